@@ -178,17 +178,15 @@ TEST_F(ResourceArchive, EveryLoadPathRoundTripsAndGivesTheHeapBack) {
                     EXPECT_EQ(ResourceLoaded(14), 0) << "an empty id gets no data";
                     break;
             }
-            if (path != Single || true) {
-                if (path == Single || path == Range || path == RangePiecewise) {
-                    ExpectPlain(10, c.text);
-                    ExpectLevel(11, c.level);
-                    ExpectAnimation(12, c.animation);
-                    ExpectPlain(15, c.last);
-                }
-                if (path != Single) {
-                    ExpectGroupMembers(c);
-                    EXPECT_EQ(ResourceLoaded(13 << 16 | 2), 0);
-                }
+            if (path == Single || path == Range || path == RangePiecewise) {
+                ExpectPlain(10, c.text);
+                ExpectLevel(11, c.level);
+                ExpectAnimation(12, c.animation);
+                ExpectPlain(15, c.last);
+            }
+            if (path != Single) {
+                ExpectGroupMembers(c);
+                EXPECT_EQ(ResourceLoaded(13 << 16 | 2), 0);
             }
             switch (path) {
                 case Single:
