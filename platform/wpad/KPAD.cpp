@@ -131,8 +131,8 @@ void TakeSample(s32 chan, const RawSample& raw) {
     s.distVec = 0;
     if (valid) {
         // the pixel's centre, so that the game's mapping back to pixels lands on it
-        float pos[2] = {(2 * raw.pointerX + 1) / kScreenWidth - 1,
-                        (2 * raw.pointerY + 1) / kScreenHeight - 1};
+        float pos[2] = {(2 * std::floor(raw.pointerX) + 1) / kScreenWidth - 1,
+                        (2 * std::floor(raw.pointerY) + 1) / kScreenHeight - 1};
         float dist = kSensorDistance;
         float old[2] = {s.pos.x, s.pos.y};
         float oldDist = s.dist;
