@@ -156,6 +156,8 @@ std::string ParseLine(const std::vector<std::string>& w, RemoteFrame* sticky, Re
             f.shake = true;
         } else if (word == "twist") {
             f.twist = true;
+        } else if (word == "wait") {
+            // a field with nothing to say, for a line of its own
         } else if (word == "busy") {
             f.busy = true;
         } else if (word == "connect" || word == "disconnect") {
@@ -166,7 +168,7 @@ std::string ParseLine(const std::vector<std::string>& w, RemoteFrame* sticky, Re
             f.event = e;
         } else {
             return "unknown word '" + word +
-                   "' (buttons: A B 1 2 plus minus home up down left right C Z; also xN, pointer, acc, "
+                   "' (buttons: A B 1 2 plus minus home up down left right C Z; also wait, xN, pointer, acc, "
                    "stick, shake, twist, nunchuk, busy, connect, disconnect)";
         }
     }

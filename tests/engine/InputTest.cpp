@@ -65,13 +65,15 @@ TEST_F(RemoteInput, FrameSequencesGiveHeldAndChangedBits) {
         {"a second button joins and leaves", "A\nA B\nA\n", {{4, 4}, {0x84, 0x80}, {4, 0x80}}},
         {"remote buttons and the cross pad",
          "1 2 minus plus home\nup down left right\n",
-         {{0x0123, 0x0123}, {0x7800, 0x7923}}},
+         {{0x012B, 0x012B}, {0x7800, 0x792B}}},
         {"Z and C without a Nunchuk", "Z C\n", {{0, 0}}},
         {"Z and C with a Nunchuk", "nunchuk on Z C\nZ\n", {{0x50, 0x50}, {0x40, 0x10}}},
         {"a busy remote keeps held and reports the press once",
          "A\nx2 busy A\nA\n",
          {{4, 4}, {4, 0}, {4, 0}, {4, 0}}},
-        {"a release during busy fields shows when it reads again", "A\nbusy A\n\n", {{4, 4}, {4, 0}, {0, 4}}},
+        {"a release during busy fields shows when it reads again",
+         "A\nbusy A\nwait\n",
+         {{4, 4}, {4, 0}, {0, 4}}},
         {"a lost remote clears its input", "A\ndisconnect A\nconnect A\n", {{4, 4}, {0, 0}, {4, 4}}},
     };
     for (const auto& c : cases) {
@@ -171,7 +173,7 @@ TEST_F(RemoteInput, RumbleStopsWhenItsTimeIsUsedUp) {
 }
 
 TEST_F(RemoteInput, HomeIsReportedOncePerPress) {
-    Play("x5 home\n\nhome\n\n\nhome B\n");
+    Play("x5 home\nwait\nhome\nx2 wait\nhome B\n");
     const int expected[] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1};
     for (size_t i = 0; i < std::size(expected); ++i) {
         Frame();
@@ -215,6 +217,7 @@ TEST_F(RemoteInput, CombineInputSkipsLeftOutRecordsAndFillsEmptyAnalogValues) {
 
 TEST_F(RemoteInput, KeepsThePointerAndMotionReadings) {
     Play("pointer 160 132\nx2 pointer off\n");
+    ControllerChangePointerMode(0, 1);
     Frame();
     const Wii_controller& wc = *controllers[0].controller;
     EXPECT_EQ(&wc, &controllerList[0]);

@@ -19,9 +19,9 @@ TEST(InputReplay, ReadsButtonsCountsPointerAndMotion) {
     host::InputReplay r = Parse(
         "# a comment line, then a blank one\n"
         "\n"
-        "x50\n"
+        "x50 wait\n"
         "A pointer 320 264   # aim at the centre and press A\n"
-        "x3 b Home + - 1 2\n"
+        "x3 b Home plus minus 1 2\n"
         "pointer off\n"
         "nunchuk on stick 0.5 -1 c z x2\n"
         "acc 0 -1 3\n"
@@ -104,9 +104,10 @@ TEST(InputReplay, LoadRefusesAMissingOrBadFileAndKeepsTheInput) {
     std::fputs("A\nA B\njump\n", f);
     std::fclose(f);
     EXPECT_FALSE(host::LoadInputReplay(path, &error));
-    EXPECT_EQ(error, path +
-                         ":3: unknown word 'jump' (buttons: A B 1 2 plus minus home up down left right C Z; "
-                         "also xN, pointer, acc, stick, shake, twist, nunchuk, busy, connect, disconnect)");
+    EXPECT_EQ(error,
+              path +
+                  ":3: unknown word 'jump' (buttons: A B 1 2 plus minus home up down left right C Z; "
+                  "also wait, xN, pointer, acc, stick, shake, twist, nunchuk, busy, connect, disconnect)");
     EXPECT_FALSE(host::InputReplayActive());
     std::remove(path.c_str());
 }
