@@ -65,6 +65,29 @@ TEST(InputReplay, ReadsButtonsCountsPointerAndMotion) {
     EXPECT_TRUE(r.lines[9].frame.busy);
 }
 
+TEST(InputReplay, ReadsTheReadmeExample) {
+    host::InputReplay r = Parse(
+        "# '#' starts a comment; blank lines are skipped\n"
+        "x50 wait                  # 50 fields with nothing held\n"
+        "pointer 320 264 x3        # aim at the centre of the 640 x 528 screen...\n"
+        "A pointer 320 264         # ...and press A for one field\n"
+        "x10 B left                # hold B and the cross pad's left for 10 fields\n"
+        "pointer off               # the pointer leaves the screen\n"
+        "x30 shake                 # swing the remote (hammer strikes, biscuit throws)\n"
+        "x45 twist                 # roll it forward and back (the screwdriver)\n"
+        "acc 0 -1 3                # an acceleration of your own, in g\n"
+        "nunchuk on stick 0 1 Z    # plug in the Nunchuk, push its stick up, hold Z\n"
+        "disconnect                # the remote is lost...\n"
+        "x20 wait\n"
+        "connect                   # ...and found again\n");
+    int fields = 0;
+    for (const host::ReplayLine& line : r.lines) {
+        fields += line.fields;
+    }
+    EXPECT_EQ(r.lines.size(), 12u);
+    EXPECT_EQ(fields, 50 + 3 + 1 + 10 + 1 + 30 + 45 + 1 + 1 + 1 + 20 + 1);
+}
+
 TEST(InputReplay, NamesTheBadLine) {
     const struct {
         const char* text;
