@@ -73,8 +73,8 @@ TEST(InputReplay, ReadsTheReadmeExample) {
         "A pointer 320 264         # ...and press A for one field\n"
         "x10 B left                # hold B and the cross pad's left for 10 fields\n"
         "pointer off               # the pointer leaves the screen\n"
-        "x30 shake                 # swing the remote (hammer strikes, biscuit throws)\n"
-        "x45 twist                 # roll it forward and back (the screwdriver)\n"
+        "x96 shake                 # swing the remote: one swing each 16 fields\n"
+        "x81 twist                 # roll it forward and back: one roll each 9 fields\n"
         "acc 0 -1 3                # an acceleration of your own, in g\n"
         "nunchuk on stick 0 1 Z    # plug in the Nunchuk, push its stick up, hold Z\n"
         "disconnect                # the remote is lost...\n"
@@ -85,7 +85,7 @@ TEST(InputReplay, ReadsTheReadmeExample) {
         fields += line.fields;
     }
     EXPECT_EQ(r.lines.size(), 12u);
-    EXPECT_EQ(fields, 50 + 3 + 1 + 10 + 1 + 30 + 45 + 1 + 1 + 1 + 20 + 1);
+    EXPECT_EQ(fields, 50 + 3 + 1 + 10 + 1 + 96 + 81 + 1 + 1 + 1 + 20 + 1);
 }
 
 TEST(InputReplay, NamesTheBadLine) {
