@@ -348,9 +348,11 @@ int FreeInOwningHeap(void* address, uint32_t size, bool reportOtherHeap) {
             block = FindBlockAndNeighbours(heap, p, &plan);
         } else {
             block = FindUsedBlock(heap, p, rounded);
-            memChunk_tag* cursor = nullptr;
-            Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
-            FinishNeighbourWalk(walk, p, cursor, &plan);
+            if (block) {
+                memChunk_tag* cursor = nullptr;
+                Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
+                FinishNeighbourWalk(walk, p, cursor, &plan);
+            }
         }
         if (!block) {
             continue;
