@@ -124,25 +124,28 @@ std::string Parent(const std::string& consolePath) {
     return slash == 0 ? std::string("/") : consolePath.substr(0, slash);
 }
 
+// the console's permission bits kept as the host file's own mode bits
+constexpr struct {
+    u8 perm;
+    mode_t mode;
+} kPermModes[] = {
+    {NAND_PERM_OWNER_READ, S_IRUSR},  {NAND_PERM_OWNER_WRITE, S_IWUSR}, {NAND_PERM_GROUP_READ, S_IRGRP},
+    {NAND_PERM_GROUP_WRITE, S_IWGRP}, {NAND_PERM_OTHER_READ, S_IROTH},  {NAND_PERM_OTHER_WRITE, S_IWOTH},
+};
+
 mode_t HostMode(u8 perm) {
     mode_t m = 0;
-    m |= (perm & NAND_PERM_OWNER_READ) ? S_IRUSR : 0;
-    m |= (perm & NAND_PERM_OWNER_WRITE) ? S_IWUSR : 0;
-    m |= (perm & NAND_PERM_GROUP_READ) ? S_IRGRP : 0;
-    m |= (perm & NAND_PERM_GROUP_WRITE) ? S_IWGRP : 0;
-    m |= (perm & NAND_PERM_OTHER_READ) ? S_IROTH : 0;
-    m |= (perm & NAND_PERM_OTHER_WRITE) ? S_IWOTH : 0;
+    for (const auto& pm : kPermModes) {
+        m |= (perm & pm.perm) ? pm.mode : 0;
+    }
     return m;
 }
 
 u8 ConsolePerm(mode_t m) {
     u8 p = 0;
-    p |= (m & S_IRUSR) ? NAND_PERM_OWNER_READ : 0;
-    p |= (m & S_IWUSR) ? NAND_PERM_OWNER_WRITE : 0;
-    p |= (m & S_IRGRP) ? NAND_PERM_GROUP_READ : 0;
-    p |= (m & S_IWGRP) ? NAND_PERM_GROUP_WRITE : 0;
-    p |= (m & S_IROTH) ? NAND_PERM_OTHER_READ : 0;
-    p |= (m & S_IWOTH) ? NAND_PERM_OTHER_WRITE : 0;
+    for (const auto& pm : kPermModes) {
+        p |= (m & pm.mode) ? pm.perm : 0;
+    }
     return p;
 }
 
