@@ -38,6 +38,10 @@ const ButtonBit kNunchukButtons[] = {{KPAD_BUTTON_Z, kButtonZ}, {KPAD_BUTTON_C, 
 // the field of each channel's last read: a second read within it keeps the change it brought
 u32 readField[kControllerChannels];
 
+bool ValidChannel(int channel) {
+    return channel >= 0 && channel < kControllerChannels;
+}
+
 void ClearInput(joystickState* js) {
     js->held = 0;
     js->changed = 0;
@@ -150,6 +154,9 @@ u8 ControllerFree(void* memory) {
 }
 
 int ReadWiiControllerKpad(int channel, joystickState* js) {
+    if (!ValidChannel(channel)) {
+        return 0;
+    }
     Wii_controller* wc = &controllerList[channel];
     u32 type = WPAD_DEV_NOT_FOUND;
     s32 probe = WPADProbe(channel, &type);
@@ -303,6 +310,9 @@ void SetForceFeedback(joystickState* js, int on, int on2, int duration) {
 }
 
 int ControllerSetPointerMode(int channel, int mode) {
+    if (!ValidChannel(channel)) {
+        return 1;
+    }
     Wii_controller* wc = &controllerList[channel];
     wc->pointerMode = s16(mode);
     wc->pointerModeReset = 0;
@@ -315,7 +325,7 @@ int ControllerSetPointerMode(int channel, int mode) {
 }
 
 int ControllerChangePointerMode(int channel, int mode) {
-    if (mode != controllerList[channel].pointerMode &&
+    if (ValidChannel(channel) && mode != controllerList[channel].pointerMode &&
         WPADProbe(channel, nullptr) != WPAD_ERR_NO_CONTROLLER) {
         ControllerSetPointerMode(channel, mode);
     }
@@ -323,7 +333,7 @@ int ControllerChangePointerMode(int channel, int mode) {
 }
 
 void ControllerPointerModeCallback(s32 channel, s32 result) {
-    if (result != 0 && channel >= 0 && channel < kControllerChannels) {
+    if (result != 0 && ValidChannel(channel)) {
         controllerList[channel].pointerModeReset = 1;
         controllerList[channel].pointerMode = -1;
     }
