@@ -19,8 +19,8 @@ constexpr u16 kButtonDown = 0x4000;
 
 // joystickState::flags
 constexpr int kJoystickRumble = 0x1;  // rumble allowed
-constexpr int kJoystickStickButtons =
-    0x2;  // the stick and the cross pad also set directions and full analog values
+// the stick and the cross pad also set the direction bits and full analog values
+constexpr int kJoystickStickButtons = 0x2;
 constexpr int kJoystickSecondStick = 0x4;  // the stick also fills analog x2, y2
 constexpr int kJoystickNotCombined = 0x8;  // left out of allInput
 

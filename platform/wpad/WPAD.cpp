@@ -20,7 +20,7 @@ constexpr u8 kSpeakerVolume = 127;
 // channel 0 holds the game's remote from power-on
 remote::Channel channels[WPAD_MAX_CONTROLLERS] = {{.connected = true}};
 WPADAlloc allocFunction = nullptr;
-WPADFree freeFunction = nullptr;
+WPADFree freeFunction = nullptr;  // kept for the library's buffers; the work area lives until power-off
 void* workArea = nullptr;
 bool started = false;
 
