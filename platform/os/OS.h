@@ -22,11 +22,21 @@ using OSTime = s64;
 using OSTick = u32;
 constexpr u32 OS_BUS_CLOCK = 243000000u;
 constexpr u32 OS_TIMER_CLOCK = OS_BUS_CLOCK / 4;
-constexpr OSTime OSSecondsToTicks(OSTime s) { return s * OS_TIMER_CLOCK; }
-constexpr OSTime OSMillisecondsToTicks(OSTime ms) { return ms * (OS_TIMER_CLOCK / 1000); }
-constexpr OSTime OSMicrosecondsToTicks(OSTime us) { return us * (OS_TIMER_CLOCK / 125000) / 8; }
-constexpr OSTime OSTicksToMilliseconds(OSTime t) { return t / (OS_TIMER_CLOCK / 1000); }
-constexpr OSTime OSTicksToMicroseconds(OSTime t) { return t * 8 / (OS_TIMER_CLOCK / 125000); }
+constexpr OSTime OSSecondsToTicks(OSTime s) {
+    return s * OS_TIMER_CLOCK;
+}
+constexpr OSTime OSMillisecondsToTicks(OSTime ms) {
+    return ms * (OS_TIMER_CLOCK / 1000);
+}
+constexpr OSTime OSMicrosecondsToTicks(OSTime us) {
+    return us * (OS_TIMER_CLOCK / 125000) / 8;
+}
+constexpr OSTime OSTicksToMilliseconds(OSTime t) {
+    return t / (OS_TIMER_CLOCK / 1000);
+}
+constexpr OSTime OSTicksToMicroseconds(OSTime t) {
+    return t * 8 / (OS_TIMER_CLOCK / 125000);
+}
 
 OSTime OSGetTime();
 OSTick OSGetTick();
@@ -54,6 +64,13 @@ BOOL OSRestoreInterrupts(BOOL level);
 // The console's debug output: stderr when the host turns it on, else nowhere.
 void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void OSVReport(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+// The reset and power buttons: the callback runs at the retrace wait after a press (in interrupt
+// context on the console). Each returns the callback it replaces.
+using OSResetCallback = void (*)();
+using OSPowerCallback = void (*)();
+OSResetCallback OSSetResetCallback(OSResetCallback callback);
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
 
 // Cache maintenance for data shared with the graphics and audio processors.
 void DCFlushRange(void* start, u32 bytes);
