@@ -6,12 +6,13 @@
 #include "platform/ax/AX.h"
 #include "platform/os/OSAlarm.h"
 #include "platform/wenc/WENC.h"
+#include "platform/wpad/WPAD.h"
 
 namespace {
 
-constexpr s32 kErrNoController = -1;
-constexpr s32 kErrBusy = -2;
-constexpr s32 kErrTransfer = -3;
+constexpr s32 kErrNoController = WPAD_ERR_NO_CONTROLLER;
+constexpr s32 kErrBusy = WPAD_ERR_BUSY;
+constexpr s32 kErrTransfer = WPAD_ERR_TRANSFER;
 constexpr OSTime kAnswerDelay = OSMillisecondsToTicks(2);  // a request takes a radio round trip
 constexpr int kHeardSamples = 1024;
 

@@ -2,6 +2,7 @@
 // ADPCM packets to it.
 #pragma once
 #include "platform/types/Types.h"
+#include "platform/wpad/WPAD.h"
 
 constexpr u32 WPAD_SPEAKER_OFF = 0;
 constexpr u32 WPAD_SPEAKER_ON = 1;
@@ -12,11 +13,12 @@ constexpr u32 WPAD_SPEAKER_PLAY = 4;
 constexpr int kSpeakerRemotes = 4;
 constexpr u16 kSpeakerPacketBytes = 20;  // 40 samples at 6 kHz
 
-// result is 0 when done, negative when the remote failed it (the values of WPAD.h's WPAD_ERR_...)
+// result is WPAD_ERR_NONE when done, else the WPAD_ERR_ code of the failure
 using WPADSpeakerCallback = void (*)(s32 chan, s32 result);
 
-// Asks the remote's speaker to do command. 0 when the request is taken, and callback then runs a
-// little later from the retrace wait; -1 when no remote is there, -2 while a request is still going.
+// Asks the remote's speaker to do command. WPAD_ERR_NONE when the request is taken, and callback then
+// runs a little later from the retrace wait; WPAD_ERR_NO_CONTROLLER when no remote is there,
+// WPAD_ERR_BUSY while a request is still going.
 s32 WPADControlSpeaker(s32 chan, u32 command, WPADSpeakerCallback callback);
 // TRUE when the speaker plays and can take a packet now.
 BOOL WPADCanSendStreamData(s32 chan);
