@@ -69,19 +69,42 @@ int Decompress(const void* in, uint32_t inSize, void* out, uint32_t outSize) {
         }
         const uint8_t* from = dst - d;
         if (uint32_t(end - dst) >= kSlack) {
-            uint32_t i = 0;
-            uint32_t step = d;
-            if (d < 16) {
-                // a short pattern: the first bytes one by one, until a whole number of patterns spans
-                // 16 bytes; from there each step reads only bytes that earlier steps have written
-                step = (16 + d - 1) / d * d;
-                for (; i < step - d && i < c; ++i) {
+            if (d >= 16) {
+                // each step reads only bytes that earlier steps have written
+                for (uint32_t i = 0; i < c; i += 16) {
+                    Copy16(dst + i, from + i);
+                }
+            } else if (c <= 16) {
+                for (uint32_t i = 0; i < c; ++i) {
                     dst[i] = from[i];
                 }
-                from = dst - step;
-            }
-            for (; i < c; i += 16) {
-                Copy16(dst + i, from + i);
+            } else if ((d & (d - 1)) == 0 && d <= 8) {
+                // a pattern of 1, 2, 4 or 8 bytes, repeated in a register
+                uint64_t pattern = 0;
+                std::memcpy(&pattern, from, d);
+                for (uint32_t w = d; w < 8; w *= 2) {
+                    pattern |= pattern << (8 * w);
+                }
+                for (uint32_t i = 0; i < c; i += 16) {
+                    std::memcpy(dst + i, &pattern, 8);
+                    std::memcpy(dst + i + 8, &pattern, 8);
+                }
+            } else {
+                // any other short pattern, laid out once and written 16 bytes at a time
+                uint8_t pattern[64];
+                std::memcpy(pattern, from, d);
+                for (uint32_t length = d; length < 32; length *= 2) {
+                    std::memcpy(pattern + length, pattern, length);
+                }
+                uint32_t phase = 0;
+                const uint32_t advance = 16 % d;
+                for (uint32_t i = 0; i < c; i += 16) {
+                    Copy16(dst + i, pattern + phase);
+                    phase += advance;
+                    if (phase >= d) {
+                        phase -= d;
+                    }
+                }
             }
         } else {
             // near the end of the output: a distance shorter than the count repeats the pattern,

@@ -327,39 +327,23 @@ bool IsOpened(const resourceHeader* g) {
     return g->data && TableOf(g)->unused == kGroupOpened;
 }
 
-int ReleaseGroup(resourceHeader* g);
-
-int UnloadGroup(resourceHeader* g) {
-    DI_resourceGroup_tag* table = TableOf(g);
-    resourceHeader* members = MembersOf(table);
-    int ok = 1;
-    for (int32_t i = 0; i < int32_t(table->count); ++i) {
-        ok &= FreePiece(&members[i]);
-    }
-    ok &= FreeManagedMemory(table, TableSizeOf(g));
-    g->data = nullptr;
-    return ok;
-}
-
-int CloseGroup(resourceHeader* g) {
-    DI_resourceGroup_tag* table = TableOf(g);
-    resourceHeader* members = MembersOf(table);
-    int ok = 1;
-    for (int32_t i = 0; i < int32_t(table->count); ++i) {
-        ok &= FreePiece(&members[i]);
-    }
-    ok &= FreeManagedMemory(table, 0);
-    g->data = nullptr;
-    return ok;
-}
-
-// a group is released the way it was loaded: an opened one as blocks of its own, one loaded whole
-// piece by piece
+// a group is released the way it was loaded: the members piece by piece, then the table, which is a
+// block of its own when the group was opened and the last piece of the group's block when it was
+// loaded whole
 int ReleaseGroup(resourceHeader* g) {
     if (!g->data) {
         return 1;
     }
-    return IsOpened(g) ? CloseGroup(g) : UnloadGroup(g);
+    DI_resourceGroup_tag* table = TableOf(g);
+    uint32_t tableFree = IsOpened(g) ? 0 : TableSizeOf(g);
+    resourceHeader* members = MembersOf(table);
+    int ok = 1;
+    for (int32_t i = 0; i < int32_t(table->count); ++i) {
+        ok &= FreePiece(&members[i]);
+    }
+    ok &= FreeManagedMemory(table, tableFree);
+    g->data = nullptr;
+    return ok;
 }
 
 }  // namespace
