@@ -1,11 +1,11 @@
 // A realistic frame of the software renderer at 640 x 528: a full-screen background, 200
 // alpha-blended textured screen quads and 10,000 lit textured triangles from a display list.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
@@ -48,7 +48,8 @@ struct Scene {
         auto putF = [](std::vector<uint8_t>& v, float f) {
             uint32_t u;
             std::memcpy(&u, &f, 4);
-            for (int s = 24; s >= 0; s -= 8) v.push_back(uint8_t(u >> s));
+            for (int s = 24; s >= 0; s -= 8)
+                v.push_back(uint8_t(u >> s));
         };
         for (int y = 0; y < gy; ++y) {
             for (int x = 0; x < gx; ++x) {
@@ -57,7 +58,8 @@ struct Scene {
                 putF(positions, fx * 2.2f);
                 putF(positions, fy * 2.2f);
                 putF(positions, z);
-                float nx = -0.9f * std::cos(fx * 6) * std::cos(fy * 5), ny = 0.75f * std::sin(fx * 6) * std::sin(fy * 5);
+                float nx = -0.9f * std::cos(fx * 6) * std::cos(fy * 5),
+                      ny = 0.75f * std::sin(fx * 6) * std::sin(fy * 5);
                 float len = std::sqrt(nx * nx + ny * ny + 1);
                 putF(normals, nx / len);
                 putF(normals, ny / len);
@@ -83,7 +85,8 @@ struct Scene {
             }
             triangles += n - 2;
         }
-        while (list.size() % 32) list.push_back(0);
+        while (list.size() % 32)
+            list.push_back(0);
     }
 
     void Screen2D() {
@@ -144,8 +147,8 @@ struct Scene {
             GXInitLightColor(&l, {200, 190, 170, 255});
             GXLoadLightObjImm(&l, GXLightID(1 << k));
         }
-        GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1 | GX_LIGHT2, GX_DF_CLAMP,
-                      GX_AF_NONE);
+        GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1 | GX_LIGHT2,
+                      GX_DF_CLAMP, GX_AF_NONE);
         GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
         GXSetChanAmbColor(GX_COLOR0A0, {50, 50, 60, 255});
         GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});

@@ -89,13 +89,15 @@ __attribute__((always_inline)) inline u32 Lerp4(u32 a, u32 b, u32 f) {
     return rb | ag;
 }
 
-__attribute__((always_inline)) inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+__attribute__((always_inline)) inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc,
+                                                       u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
     int x = Wrap(FloorI(s * w), w, ws), y = Wrap(FloorI(tc * h), h, wt);
     return t.texels[l][y * w + x];
 }
 
-__attribute__((always_inline)) inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+__attribute__((always_inline)) inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc,
+                                                        u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
     int u = FloorI(s * w * 256.0f - 128.0f), v = FloorI(tc * h * 256.0f - 128.0f);
     u32 fu = u32(u & 255), fv = u32(v & 255);
@@ -195,31 +197,35 @@ inline int Factor(u8 f, bool src, const int* s, const int* d, int ch) {
 u32 BlendOther(u32 dst, u32 src) {
     const State& s = St();
     switch (ctx.blend) {
-    case kBlendSubtract: {
-        int r = Clamp8(int(dst & 255) - int(src & 255));
-        int g = Clamp8(int((dst >> 8) & 255) - int((src >> 8) & 255));
-        int b = Clamp8(int((dst >> 16) & 255) - int((src >> 16) & 255));
-        int a = Clamp8(int(dst >> 24) - int(src >> 24));
-        return Pack(r, g, b, a);
-    }
-    case kBlendLogic:
-        switch (s.logicOp) {
-        case GX_LO_CLEAR: return 0;
-        case GX_LO_SET: return 0xFFFFFFFFu;
-        case GX_LO_NOOP: return dst;
-        default: return src;
+        case kBlendSubtract: {
+            int r = Clamp8(int(dst & 255) - int(src & 255));
+            int g = Clamp8(int((dst >> 8) & 255) - int((src >> 8) & 255));
+            int b = Clamp8(int((dst >> 16) & 255) - int((src >> 16) & 255));
+            int a = Clamp8(int(dst >> 24) - int(src >> 24));
+            return Pack(r, g, b, a);
         }
-    default: {
-        int sc[4] = {int(src & 255), int((src >> 8) & 255), int((src >> 16) & 255), int(src >> 24)};
-        int dc[4] = {int(dst & 255), int((dst >> 8) & 255), int((dst >> 16) & 255),
-                     ctx.dstAlpha ? int(dst >> 24) : 255};
-        int o[4];
-        for (int ch = 0; ch < 4; ++ch) {
-            o[ch] = Clamp8(Mul8(sc[ch], Factor(s.blendSrc, true, sc, dc, ch)) +
-                           Mul8(dc[ch], Factor(s.blendDst, false, sc, dc, ch)));
+        case kBlendLogic:
+            switch (s.logicOp) {
+                case GX_LO_CLEAR:
+                    return 0;
+                case GX_LO_SET:
+                    return 0xFFFFFFFFu;
+                case GX_LO_NOOP:
+                    return dst;
+                default:
+                    return src;
+            }
+        default: {
+            int sc[4] = {int(src & 255), int((src >> 8) & 255), int((src >> 16) & 255), int(src >> 24)};
+            int dc[4] = {int(dst & 255), int((dst >> 8) & 255), int((dst >> 16) & 255),
+                         ctx.dstAlpha ? int(dst >> 24) : 255};
+            int o[4];
+            for (int ch = 0; ch < 4; ++ch) {
+                o[ch] = Clamp8(Mul8(sc[ch], Factor(s.blendSrc, true, sc, dc, ch)) +
+                               Mul8(dc[ch], Factor(s.blendDst, false, sc, dc, ch)));
+            }
+            return Pack(o[0], o[1], o[2], o[3]);
         }
-        return Pack(o[0], o[1], o[2], o[3]);
-    }
     }
 }
 
@@ -228,13 +234,19 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
     if (ctx.zCompare) {
         u32* dp = depthBuffer + idx;
         if (ctx.zEarly) {
-            if (!Compare(ctx.zFunc, z, *dp)) return;
-            if (ctx.zUpdate) *dp = z;
-            if (!ctx.alphaPass[src >> 24]) return;
+            if (!Compare(ctx.zFunc, z, *dp))
+                return;
+            if (ctx.zUpdate)
+                *dp = z;
+            if (!ctx.alphaPass[src >> 24])
+                return;
         } else {
-            if (!ctx.alphaPass[src >> 24]) return;
-            if (!Compare(ctx.zFunc, z, *dp)) return;
-            if (ctx.zUpdate) *dp = z;
+            if (!ctx.alphaPass[src >> 24])
+                return;
+            if (!Compare(ctx.zFunc, z, *dp))
+                return;
+            if (ctx.zUpdate)
+                *dp = z;
         }
     } else if (!ctx.alphaPass[src >> 24]) {
         return;
@@ -243,9 +255,15 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
     u32 dst = *cp;
     u32 out;
     switch (ctx.blend) {
-    case kBlendNone: out = src; break;
-    case kBlendAlpha: out = Lerp4(dst, src, (src >> 24) + (src >> 31)); break;
-    default: out = BlendOther(dst, src); break;
+        case kBlendNone:
+            out = src;
+            break;
+        case kBlendAlpha:
+            out = Lerp4(dst, src, (src >> 24) + (src >> 31));
+            break;
+        default:
+            out = BlendOther(dst, src);
+            break;
     }
     *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
 }
@@ -517,8 +535,10 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         v = int(vf);
         du = int(duf);
         dv = int(dvf);
-        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0) maskS = tw - 1;
-        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0) maskT = th - 1;
+        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
+            maskS = tw - 1;
+        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
+            maskT = th - 1;
     }
     int c[4], dc[4];
     for (int i = 0; i < 4; ++i) {
@@ -560,7 +580,8 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         Output(idx, ctx.zCompare ? DepthOf(z) : 0, src);
         z += su.dzdx;
         if constexpr (!Flat) {
-            for (int i = 0; i < 4; ++i) c[i] += dc[i];
+            for (int i = 0; i < 4; ++i)
+                c[i] += dc[i];
         }
     }
 }
@@ -568,13 +589,14 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
 template <bool Flat>
 SpanFn PickAffine(Kind k, bool bilinear) {
     switch (k) {
-    case kPassColor: return SpanAffine<kPassColor, false, Flat>;
-    case kModulate: return bilinear ? SpanAffine<kModulate, true, Flat> : SpanAffine<kModulate, false, Flat>;
-    default: return bilinear ? SpanAffine<kReplace, true, Flat> : SpanAffine<kReplace, false, Flat>;
+        case kPassColor:
+            return SpanAffine<kPassColor, false, Flat>;
+        case kModulate:
+            return bilinear ? SpanAffine<kModulate, true, Flat> : SpanAffine<kModulate, false, Flat>;
+        default:
+            return bilinear ? SpanAffine<kReplace, true, Flat> : SpanAffine<kReplace, false, Flat>;
     }
 }
-
-
 
 SpanFn PickSpan(bool persp, bool bilinear) {
     switch (ctx.kind) {
@@ -693,10 +715,12 @@ void RasterTriangle(const ScreenVertex* v) {
     SpanFn span = PickSpan(persp, bilinear);
     if (!persp && (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor)) {
         bool flat = true;
-        for (int i = 0; i < kColorAttrs; ++i) flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
+        for (int i = 0; i < kColorAttrs; ++i)
+            flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
         Kind k = ctx.kind;
         // modulating by flat white is the picture itself
-        if (flat && k == kModulate && su.a0[0] >= 255 && su.a0[1] >= 255 && su.a0[2] >= 255 && su.a0[3] >= 255) {
+        if (flat && k == kModulate && su.a0[0] >= 255 && su.a0[1] >= 255 && su.a0[2] >= 255 &&
+            su.a0[3] >= 255) {
             k = kReplace;
         }
         span = flat ? PickAffine<true>(k, bilinear) : PickAffine<false>(k, bilinear);
@@ -856,7 +880,9 @@ void ShadeAt(int x, int y, const ScreenVertex& v) {
 
 }  // namespace
 
-uint64_t ShadedPixels() { return shadedPixels; }
+uint64_t ShadedPixels() {
+    return shadedPixels;
+}
 
 void PrepareRaster() {
     const State& s = St();
@@ -919,7 +945,8 @@ void PrepareRaster() {
     const u8 key[5] = {s.alphaComp[0], s.alphaRef[0], s.alphaOp, s.alphaComp[1], s.alphaRef[1]};
     if (std::memcmp(key, alphaKey, 5) != 0) {
         std::memcpy(alphaKey, key, 5);
-        for (int a = 0; a < 256; ++a) ctx.alphaPass[a] = ctx.alphaAlways || AlphaPass(a);
+        for (int a = 0; a < 256; ++a)
+            ctx.alphaPass[a] = ctx.alphaAlways || AlphaPass(a);
     }
     ctx.zCompare = s.zCompare;
     ctx.zUpdate = s.zUpdate;
@@ -1002,4 +1029,6 @@ void DrawPoint(const ClipVertex& a) {
 
 }  // namespace gx
 
-uint64_t host::ShadedPixelCount() { return gx::ShadedPixels(); }
+uint64_t host::ShadedPixelCount() {
+    return gx::ShadedPixels();
+}

@@ -91,8 +91,8 @@ const DecodedTexture* TextureForMap(int map) {
     ++useClock;
     // the entry this map used last, else a hit, else the first free entry, else the one used longest ago
     auto matches = [&](const CacheEntry& e) {
-        return e.used && e.image == o.image && e.width == o.width && e.height == o.height && e.format == o.format &&
-               e.levels == levels &&
+        return e.used && e.image == o.image && e.width == o.width && e.height == o.height &&
+               e.format == o.format && e.levels == levels &&
                (!t || (e.lut == t->lut && e.lutFormat == t->format && e.lutEntries == t->entries));
     };
     if (lastHit[map] && matches(*lastHit[map])) {
