@@ -247,6 +247,23 @@ TEST_F(ResourceArchive, RangeInPlaceReadsOnceAndPackedGoesThroughTheTemporaryBlo
     }
 }
 
+TEST_F(ResourceArchive, StreamedSoundsLoadOnlyTheirHeaders) {
+    Bytes song = fixtures::CountingBytes(5000);
+    rez::ResourceData stream{kResourceTypeStream, song, false, 0x40, 256};
+    ASSERT_NE(Open(rez::ArchiveWriter(10).Add(10, 0, Text("x", 40)).Add(11, stream).Build()), nullptr);
+    fixtures::HeapState before = fixtures::SnapshotHeap(mem1Heap);
+    for (bool range : {false, true}) {
+        SCOPED_TRACE(range ? "in a range" : "alone");
+        ASSERT_TRUE(range ? LoadResourceRange(10, 11) == 1 : ReadResource(11) != nullptr);
+        auto* data = static_cast<uint8_t*>(ResourceHandle(11));
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(Bytes(data, data + 256) == fixtures::CountingBytes(256));
+        EXPECT_EQ(ResourceSize(11), 5024);
+        EXPECT_EQ(range ? DisposeResourceRange(10, 11) : DisposeResource(11), 1);
+        EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before);
+    }
+}
+
 TEST_F(ResourceArchive, QueriesRefuseInvalidIds) {
     ASSERT_NE(Open(BuildArchive(Contents{}, false)), nullptr);
     const struct {
