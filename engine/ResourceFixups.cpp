@@ -135,7 +135,7 @@ int DI_InitializeLevel(void* level, uint32_t size) {
     return 1;
 }
 
-// stand-ins until the bitmaps, palettes, fonts, models, sounds and object animations bring their own
+// stand-ins until the bitmaps, palettes, fonts, models and object animations bring their own
 
 int InitializeFontInfoResource(void*, uint32_t) {
     return 1;
@@ -149,21 +149,6 @@ int GC_InitializePalette(void*, uint32_t) {
 int GC_InitializeModel(void*, uint32_t) {
     return 1;
 }
-int InitializeSoundResource(void*, uint32_t) {
-    return 1;
-}
 int InitializeObjectAnimation(void*, uint32_t) {
-    return 1;
-}
-
-int DecompressSoundResource(const void* in, uint32_t inSize, void* out, uint32_t outSize) {
-    if (outSize > inSize) {
-        return 0;
-    }
-    std::memcpy(out, in, outSize);
-    return 1;
-}
-
-int DisposeSoundResource(void*) {
     return 1;
 }

@@ -410,7 +410,9 @@ TEST(ResourceFixups, AcceptsAndRefusesByType) {
                  {0x68, 1}, {0x6B, 0}, {0x6C, 1}, {0x6D, 0}, {-1, 0}};
     for (const auto& c : cases) {
         std::memset(data, 0, sizeof data);
-        EXPECT_EQ(InitializeResourceData(data, c.type, 0), c.type == 0x07 ? 0 : c.result)
+        // the handlers that read a header refuse a resource with no room for it
+        const bool readsHeader = c.type == 0x07 || c.type == 0x4C;
+        EXPECT_EQ(InitializeResourceData(data, c.type, 0), readsHeader ? 0 : c.result)
             << "type 0x" << std::hex << c.type << " with no room";
     }
     EXPECT_EQ(InitializeResourceData(nullptr, 0, 32), 0);
