@@ -1,0 +1,35 @@
+// engine/ServiceStandIns.cpp: stand-ins for the services of engine blocks that are not in yet; each
+// does nothing and succeeds, and goes when its owner's code comes in.
+#include "engine/ServiceStandIns.h"
+
+int UpdateStreaming() {
+    return 1;
+}
+int CancelAllStreamFileRequests() {
+    return 1;
+}
+int DisposeStreaming() {
+    return 1;
+}
+int UpdateSoundServices() {
+    return 1;
+}
+int DeleteAllSoundChannels() {
+    return 1;
+}
+int DisposeSoundServices() {
+    return 1;
+}
+int DisposeControllerSpeakerOutput() {
+    return 1;
+}
+int FileSystemUpdate() {
+    return 1;
+}
+int SkinningStartFrame() {
+    return 1;
+}
+int GetResourceHandle(int, void** out) {
+    *out = nullptr;
+    return 0;
+}
