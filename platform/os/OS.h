@@ -22,21 +22,11 @@ using OSTime = s64;
 using OSTick = u32;
 constexpr u32 OS_BUS_CLOCK = 243000000u;
 constexpr u32 OS_TIMER_CLOCK = OS_BUS_CLOCK / 4;
-constexpr OSTime OSSecondsToTicks(OSTime s) {
-    return s * OS_TIMER_CLOCK;
-}
-constexpr OSTime OSMillisecondsToTicks(OSTime ms) {
-    return ms * (OS_TIMER_CLOCK / 1000);
-}
-constexpr OSTime OSMicrosecondsToTicks(OSTime us) {
-    return us * (OS_TIMER_CLOCK / 125000) / 8;
-}
-constexpr OSTime OSTicksToMilliseconds(OSTime t) {
-    return t / (OS_TIMER_CLOCK / 1000);
-}
-constexpr OSTime OSTicksToMicroseconds(OSTime t) {
-    return t * 8 / (OS_TIMER_CLOCK / 125000);
-}
+constexpr OSTime OSSecondsToTicks(OSTime s) { return s * OS_TIMER_CLOCK; }
+constexpr OSTime OSMillisecondsToTicks(OSTime ms) { return ms * (OS_TIMER_CLOCK / 1000); }
+constexpr OSTime OSMicrosecondsToTicks(OSTime us) { return us * (OS_TIMER_CLOCK / 125000) / 8; }
+constexpr OSTime OSTicksToMilliseconds(OSTime t) { return t / (OS_TIMER_CLOCK / 1000); }
+constexpr OSTime OSTicksToMicroseconds(OSTime t) { return t * 8 / (OS_TIMER_CLOCK / 125000); }
 
 OSTime OSGetTime();
 OSTick OSGetTick();
