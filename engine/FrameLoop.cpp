@@ -1,12 +1,14 @@
 // engine/FrameLoop.cpp: the fixed frame step, the retrace wait with its background services, the reset
 // and power buttons, and the loading-screen mode.
 #include "engine/FileMgr.h"
+#include "engine/FileSystem.h"
 #include "engine/FrameStep.h"
 #include "engine/Input.h"
 #include "engine/Render.h"
 #include "engine/RenderLocal.h"
 #include "engine/Screen.h"
 #include "engine/ServiceStandIns.h"
+#include "engine/Sound.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPAD.h"

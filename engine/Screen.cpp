@@ -7,7 +7,7 @@
 #include "engine/Heap.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
-#include "engine/ServiceStandIns.h"
+#include "engine/ResourceArchive.h"
 #include "engine/TextOutput.h"
 #include "engine/formats/GC_bitmap.h"
 #include "platform/gx/GX.h"

@@ -11,25 +11,6 @@ int CancelAllStreamFileRequests() {
 int DisposeStreaming() {
     return 1;
 }
-int UpdateSoundServices() {
-    return 1;
-}
-int DeleteAllSoundChannels() {
-    return 1;
-}
-int DisposeSoundServices() {
-    return 1;
-}
-int DisposeControllerSpeakerOutput() {
-    return 1;
-}
-int FileSystemUpdate() {
-    return 1;
-}
 int SkinningStartFrame() {
     return 1;
-}
-int GetResourceHandle(int, void** out) {
-    *out = nullptr;
-    return 0;
 }

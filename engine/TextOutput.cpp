@@ -6,8 +6,8 @@
 
 #include "engine/Heap.h"
 #include "engine/PrintString.h"
+#include "engine/ResourceArchive.h"
 #include "engine/Screen.h"
-#include "engine/ServiceStandIns.h"
 #include "engine/formats/GC_bitmap.h"
 #include "engine/formats/GC_fontInfo.h"
 #include "platform/os/OS.h"
