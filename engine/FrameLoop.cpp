@@ -215,3 +215,16 @@ int LoadingBarStop() {
     render::loadingBarActive = 0;
     return 1;
 }
+
+void ResetFrameLoop() {
+    resetEnabled = powerEnabled = 1;
+    resetPressed = powerPressed = 0;
+    resetTriggered = powerTriggered = 0;
+    loadingBarHomeSign = {};
+    loadCallback = nullptr;
+    loadingBarDrawing = 0;
+    render::loadingBarActive = 0;
+    frameTicks = 0;
+    updateRate = kFixedStepMs;
+    updateRatio = kFixedStepRatio;
+}

@@ -282,3 +282,15 @@ int TextOutputGetFontHeight() {
 int TextOutputGetInterrowSpacing() {
     return fontTable ? static_cast<int>(fontTable->rowSpacing) : 0;
 }
+
+void TextOutputReset() {
+    textBuffer = nullptr;
+    textBufferSize = 0;
+    theFont = nullptr;
+    fontTable = nullptr;
+    fontCharacters = nullptr;
+    fontTravels = nullptr;
+    fontCharacterCount = 0;
+    currentFontRSID = 0;
+    textX = textY = textOffsetX = textOffsetY = textMode = 0;
+}
