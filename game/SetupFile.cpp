@@ -6,6 +6,7 @@
 #include "engine/Heap.h"
 #include "engine/Screen.h"
 #include "engine/Tokenizer.h"
+#include "game/GameLoop.h"
 #include "game/TextReaders.h"
 
 GC_lights gLightSets[kSetupLightSets];
@@ -25,9 +26,7 @@ float pointerIconScale = 1.0f;
 int minInstructionTime = 2000;
 int maxInstructionTime = 5000;
 
-int gGamePaused = 0;
 int gNoMusic = 0;
-int gTestModeRunning = 0;
 DisplayOptions displayOptions = {1, 1};
 
 namespace {

@@ -19,10 +19,8 @@ extern float globalFadeTransitionRate;  // 0.1; always above 0
 extern float testmodeCameraSpeed, characterOpacity, characterOpacityRate, pointerIconScale;
 extern int minInstructionTime, maxInstructionTime;
 
-// Boot values the game reads: set by InitGameSettings.
-extern int gGamePaused;
+// Boot values the game reads, set by InitGameSettings with the pause counter and the test-mode flag.
 extern int gNoMusic;
-extern int gTestModeRunning;
 struct DisplayOptions {
     int edgeScroll;     // the hotel and room modes pan at the screen's edges
     int levelOfDetail;  // actors choose their model by distance
