@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/FileSystem.h"
-#include "engine/FrameWait.h"
 #include "engine/Heap.h"
 #include "engine/ResourceArchive.h"
 #include "engine/Sound.h"
@@ -281,7 +280,7 @@ int StopStream(GC_stream_tag* stream) {
     // every completion that arrives now ends the cue; only reads still out are waited for, so neither
     // a refused header, an empty resource nor a pause keeps the wait going
     while (stream->readInFlight) {
-        if (!RenderWaitVblank()) {
+        if (!FileWaitFrame()) {
             return 0;
         }
     }
