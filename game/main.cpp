@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/Startup.h"
+#include "platform/backend/headless/WavOutput.h"
 #include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
 #include "platform/host/Report.h"
@@ -24,5 +25,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brindlemoor: %s\n", error.c_str());
         return 64;
     }
-    return GameMain();
+    // the sound goes to the WAV file from the first audio frame to the last
+    if (!options.wavFile.empty() && !host::StartWavOutput(options.wavFile.c_str())) {
+        return 64;
+    }
+    int result = GameMain();
+    host::FinishWavOutput();
+    return result;
 }
