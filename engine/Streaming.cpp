@@ -8,6 +8,7 @@
 #include "engine/Heap.h"
 #include "engine/ResourceArchive.h"
 #include "engine/Sound.h"
+#include "engine/SoundLocal.h"
 #include "platform/ax/AX.h"
 #include "platform/os/OS.h"
 #include "platform/types/ArenaPtr.h"
@@ -145,27 +146,7 @@ int StartStream(GC_stream_tag* s, GC_soundChannel_tag* channel, GC_sound_tag* he
     }
     addr.loopAddress = addr.currentAddress;
     AXSetVoiceAddr(voice, &addr);
-    AXPBADPCMLOOP loop = {u16(header->predScale), s16(header->yn1), s16(header->yn2)};
-    AXSetVoiceAdpcmLoop(voice, &loop);
-    AXPBADPCM adpcm = {};
-    for (int i = 0; i < 16; ++i) {
-        adpcm.a[i / 2][i % 2] = header->coefs[i];
-    }
-    adpcm.gain = header->gain;
-    adpcm.pred_scale = header->predScale;
-    adpcm.yn1 = header->yn1;
-    adpcm.yn2 = header->yn2;
-    AXSetVoiceAdpcm(voice, &adpcm);
-    unsigned ratio = PitchRatio(header->sampleRate);
-    AXSetVoiceSrcType(voice, AX_SRC_TYPE_LINEAR);
-    AXPBSRC src = {};
-    src.ratioHi = u16(ratio >> 16);
-    src.ratioLo = u16(ratio);
-    AXSetVoiceSrc(voice, &src);
-    AXPBMIX mix = {};
-    mix.vL = (header->flags & kSoundLeft) ? 0x8000 : 0;
-    mix.vR = (header->flags & kSoundRight) ? 0x8000 : 0;
-    AXSetVoiceMix(voice, &mix);
+    unsigned ratio = SetVoiceDecoding(voice, header);
     int volume = VolumeFromPercent(s->volumePercent);
     AXPBVE ve = {u16(volume), 0};
     AXSetVoiceVe(voice, &ve);

@@ -243,13 +243,12 @@ TEST_F(MixerTest, PitchRatioSetsHowFastTheAddressMoves) {
 }
 
 TEST_F(MixerTest, VolumeRampsSendsAndReturnVolumesShapeTheOutput) {
-    std::vector<s16> pcm(3200, 16000);  // a steady level
-    u8* data = Place(nullptr, 0);
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        data[i * 2] = u8(u16(pcm[i]) >> 8);
-        data[i * 2 + 1] = u8(pcm[i]);
+    std::vector<u8> pcm(3200 * 2);  // a steady level, big-endian as the mixer reads it
+    for (size_t i = 0; i < pcm.size(); i += 2) {
+        pcm[i] = u8(16000 >> 8);
+        pcm[i + 1] = u8(16000 & 0xFF);
     }
-    next += pcm.size() * 2 + 32;
+    u8* data = Place(pcm.data(), pcm.size());
     u32 base = host::ArenaOffsetOf(data) / 2;
     AXVPB* v = AXAcquireVoice(1, nullptr, 0);
     AXPBADDR addr{AX_PB_LOOP_ON, AX_PB_FORMAT_PCM16, base, base + 3199, base};
