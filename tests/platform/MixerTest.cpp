@@ -8,6 +8,7 @@
 #include "platform/ax/AI.h"
 #include "platform/ax/AX.h"
 #include "platform/ax/DspAdpcm.h"
+#include "platform/ax/MIX.h"
 #include "platform/backend/headless/WavOutput.h"
 #include "platform/host/AudioOut.h"
 #include "platform/os/OS.h"
@@ -301,6 +302,40 @@ TEST_F(MixerTest, RemoteOutputRunsAtSixKilohertzAndIsTakenFortyAtATime) {
     }
     AXRmtAdvancePtr(40);
     EXPECT_EQ(AXRmtGetSamplesLeft(), 80u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MixerTest, MixChannelsTurnPanAndFaderIntoTheVoicesSends) {
+    MIXInit();
+    AXVPB* v = AXAcquireVoice(31, nullptr, 0);
+    const struct {
+        int pan, fader;
+        u16 left, right;
+        const char* what;
+    } cases[] = {
+        {0, 0, 0x8000, 0, "hard left"},
+        {127, 0, 0, 0x8000, "hard right"},
+        {64, 0, 23027, 23313, "centred, equal power"},
+        {0, -60, 0x4026, 0, "six decibels down"},
+        {0, -960, 0, 0, "faded out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MIXInitChannel(v, 0, 0, MIX_DB_OFF - 1, MIX_DB_OFF - 1, MIX_DB_OFF - 1, c.pan, 0, c.fader);
+        EXPECT_NEAR(v->pb.mix.vL, c.left, 0x40);
+        EXPECT_NEAR(v->pb.mix.vR, c.right, 0x40);
+        EXPECT_EQ(v->pb.ve.currentVolume, 0x8000) << "an input of 0 dB is unity";
+    }
+    MIXSetPan(v, 127);
+    MIXSetFader(v, -60);
+    EXPECT_EQ(v->pb.mix.vR, 0) << "a change waits for the update";
+    MIXUpdateSettings();
+    EXPECT_NEAR(v->pb.mix.vR, 0x4026, 0x40);
+    MIXReleaseChannel(v);
+    MIXQuit();
 }
 
 }  // namespace
