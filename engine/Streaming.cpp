@@ -284,6 +284,15 @@ int CueStream(GC_stream_tag* s) {
     if (!s || !s->playList) {
         return 0;
     }
+    // a read still out from the last cue is drained first, so that it cannot land in the new one
+    if (s->readInFlight) {
+        s->stopRequested = 1;
+        while (s->readInFlight) {
+            if (!FileWaitFrame()) {
+                return 0;
+            }
+        }
+    }
     unsigned id = s->playList[0];
     s->playCursor = s->playList + (id ? 1 : 0);
     if (id == 0) {
