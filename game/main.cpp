@@ -4,6 +4,7 @@
 
 #include "game/GameLoop.h"
 #include "game/Startup.h"
+#include "platform/backend/headless/WavOutput.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
@@ -13,6 +14,7 @@
 #include "platform/os/OS.h"
 #ifdef BRINDLEMOOR_WINDOW_BACKEND
 #include "platform/backend/window/Window.h"
+#include "platform/backend/window/WindowAudio.h"
 #endif
 
 namespace {
@@ -54,29 +56,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brindlemoor: %s\n", error.c_str());
         return 64;
     }
-    bool window = false;
+    bool windowOpen = false;
     if (host::WantWindow()) {
 #ifdef BRINDLEMOOR_WINDOW_BACKEND
-        window = host::OpenWindow();
-        if (!window) {
+        windowOpen = host::OpenWindow();
+        if (!windowOpen) {
             std::fprintf(stderr, "brindlemoor: no window could be opened; running headless\n");
         }
 #else
         std::fprintf(stderr, "brindlemoor: built without the window backend; running headless\n");
 #endif
     }
-    if (!window && options.frames < 0) {
+    if (!windowOpen && options.frames < 0) {
         host::GetOptions().frames = kDefaultHeadlessFrames;
+    }
+    // the sound goes to the WAV file when one is named, else to the window's audio device
+    if (!options.wavFile.empty()) {
+        if (!host::StartWavOutput(options.wavFile.c_str())) {
+            return 64;
+        }
+    } else if (windowOpen) {
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+        host::StartWindowAudio();
+#endif
     }
     host::SetSystemExitHook(SystemExit);
     int result = GameMain();
+    host::FinishWavOutput();
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+    host::StopWindowAudio();
+    host::CloseWindow();
+#endif
     if (ArchiveWaitAbandoned()) {
         std::fprintf(stderr, "brindlemoor: no game disc: ResrcPAL.rez could not be opened in %s\n",
                      host::DiscRoot().c_str());
         result = 2;
     }
-#ifdef BRINDLEMOOR_WINDOW_BACKEND
-    host::CloseWindow();
-#endif
     return result;
 }
