@@ -2,14 +2,18 @@
 // rectangle, textured, mirrored and turned quads at alpha 128, and a line of text, against a golden
 // picture. BRINDLEMOOR_UPDATE_GOLDEN=1 writes the picture anew.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/FileSystem.h"
+#include "engine/FrameStep.h"
 #include "engine/ResourceArchive.h"
 #include "engine/Screen.h"
 #include "engine/TextOutput.h"
+#include "platform/host/Options.h"
 #include "platform/host/Png.h"
 #include "platform/host/Presenter.h"
 #include "tests/engine/ScreenFixture.h"
@@ -139,6 +143,65 @@ TEST_F(ScreenGolden, AFrameOfPicturesAndText) {
     }
     EXPECT_LE(differing, 640 * 528 / 500)
         << "the frame differs from the golden picture in " << differing << " pixels";
+}
+
+int readsDone = 0;
+int readDoneAt = 0;
+int CountRead(GC_fileRequest_tag*) {
+    ++readsDone;
+    readDoneAt = frameTicks;
+    return 1;
+}
+
+TEST_F(ScreenGolden, FrameEndsAdvanceTheClockRunTheServicesAndShowOnScreenshots) {
+    ASSERT_EQ(LoadResourceRange(41, 48), 1);
+    const std::filesystem::path shots = disc->Root() + "/shots";
+    std::filesystem::create_directories(shots);
+    host::Options& options = host::GetOptions();
+    const host::Options saved = options;
+    options.screenshotDir = shots.string();
+    options.screenshotEvery = 1;
+
+    GC_file_tag* file = nullptr;
+    ASSERT_EQ(FileOpen("ResrcPAL.rez", &file), 1);
+    alignas(32) static uint8_t head[64];
+    readsDone = 0;
+    ASSERT_EQ(FileReadAsync(file, head, 0, sizeof head, CountRead, nullptr), 1);
+    const int start = frameTicks;
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(RenderStartScreen(), 1);
+        ASSERT_EQ(TextOutputSelectFont(46), 1);
+        TextOutputSetMode(0);
+        ASSERT_EQ(TextOutputDrawDirect(displaySafeArea.left, displaySafeArea.top, "frame %d at %d ms", frame,
+                                       frameTicks - start),
+                  1);
+        ASSERT_EQ(RenderDoneScreen(), 1);
+        EXPECT_EQ(frameTicks - start, 20 * (frame + 1));
+    }
+    options = saved;
+    EXPECT_EQ(readsDone, 1) << "the disc layer's completions run inside the frame ends";
+    // the drive finishes at the first frame's retrace; the services of the next frame end see it
+    EXPECT_EQ(readDoneAt - start, 40) << "at the second frame end";
+    ASSERT_EQ(FileClose(file), 1);
+
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        EXPECT_TRUE(host::ReadPng(entry.path().string(), &pixels, &width, &height));
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 3) << "one screenshot per frame";
+    int first = -1, last = -1;
+    const uint32_t* shown = host::LastPresentedFrame();
+    for (int x = 0; x < 640; ++x) {
+        if ((shown[(displaySafeArea.top + 8) * 640 + x] & 0xFFFFFF) != 0) {
+            last = x;
+            first = first < 0 ? x : first;
+        }
+    }
+    EXPECT_GE(first, displaySafeArea.left) << "the frame's text is on the screen";
+    EXPECT_GT(last, first + 50);
 }
 
 }  // namespace
