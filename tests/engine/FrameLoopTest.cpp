@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/FrameStep.h"
+#include "engine/Input.h"
 #include "engine/Render.h"
 #include "engine/Screen.h"
 #include "platform/gx/GXHost.h"
 #include "platform/host/Presenter.h"
+#include "platform/host/Remote.h"
 #include "platform/host/ResetPower.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
@@ -216,6 +218,60 @@ TEST_F(FrameLoop, LightSets) {
                 << "channel " << shift / 8;
         }
     }
+}
+
+int loadingDraws = 0;
+int loadingResult = 1;
+int DrawLoadingScreen() {
+    ++loadingDraws;
+    RenderSetPenColor(0, 0, 200);
+    RenderRect(0, 0, 64, 64);
+    return loadingResult;
+}
+
+TEST_F(FrameLoop, TheLoadingScreenDrawsAFrameAtEveryWait) {
+    host::ResetRemotes();
+    InitJoysticks();
+    WiiControllerEnableKpad(1);
+    loadingDraws = 0;
+    loadingResult = 1;
+
+    ASSERT_EQ(LoadingBarStart(), 1);
+    const int ticks = frameTicks;
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    EXPECT_EQ(frameTicks - ticks, 20) << "without a callback the mode stays off";
+
+    ASSERT_EQ(LoadingBarSetCallback(DrawLoadingScreen), 1);
+    ASSERT_EQ(LoadingBarStart(), 1);
+    const u32 retraces = VIGetRetraceCount();
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    EXPECT_EQ(loadingDraws, 1);
+    EXPECT_EQ(frameTicks - ticks, 80) << "the wait, the frame end and one more step: 60 ms a drawn frame";
+    EXPECT_EQ(VIGetRetraceCount() - retraces, 1u) << "one retrace, inside the frame end";
+    EXPECT_EQ(host::LastPresentedFrame()[10 * 640 + 10], 0xFFC80000u) << "the callback's frame is shown";
+
+    loadingResult = 0;
+    EXPECT_EQ(RenderWaitVblank(), 0) << "the callback's 0 fails the wait";
+    loadingResult = 1;
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    EXPECT_EQ(loadingDraws, 3) << "after a failed frame the next wait draws again";
+
+    ASSERT_EQ(LoadingBarStop(), 1);
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    EXPECT_EQ(loadingDraws, 3);
+}
+
+int HomeSignLoadFails() {
+    return 0;
+}
+
+TEST_F(FrameLoop, TheLoadingScreenFailsWhenItsHomeSignCannotLoad) {
+    loadingBarHomeSign.load = HomeSignLoadFails;
+    ASSERT_EQ(LoadingBarSetCallback(DrawLoadingScreen), 1);
+    EXPECT_EQ(LoadingBarStart(), 0);
+    loadingDraws = 0;
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    EXPECT_EQ(loadingDraws, 0) << "the mode did not start";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ void ScreenTest::SetUp() {
     VIInit();
     ASSERT_EQ(RenderInit(), 1);
     ASSERT_EQ(RenderInitScreen(), 1);
+    renderStats = lastRenderStats = {};
     ASSERT_EQ(ScreenChangeDisplayMode(), 1);
     ASSERT_EQ(TextOutputInitialize(640), 1);
 }
