@@ -11,6 +11,7 @@
 #include "engine/RomFont.h"
 #include "engine/Screen.h"
 #include "engine/Sound.h"
+#include "engine/Streaming.h"
 #include "engine/TextOutput.h"
 #include "engine/formats/GC_bitmap.h"
 #include "game/DiscErrorScreen.h"
@@ -187,6 +188,7 @@ int GameMain() {
         js.flags &= ~(kJoystickStickButtons | kJoystickSecondStick);
     }
     if (!step("InitializeSoundServices", InitializeSoundServices()) ||
+        !step("InitStreaming", InitStreaming()) ||
         !step("InitControllerSpeakerOutput", InitControllerSpeakerOutput()) ||
         !step("RenderInit", RenderInit()) || !step("RenderInitScreen", RenderInitScreen())) {
         return 0;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/gx/TextureCodec.h"
+#include "tools/convert/BitmapConvert.h"
 
 namespace sampledisc {
 
@@ -37,12 +37,6 @@ int Advance(unsigned u) {
         return 0;
     }
     return int((face->glyph->advance.x + 32) >> 6);
-}
-
-void Put(std::vector<uint8_t>& out, size_t at, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out[at + i] = uint8_t(v >> (8 * (bytes - 1 - i)));
-    }
 }
 
 }  // namespace
@@ -159,25 +153,14 @@ int Canvas::Text(const std::string& utf8, int size, int cx, int y, int maxWidth,
 }
 
 std::vector<uint8_t> BitmapResource(const Canvas& canvas, int format) {
-    const int w = canvas.Width(), h = canvas.Height();
-    const GXTexFmt fmt = GXTexFmt(format);
-    const uint32_t pixelBytes = host::TextureLevelBytes(fmt, w, h);
-    std::vector<uint8_t> out(96 + pixelBytes, 0);
-    const int bytesPerTexel = format == 6 ? 4 : 2;
-    Put(out, 0, uint32_t(w), 2);
-    Put(out, 2, uint32_t(h), 2);
-    Put(out, 4, uint32_t(w * bytesPerTexel), 2);
-    Put(out, 6, uint32_t(format), 2);
-    float inverse[2] = {1.0f / float(w), 1.0f / float(h)};
-    for (int i = 0; i < 2; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &inverse[i], 4);
-        Put(out, 32 + 4 * size_t(i), bits, 4);
-    }
-    if (!host::EncodeTexture(canvas.Rgba().data(), w, h, fmt, out.data() + 96)) {
-        throw std::runtime_error("cannot encode a picture in format " + std::to_string(format));
-    }
-    return out;
+    convert::Picture picture;
+    picture.width = canvas.Width();
+    picture.height = canvas.Height();
+    picture.rgba.resize(size_t(picture.width) * picture.height);
+    std::memcpy(picture.rgba.data(), canvas.Rgba().data(), picture.rgba.size() * 4);
+    convert::BitmapOptions options;
+    options.format = GXTexFmt(format);
+    return convert::BitmapResource(picture, options);
 }
 
 }  // namespace sampledisc

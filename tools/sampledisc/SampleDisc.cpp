@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/formats/DI_archive.h"
+#include "tools/convert/SampleFonts.h"
 #include "tools/rez/ArchiveWriter.h"
 #include "tools/sampledisc/Pictures.h"
 
@@ -237,6 +238,16 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.Add(at, HomeSign());
                 } else if (kind == "banner") {
                     writer.Add(at, Banner());
+                } else if (kind == "fonts") {
+                    // the four fonts with their information below them, from the machine's DejaVu
+                    if (id == first) {
+                        for (const convert::SampleResource& r : convert::SampleFontResources()) {
+                            if (int(r.id) < first || int(r.id) > last) {
+                                throw std::runtime_error("the fonts need the ids 41-48");
+                            }
+                            writer.Add(r.id, {r.type, r.bytes, true});
+                        }
+                    }
                 } else if (kind == "banner-icons") {
                     writer.AddGroup(at, BannerIcons());
                 } else {
