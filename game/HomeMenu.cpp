@@ -13,7 +13,7 @@
 #include "engine/Sound.h"
 #include "engine/formats/GC_bitmap.h"
 #include "game/GameLoop.h"
-#include "platform/ax/AXAux.h"
+#include "platform/ax/AX.h"
 #include "platform/ax/MIX.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GX.h"

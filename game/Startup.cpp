@@ -34,6 +34,7 @@ constexpr int kFadeOutMs = 534;
 constexpr int kPressAfterMs = 1000;
 
 int archiveWaitAbandoned = 0;
+StrapScreenFrames strapFrames;
 
 // the banner's title and comment by language
 const char16_t* const kBannerStrings[5][2] = {
@@ -106,8 +107,9 @@ int StrapScreen(int duration, int) {
     if (!picture || !RenderSelectBackground(picture)) {
         return 0;
     }
+    strapFrames = {};
     float alpha = 255.0f;
-    for (int counted = 0; counted < kFadeInMs && !gPowerOff; counted += updateRate) {
+    for (int counted = 0; counted < kFadeInMs && !gPowerOff; counted += updateRate, ++strapFrames.fadeIn) {
         if (!FadeFrame(picture, alpha)) {
             return 0;
         }
@@ -117,7 +119,9 @@ int StrapScreen(int duration, int) {
     if (!LoadNoHomeAvailable()) {
         return 0;
     }
+    strapFrames.holdStart = VIGetRetraceCount();
     for (int left = duration, counted = 0; left > 0 && !gPowerOff;) {
+        ++strapFrames.hold;
         ReadControls();
         const u16 pressed = allInput.held & allInput.changed;
         if (pressed & kButtonHome) {
@@ -134,7 +138,7 @@ int StrapScreen(int duration, int) {
         }
     }
     alpha = 0.0f;
-    for (int counted = 0; counted < kFadeOutMs && !gPowerOff; counted += updateRate) {
+    for (int counted = 0; counted < kFadeOutMs && !gPowerOff; counted += updateRate, ++strapFrames.fadeOut) {
         renderAlphaLevel = u8(alpha);
         if (!FadeFrame(picture, alpha)) {
             return 0;
@@ -152,12 +156,17 @@ int StrapScreen(int duration, int) {
     return CloseResourceGroup(kHealthAndSafetyGroup);
 }
 
+StrapScreenFrames LastStrapScreenFrames() {
+    return strapFrames;
+}
+
 int ArchiveWaitAbandoned() {
     return archiveWaitAbandoned;
 }
 
 void ResetStartup() {
     archiveWaitAbandoned = 0;
+    strapFrames = {};
     ramHeap2 = memHeap{};
 }
 

@@ -19,6 +19,16 @@ int HealthAndSafetyMember(int consoleLanguage);
 // 1; 0 when the picture cannot be read or a frame fails. The power button ends it early.
 int StrapScreen(int duration, int unused);
 
+// The frames the last health-and-safety screen spent in each phase, and the retrace count at its
+// hold's first frame.
+struct StrapScreenFrames {
+    int fadeIn;
+    int hold;
+    int fadeOut;
+    unsigned holdStart;
+};
+StrapScreenFrames LastStrapScreenFrames();
+
 // Whether start-up gave up waiting for the archive because the power button was pressed.
 int ArchiveWaitAbandoned();
 
