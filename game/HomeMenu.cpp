@@ -326,6 +326,11 @@ int HomeMenuControlHandler() {
         EnterMenu();
     }
     while (gHomeMenuActive) {
+        if (gPowerOff) {
+            // the power button closes the menu so that the game can shut down
+            LeaveMenu(HBM_SELECT_CLOSE);
+            break;
+        }
         SetChannelVolumeFade(nullptr, 0, 100);
         if (!WaitVolumeFadeComplete(nullptr)) {
             // a failed frame closes the menu as if the player had, so nothing is entered twice

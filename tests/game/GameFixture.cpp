@@ -21,6 +21,7 @@
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
 #include "platform/host/Remote.h"
+#include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 #include "tools/convert/BitmapConvert.h"
 #include "tools/rez/ArchiveWriter.h"
@@ -59,9 +60,13 @@ std::vector<uint8_t> SmallArchive() {
 
 GameTest* current = nullptr;
 
+// as the program's own hook: the power button ends the game loop
 void RecordExit(host::SystemExit kind, uint32_t) {
     if (current) {
         current->exits.push_back(kind);
+    }
+    if (kind == host::SystemExit::Shutdown) {
+        gPowerOff = 1;
     }
 }
 
@@ -71,6 +76,7 @@ void RecordExit(host::SystemExit kind, uint32_t) {
 void GameTest::SetUp() {
     ConsoleTest::SetUp();
     gametest::current = this;
+    exits.clear();
     host::ResetRemotes();
     AXSetAuxAReturnVolume(0x8000);
     AXSetAuxBReturnVolume(0x8000);
@@ -103,6 +109,8 @@ void GameTest::SetUp() {
     ASSERT_EQ(RenderInitScreen(), 1);
     ASSERT_EQ(ScreenChangeDisplayMode(), 1);
     GameSetDisplayedLanguage();
+    OSSetPowerCallback(PowerCallback);
+    OSSetResetCallback(ResetCallback);
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
 }
 
@@ -113,6 +121,9 @@ void GameTest::TearDown() {
     host::SetSystemExitHook(nullptr);
     host::ResetRemotes();
     host::GetOptions().language = 1;
+    host::GetOptions().frames = -1;
+    OSSetPowerCallback(nullptr);
+    OSSetResetCallback(nullptr);
     ResetHomeMenu();
     ResetGameLoop();
     ResetFrameLoop();
