@@ -9,6 +9,7 @@
 #include "engine/Screen.h"
 #include "engine/ServiceStandIns.h"
 #include "engine/Sound.h"
+#include "engine/Streaming.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPAD.h"
