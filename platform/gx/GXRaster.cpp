@@ -504,7 +504,11 @@ void Span(const Setup& su, int y, int xl, int xr) {
 using SpanFn = void (*)(const Setup&, int, int, int);
 
 // the 2D spans: texel positions and colours stepped in 16.16 fixed point
-template <Kind K, bool Bilinear, bool Flat>
+// Texel positions and colours stepped in 16.16 fixed point. A perspective span takes the exact
+// texel position every kChunk pixels and steps evenly in between.
+constexpr int kChunk = 16;
+
+template <Kind K, bool Bilinear, bool Flat, bool Persp>
 void SpanAffine(const Setup& su, int y, int xl, int xr) {
     float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
     float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
@@ -514,31 +518,61 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     int tw = 1, th = 1;
     const u32* texels = nullptr;
     int u = 0, v = 0, du = 0, dv = 0, maskS = -1, maskT = -1;
+    // the perspective coordinates (divided by w) at the current pixel
+    float ps = 0, pt = 0, pw = 1;
+    const float lim = 2.0e9f;
+    auto fixedAt = [&](float sv, float tv, float& uf, float& vf) {
+        uf = sv * float(tw) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
+        vf = tv * float(th) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
+        uf = uf < -lim ? -lim : uf > lim ? lim : uf;
+        vf = vf < -lim ? -lim : vf > lim ? lim : vf;
+    };
+    // the exact position at the start of a chunk of len pixels and the even step across it
+    auto chunk = [&](int len) {
+        float inv0 = 1.0f / pw;
+        float we = pw + su.dwdx * float(len);
+        float inv1 = 1.0f / we;
+        float u0, v0, u1, v1;
+        fixedAt(ps * inv0, pt * inv0, u0, v0);
+        fixedAt((ps + su.dadx[4] * float(len)) * inv1, (pt + su.dadx[5] * float(len)) * inv1, u1, v1);
+        u = int(u0);
+        v = int(v0);
+        du = int((u1 - u0) / float(len));
+        dv = int((v1 - v0) / float(len));
+        ps += su.dadx[4] * float(len);
+        pt += su.dadx[5] * float(len);
+        pw = we;
+    };
     if constexpr (K != kPassColor) {
         tw = sm.tex->width[0];
         th = sm.tex->height[0];
         texels = sm.tex->texels[0];
-        float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
-        float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
-        float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
-        if (Bilinear) {
-            uf -= 32768.0f;
-            vf -= 32768.0f;
-        }
-        const float lim = 2.0e9f;
-        if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
-              std::fabs(vf + dvf * float(n)) < lim)) {
-            Span<false, K, Bilinear>(su, y, xl, xr);
-            return;
-        }
-        u = int(uf);
-        v = int(vf);
-        du = int(duf);
-        dv = int(dvf);
         if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
             maskS = tw - 1;
         if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
             maskT = th - 1;
+        if constexpr (Persp) {
+            ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
+            pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
+            pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
+        } else {
+            float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
+            float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+            float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
+            if (Bilinear) {
+                uf -= 32768.0f;
+                vf -= 32768.0f;
+            }
+            if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
+                  std::fabs(vf + dvf * float(n)) < lim)) {
+                Span<false, K, Bilinear>(su, y, xl, xr);
+                return;
+            }
+            u = int(uf);
+            v = int(vf);
+            du = int(duf);
+            dv = int(dvf);
+        }
     }
     int c[4], dc[4];
     for (int i = 0; i < 4; ++i) {
@@ -555,6 +589,11 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
             src = Flat ? Pack(c[0], c[1], c[2], c[3])
                        : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16), Clamp8(c[3] >> 16));
         } else {
+            if constexpr (Persp) {
+                if (((x - xl) % kChunk) == 0) {
+                    chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+                }
+            }
             u32 t;
             if constexpr (Bilinear) {
                 int x0 = wrapS(u >> 16), x1 = wrapS((u >> 16) + 1);
@@ -586,15 +625,17 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     }
 }
 
-template <bool Flat>
+template <bool Flat, bool Persp>
 SpanFn PickAffine(Kind k, bool bilinear) {
     switch (k) {
         case kPassColor:
-            return SpanAffine<kPassColor, false, Flat>;
+            return SpanAffine<kPassColor, false, Flat, Persp>;
         case kModulate:
-            return bilinear ? SpanAffine<kModulate, true, Flat> : SpanAffine<kModulate, false, Flat>;
+            return bilinear ? SpanAffine<kModulate, true, Flat, Persp>
+                            : SpanAffine<kModulate, false, Flat, Persp>;
         default:
-            return bilinear ? SpanAffine<kReplace, true, Flat> : SpanAffine<kReplace, false, Flat>;
+            return bilinear ? SpanAffine<kReplace, true, Flat, Persp>
+                            : SpanAffine<kReplace, false, Flat, Persp>;
     }
 }
 
@@ -713,7 +754,7 @@ void RasterTriangle(const ScreenVertex* v) {
         }
     }
     SpanFn span = PickSpan(persp, bilinear);
-    if (!persp && (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor)) {
+    if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
         bool flat = true;
         for (int i = 0; i < kColorAttrs; ++i)
             flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
@@ -723,7 +764,11 @@ void RasterTriangle(const ScreenVertex* v) {
             su.a0[3] >= 255) {
             k = kReplace;
         }
-        span = flat ? PickAffine<true>(k, bilinear) : PickAffine<false>(k, bilinear);
+        if (persp) {
+            span = flat ? PickAffine<true, true>(k, bilinear) : PickAffine<false, true>(k, bilinear);
+        } else {
+            span = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
+        }
     }
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
