@@ -123,6 +123,7 @@ namespace host {
 
 void ResetGraphics() {
     gx::EnsureFrame();
+    gx::reported = 0;
     gx::ResetState();
     gx::ClearFrame();
     for (auto& d : gx::copies) {
