@@ -55,12 +55,22 @@ inline int Mul8(int a, int b) {
 inline int Clamp8(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
+// a colour attribute as a byte, also when extrapolated past a thin triangle's edge or undefined
+inline int ColorOf(float f) {
+    if (!(f > 0.0f))
+        return 0;
+    return f >= 255.0f ? 255 : int(f);
+}
 inline u32 Pack(int r, int g, int b, int a) {
     return u32(r) | u32(g) << 8 | u32(b) << 16 | u32(a) << 24;
 }
 
 inline int FloorI(float f) {
-    f = f < -1e9f ? -1e9f : f > 1e9f ? 1e9f : f;
+    // out-of-range and undefined coordinates land on the far edge instead of overflowing
+    if (!(f > -1e9f))
+        f = -1e9f;
+    else if (f > 1e9f)
+        f = 1e9f;
     int i = int(f);
     return i - (f < float(i));
 }
@@ -420,7 +430,7 @@ struct Setup {
 
 inline u32 DepthOf(float z) {
     float d = z * 16777215.0f + 0.5f;
-    return d <= 0 ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
+    return !(d > 0) ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
 }
 
 // the texture LOD of one coordinate at a pixel, from the plane gradients
@@ -433,7 +443,7 @@ float LodAt(const Setup& su, int t, float invW, const Sampler& sm, float s, floa
     float rx = dsdx * dsdx * tw * tw + dtdx * dtdx * th * th;
     float ry = dsdy * dsdy * tw * tw + dtdy * dtdy * th * th;
     float r = rx > ry ? rx : ry;
-    if (r <= 0)
+    if (!(r > 0))
         return -100.0f;
     float lod = 0.5f * std::log2(r) + sm.bias;
     if (lod < sm.minLod)
@@ -457,7 +467,7 @@ void Span(const Setup& su, int y, int xl, int xr) {
     for (int x = xl; x <= xr; ++x, ++idx) {
         u32 src;
         if constexpr (K == kPassColor) {
-            src = Pack(Clamp8(int(a[0])), Clamp8(int(a[1])), Clamp8(int(a[2])), Clamp8(int(a[3])));
+            src = Pack(ColorOf(a[0]), ColorOf(a[1]), ColorOf(a[2]), ColorOf(a[3]));
         } else if constexpr (K == kModulate || K == kReplace) {
             float sc = a[4], tc = a[5];
             if constexpr (Persp) {
@@ -470,14 +480,14 @@ void Span(const Setup& su, int y, int xl, int xr) {
             if constexpr (K == kReplace) {
                 src = t;
             } else {
-                int r = int(a[0]), g = int(a[1]), b = int(a[2]), al = int(a[3]);
+                int r = ColorOf(a[0]), g = ColorOf(a[1]), b = ColorOf(a[2]), al = ColorOf(a[3]);
                 src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
                            Mul8(int(t >> 24), al));
             }
         } else {
             TevInputs in;
             for (int i = 0; i < 4; ++i)
-                in.ras[i] = Clamp8(int(a[i]));
+                in.ras[i] = ColorOf(a[i]);
             float inv = Persp ? 1.0f / w : 1.0f;
             for (int st = 0; st < s.numStages; ++st) {
                 const TevStage& stage = s.stages[st];
@@ -504,6 +514,15 @@ void Span(const Setup& su, int y, int xl, int xr) {
 using SpanFn = void (*)(const Setup&, int, int, int);
 
 // the 2D spans: texel positions and colours stepped in 16.16 fixed point
+// fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
+inline int AddWrap(int a, int b) {
+    return int(u32(a) + u32(b));
+}
+
+inline int StepOf(float f) {
+    return !(f > -2.0e9f) ? -2000000000 : f > 2.0e9f ? 2000000000 : int(f);
+}
+
 // Texel positions and colours stepped in 16.16 fixed point. A perspective span takes the exact
 // texel position every kChunk pixels and steps evenly in between.
 constexpr int kChunk = 16;
@@ -524,8 +543,8 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     auto fixedAt = [&](float sv, float tv, float& uf, float& vf) {
         uf = sv * float(tw) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
         vf = tv * float(th) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
-        uf = uf < -lim ? -lim : uf > lim ? lim : uf;
-        vf = vf < -lim ? -lim : vf > lim ? lim : vf;
+        uf = !(uf > -lim) ? -lim : uf > lim ? lim : uf;
+        vf = !(vf > -lim) ? -lim : vf > lim ? lim : vf;
     };
     // the exact position at the start of a chunk of len pixels and the even step across it
     auto chunk = [&](int len) {
@@ -537,8 +556,8 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         fixedAt((ps + su.dadx[4] * float(len)) * inv1, (pt + su.dadx[5] * float(len)) * inv1, u1, v1);
         u = int(u0);
         v = int(v0);
-        du = int((u1 - u0) / float(len));
-        dv = int((v1 - v0) / float(len));
+        du = StepOf((u1 - u0) / float(len));
+        dv = StepOf((v1 - v0) / float(len));
         ps += su.dadx[4] * float(len);
         pt += su.dadx[5] * float(len);
         pw = we;
@@ -570,16 +589,19 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
             }
             u = int(uf);
             v = int(vf);
-            du = int(duf);
-            dv = int(dvf);
+            du = n > 0 ? StepOf(duf) : 0;
+            dv = n > 0 ? StepOf(dvf) : 0;
         }
     }
     int c[4], dc[4];
     for (int i = 0; i < 4; ++i) {
         float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
-        a = a < 0 ? 0 : a > 255 ? 255 : a;
+        a = !(a > 0) ? 0 : a > 255 ? 255 : a;
         c[i] = Flat ? int(a) : int(a * 65536.0f);
-        dc[i] = Flat ? 0 : int(su.dadx[i] * 65536.0f);
+        // a step that would leave the colour range within the span is a sliver's; it is cut short
+        float limit = 16777216.0f / float(n + 1);
+        float d = su.dadx[i] * 65536.0f;
+        dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
     }
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
@@ -605,8 +627,8 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
             } else {
                 t = texels[wrapT(v >> 16) * tw + wrapS(u >> 16)];
             }
-            u += du;
-            v += dv;
+            u = AddWrap(u, du);
+            v = AddWrap(v, dv);
             if constexpr (K == kReplace) {
                 src = t;
             } else {
@@ -620,7 +642,7 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         z += su.dzdx;
         if constexpr (!Flat) {
             for (int i = 0; i < 4; ++i)
-                c[i] += dc[i];
+                c[i] = AddWrap(c[i], dc[i]);
         }
     }
 }
@@ -882,7 +904,14 @@ bool Inside(const ClipVertex& v) {
     return true;
 }
 
+bool Finite(const ClipVertex& v) {
+    return std::isfinite(v.clip[0]) && std::isfinite(v.clip[1]) && std::isfinite(v.clip[2]) &&
+           std::isfinite(v.clip[3]);
+}
+
 void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (!Finite(a) || !Finite(b) || !Finite(c))
+        return;
     if (Inside(a) && Inside(b) && Inside(c)) {
         ScreenVertex s[3];
         ToScreen(a, s[0]);
@@ -1023,6 +1052,8 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 }
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
+    if (!Finite(a) || !Finite(b))
+        return;
     ClipVertex poly[2 + kPlanes] = {a, b};
     for (int p = 0; p < kPlanes; ++p) {
         float da = PlaneDist(poly[0], p), db = PlaneDist(poly[1], p);
@@ -1060,7 +1091,7 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b) {
 }
 
 void DrawPoint(const ClipVertex& a) {
-    if (!Inside(a))
+    if (!Finite(a) || !Inside(a))
         return;
     ScreenVertex s;
     ToScreen(a, s);
