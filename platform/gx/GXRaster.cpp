@@ -269,7 +269,7 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
             out = src;
             break;
         case kBlendAlpha:
-            out = Lerp4(dst, src, (src >> 24) + (src >> 31));
+            out = src >= 0xFF000000u ? src : Lerp4(dst, src, (src >> 24) + (src >> 31));
             break;
         default:
             out = BlendOther(dst, src);
