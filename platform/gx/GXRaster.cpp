@@ -1,6 +1,9 @@
 // platform/gx/GXRaster.cpp: clipping, triangle, line and point rasterisation, texture sampling, the
 // combiner, alpha and depth tests and blending.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -99,6 +102,26 @@ __attribute__((always_inline)) inline u32 Lerp4(u32 a, u32 b, u32 f) {
     return rb | ag;
 }
 
+// the four texels around a sample, weighted by fu across and fv down (0..255): down first, then
+// across, in the same integer steps with and without vector instructions
+__attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(tr) << 32 | tl)), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(br) << 32 | bl)), zero);
+    __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fv))),
+                                                _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fv)))),
+                                  8);
+    __m128i weights = _mm_set_epi16(short(fu), short(fu), short(fu), short(fu), short(256 - fu),
+                                    short(256 - fu), short(256 - fu), short(256 - fu));
+    __m128i m = _mm_mullo_epi16(down, weights);
+    __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    return Lerp4(Lerp4(tl, bl, fv), Lerp4(tr, br, fv), fu);
+#endif
+}
+
 __attribute__((always_inline)) inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc,
                                                        u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
@@ -115,7 +138,7 @@ __attribute__((always_inline)) inline u32 FetchBilinear(const DecodedTexture& t,
     int y0 = Wrap(v >> 8, h, wt), y1 = Wrap((v >> 8) + 1, h, wt);
     const u32* r0 = t.texels[l] + y0 * w;
     const u32* r1 = t.texels[l] + y1 * w;
-    return Lerp4(Lerp4(r0[x0], r0[x1], fu), Lerp4(r1[x0], r1[x1], fu), fv);
+    return Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
 }
 
 inline u32 FetchLevel(const Sampler& sm, int l, float s, float t, bool linear) {
@@ -623,7 +646,7 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                 const u32* r0 = texels + y0 * tw;
                 const u32* r1 = texels + y1 * tw;
                 u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
-                t = Lerp4(Lerp4(r0[x0], r0[x1], fu), Lerp4(r1[x0], r1[x1], fu), fv);
+                t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
             } else {
                 t = texels[wrapT(v >> 16) * tw + wrapS(u >> 16)];
             }
