@@ -724,6 +724,13 @@ bool TexelAligned(const Setup& su, const ScreenVertex* v) {
     return std::fabs(u - std::round(u)) < eps && std::fabs(vv - std::round(vv)) < eps;
 }
 
+// a screen position in sixteenths of a pixel, rounded half away from zero (the guard band keeps it
+// far inside the range)
+inline long long Round16(float v) {
+    double d = double(v) * 16.0;
+    return (long long)(d + (d >= 0 ? 0.5 : -0.5));
+}
+
 void RasterTriangle(const ScreenVertex* v) {
     const State& s = St();
     float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
@@ -744,8 +751,8 @@ void RasterTriangle(const ScreenVertex* v) {
     }
     long long X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::llround(double(p[i]->x) * 16.0);
-        Y[i] = std::llround(double(p[i]->y) * 16.0);
+        X[i] = Round16(p[i]->x);
+        Y[i] = Round16(p[i]->y);
     }
     long long minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
     for (int i = 1; i < 3; ++i) {

@@ -321,7 +321,11 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
     const VtxAttrFmt* af = s.attrFmt[fmt];
     const u8* p = data;
     for (u32 i = 0; i < count; ++i) {
-        RawVertex v{};
+        RawVertex v;
+        v.pos[0] = v.pos[1] = v.pos[2] = 0;
+        v.nrm[0] = v.nrm[1] = v.nrm[2] = 0;
+        for (auto& t : v.tex)
+            t[0] = t[1] = 0;
         v.posMtx = s.currentMtx;
         v.color[0][0] = v.color[0][1] = v.color[0][2] = v.color[0][3] = 255;
         v.color[1][0] = v.color[1][1] = v.color[1][2] = v.color[1][3] = 255;
