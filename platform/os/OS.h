@@ -46,7 +46,8 @@ struct OSCalendarTime {
 void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* out);
 OSTime OSCalendarTimeToTicks(const OSCalendarTime* in);
 
-// Interrupt masking: a recursive lock; only the movie threads contend for it.
+// Interrupt masking, kept per thread: the run token already keeps the movie threads apart, and
+// interrupt work runs only inside the retrace wait. Each call returns whether interrupts were enabled.
 BOOL OSDisableInterrupts();
 BOOL OSEnableInterrupts();
 BOOL OSRestoreInterrupts(BOOL level);

@@ -3,6 +3,7 @@
 
 #include "platform/host/Clock.h"
 #include "platform/host/Retrace.h"
+#include "platform/host/RunToken.h"
 
 namespace {
 u32 retraceCount = 0;
@@ -11,6 +12,10 @@ u32 retraceCount = 0;
 void VIInit() {}
 
 void VIWaitForRetrace() {
+    // other threads run meanwhile; only one waiter does the field's work
+    if (!host::YieldForRetrace()) {
+        return;
+    }
     if (!host::UsingRealClock()) {
         host::AdvanceClock(host::kFieldTicks);
     }
@@ -18,4 +23,6 @@ void VIWaitForRetrace() {
     host::RunRetraceWork();
 }
 
-u32 VIGetRetraceCount() { return retraceCount; }
+u32 VIGetRetraceCount() {
+    return retraceCount;
+}
