@@ -30,6 +30,8 @@ struct memHeap {
     uint32_t bytesInUse;
     uint32_t bytesAllocated;  // raised by each allocation, never lowered
     int mode;                 // kHeapModeNormal or kHeapModeTemporary
+    uint8_t* rangeStart;      // the managed range, less a table carved from its top; a free finds the
+    uint8_t* rangeEnd;        // heap that owns an address by it, and the chunk limit counts from the start
 };
 
 // Heap budgets that were sized for the console's 4-byte pointers are multiplied by this on the host.
@@ -42,12 +44,16 @@ extern memHeap mem2Heap;  // over the second arena
 extern int endian;        // 1 once the arena heaps exist: all data is big-endian
 
 // Builds a heap over [start, end). With tableInRange the descriptor table takes the top count * 32
-// bytes of the range; otherwise it is allocated from the current heap. 1 on success; 0 when the table
-// cannot be had or the range is empty after carving it (a borrowed table is then given back).
-int InitMemoryHeap(memHeap* heap, void* start, void* end, int count, uint16_t alignment,
-                   uint32_t chunkLimit, int tableInRange);
-// Frees a borrowed table from the current heap and clears the heap. 1; 0 when the table's free fails
-// (the heap is then left intact).
+// bytes of the range; otherwise it is allocated from the current heap. A non-zero chunk limit cuts the
+// range into chunks of at most that many bytes, counted from the range start. 1 on success; 0 when the
+// table cannot be had, the range is empty after carving it, the descriptors cannot hold the initial
+// chunks, the alignment is not a power of two, or kMaxHeaps heaps already exist (a borrowed table is
+// then given back). A heap stays registered until it is disposed.
+constexpr int kMaxHeaps = 16;
+int InitMemoryHeap(memHeap* heap, void* start, void* end, int count, uint16_t alignment, uint32_t chunkLimit,
+                   int tableInRange);
+// Gives a borrowed table back to the heap that lent it, clears the heap and drops it from the registry.
+// 1 (also for a heap never built); 0 when the table's free fails (the heap is then left intact).
 int DisposeMemoryHeap(memHeap* heap);
 
 int SelectMemory(int mode);  // sets the current heap's mode; returns the previous one
@@ -75,9 +81,10 @@ int SetDefaultHeap(memHeap* heap);  // remembers the current heap in oldHeap (on
 int RestoreDefaultHeap();           // makes oldHeap current again; returns 1
 
 // The two arena heaps: mem1Heap over all of the first arena (its table inside it), mem2Heap over the
-// second arena less 64 MiB when it is larger (its table borrowed from mem1Heap).
+// second arena less 64 MiB when it is larger (its table borrowed from mem1Heap). mem1Heap is current.
 int Wii_AllocateHeap(int count1, int count2);
-int Wii_DisposeHeap();  // disposes mem1Heap and gives the first arena back
+// Disposes mem2Heap (its table goes back to mem1Heap), then mem1Heap, and gives the first arena back.
+int Wii_DisposeHeap();
 
 // The calendar clock as the start-up settings keep it.
 struct ClockData {
@@ -89,6 +96,6 @@ struct ClockData {
     int second;
 };
 
-int InitRandomNumbers();          // seeds the console rand from the clock; 1
-int ReadClock(ClockData* out);    // 1
+int InitRandomNumbers();        // seeds the console rand from the clock; 1
+int ReadClock(ClockData* out);  // 1
 int LogString(const char* format, ...) __attribute__((format(printf, 1, 2)));  // discards; 0
