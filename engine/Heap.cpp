@@ -156,41 +156,99 @@ struct RestorePlan {
     bool NeedsDescriptor() const { return !mergeAbove && !mergeBelow; }
 };
 
-RestorePlan PlanRestore(const memHeap* heap, uint8_t* p, uint32_t size) {
-    RestorePlan plan{};
-    // walked from whichever end of the sorted list lies nearer; both find the same neighbours
+// the free list is walked from whichever end lies nearer p; both ends find the same neighbours
+enum class Walk { kDone, kFromHead, kFromTail };
+
+Walk StartNeighbourWalk(const memHeap* heap, const uint8_t* p, RestorePlan* plan, memChunk_tag** cursor) {
     memChunk_tag* head = heap->freeHead;
     memChunk_tag* tail = heap->freeTail;
+    plan->above = nullptr;
+    plan->below = nullptr;
     if (!tail) {
-    } else if (p > tail->start) {
-        plan.below = tail;
-    } else if (p <= head->start) {
-        plan.above = head;
-    } else if (p - head->start > tail->start - p) {
-        memChunk_tag* c = tail;
+        return Walk::kDone;
+    }
+    if (p > tail->start) {
+        plan->below = tail;
+        return Walk::kDone;
+    }
+    if (p <= head->start) {
+        plan->above = head;
+        return Walk::kDone;
+    }
+    // here head->start < p <= tail->start, so neither walk runs off its list
+    if (p - head->start > tail->start - p) {
+        *cursor = tail;
+        return Walk::kFromTail;
+    }
+    *cursor = head;
+    return Walk::kFromHead;
+}
+
+void FinishNeighbourWalk(Walk walk, const uint8_t* p, memChunk_tag* c, RestorePlan* plan) {
+    if (walk == Walk::kFromTail) {
         while (c->start >= p) {
             c = c->previous;
         }
-        plan.below = c;
-        plan.above = c->next;
-    } else {
-        memChunk_tag* c = head;
+        plan->below = c;
+        plan->above = c->next;
+    } else if (walk == Walk::kFromHead) {
         while (c->start < p) {
             c = c->next;
         }
-        plan.above = c;
-        plan.below = c->previous;
+        plan->above = c;
+        plan->below = c->previous;
     }
+}
+
+void DecideMerges(const memHeap* heap, uint8_t* p, uint32_t size, RestorePlan* plan) {
     uint8_t* end = p + size;
-    if (plan.above && plan.above->start == end && MayMerge(heap, p, plan.above->start + plan.above->size)) {
-        plan.mergeAbove = true;
-        plan.mergeBelow = plan.below && plan.below->start + plan.below->size == p &&
-                          MayMerge(heap, plan.below->start, plan.above->start + plan.above->size);
-    } else if (plan.below && plan.below->start + plan.below->size == p &&
-               MayMerge(heap, plan.below->start, end)) {
-        plan.mergeBelow = true;
+    memChunk_tag* above = plan->above;
+    memChunk_tag* below = plan->below;
+    plan->mergeAbove = false;
+    plan->mergeBelow = false;
+    if (above && above->start == end && MayMerge(heap, p, above->start + above->size)) {
+        plan->mergeAbove = true;
+        plan->mergeBelow = below && below->start + below->size == p &&
+                           MayMerge(heap, below->start, above->start + above->size);
+    } else if (below && below->start + below->size == p && MayMerge(heap, below->start, end)) {
+        plan->mergeBelow = true;
     }
+}
+
+RestorePlan PlanRestore(const memHeap* heap, uint8_t* p, uint32_t size) {
+    RestorePlan plan;
+    memChunk_tag* cursor = nullptr;
+    Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
+    FinishNeighbourWalk(walk, p, cursor, &plan);
+    DecideMerges(heap, p, size, &plan);
     return plan;
+}
+
+// a whole-block free: the used list is searched for the block starting at p and the free list for p's
+// neighbours side by side, since neither walk waits on the other
+memChunk_tag* FindBlockAndNeighbours(const memHeap* heap, const uint8_t* p, RestorePlan* plan) {
+    memChunk_tag* cursor = nullptr;
+    Walk walk = StartNeighbourWalk(heap, p, plan, &cursor);
+    memChunk_tag* u = heap->usedHead;
+    if (walk == Walk::kFromTail) {
+        while (u && u->start != p) {
+            u = u->next;
+            cursor = cursor->start >= p ? cursor->previous : cursor;
+        }
+    } else if (walk == Walk::kFromHead) {
+        while (u && u->start != p) {
+            u = u->next;
+            cursor = cursor->start < p ? cursor->next : cursor;
+        }
+    } else {
+        while (u && u->start != p) {
+            u = u->next;
+        }
+    }
+    if (u) {
+        FinishNeighbourWalk(walk, p, cursor, plan);
+    }
+    return u;
 }
 
 // carries a plan out; a plan that needs a descriptor has been checked to find one spare
@@ -228,7 +286,7 @@ int SpareCountUpTo(const memHeap* heap, int most) {
 
 // frees [p, p + size) of block, size 0 meaning the whole block; nothing changes when a needed descriptor
 // is not spare
-int FreeFromBlock(memHeap* heap, memChunk_tag* block, uint8_t* p, uint32_t size) {
+int FreeFromBlock(memHeap* heap, memChunk_tag* block, uint8_t* p, uint32_t size, RestorePlan plan) {
     uint8_t* blockStart = block->start;
     uint32_t blockSize = block->size;
     if (size == 0) {
@@ -236,7 +294,7 @@ int FreeFromBlock(memHeap* heap, memChunk_tag* block, uint8_t* p, uint32_t size)
     }
     bool atFront = p == blockStart;
     bool atBack = p + size == blockStart + blockSize;
-    RestorePlan plan = PlanRestore(heap, p, size);
+    DecideMerges(heap, p, size, &plan);
     if (atFront && atBack) {
         // the block's own descriptor becomes spare first, so the range always finds one
         UnlinkUsed(heap, block);
@@ -284,7 +342,18 @@ int FreeInOwningHeap(void* address, uint32_t size, bool reportOtherHeap) {
         if (size != 0 && !RoundSize(heap, size, &rounded)) {
             continue;
         }
-        memChunk_tag* block = FindUsedBlock(heap, p, rounded);
+        RestorePlan plan;
+        memChunk_tag* block;
+        if (rounded == 0) {
+            block = FindBlockAndNeighbours(heap, p, &plan);
+        } else {
+            block = FindUsedBlock(heap, p, rounded);
+            if (block) {
+                memChunk_tag* cursor = nullptr;
+                Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
+                FinishNeighbourWalk(walk, p, cursor, &plan);
+            }
+        }
         if (!block) {
             continue;
         }
@@ -292,7 +361,7 @@ int FreeInOwningHeap(void* address, uint32_t size, bool reportOtherHeap) {
             OSReport("FreeManagedMemory: %p belongs to another heap than the current one, freed there\n",
                      address);
         }
-        return FreeFromBlock(heap, block, p, rounded);
+        return FreeFromBlock(heap, block, p, rounded, plan);
     }
     return 0;
 }

@@ -70,9 +70,10 @@ int AllocateMemory(void** out, int size);
 int AllocateTempMemory(void** out, int size);
 int AllocateHeapMemory(int size, memHeap* heap, void** out);  // the current heap is restored after
 
-// Frees a whole block (size 0) or any sub-range of one. 1 on success; 0 with nothing changed when no
-// used block holds the range or a needed descriptor is not spare. A range that belongs to a heap
-// other than the current one is freed in its own heap, with a line on the debug output.
+// Frees a whole block (size 0) or any sub-range of one (the size rounded up). 1 on success; 0 with
+// nothing changed when no used block holds the range, a needed descriptor is not spare, or the size is
+// too large to round. A range held by a heap other than the current one is freed in that heap, with a
+// line on the debug output; of nested heaps the smallest that holds it is taken.
 int FreeManagedMemory(void* p, uint32_t size);
 int RestoreMemory(memHeap* heap, void* p, uint32_t size);  // internal to the free: merges a range back
 int FreeHeapMemory(void* p, memHeap* heap);  // a whole block; the current heap is restored after

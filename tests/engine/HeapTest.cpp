@@ -65,7 +65,9 @@ protected:
     }
 
     alignas(64) uint8_t buffer[8192];
-    std::vector<memHeap*> built;
+    memHeap heapA{};
+    memHeap heapB{};
+    std::vector<memHeap*> built;  // disposed after the test
 };
 
 enum Op { kAlloc, kTemp, kFree };
@@ -82,7 +84,7 @@ struct Step {
 
 TEST_F(Heap, ScriptedOperationsOnATinyHeap) {
     // 256 bytes of range, four descriptors
-    memHeap heap{};
+    memHeap& heap = heapA;
     Build(&heap, 0, 256, 4);
     ASSERT_EQ(Snapshot(heap), "free 0+256 | used | spare 3 | in 0 ever 0");
     const char* empty = "free 0+256 | used | spare 3 | in 0 ever 256";
@@ -155,7 +157,7 @@ TEST_F(Heap, ScriptedOperationsOnATinyHeap) {
 
 TEST_F(Heap, ChunkLimitKeepsBlocksOfTheRangeApart) {
     // the range starts 32 bytes past a multiple of 64, so only blocks counted from the range start work
-    memHeap heap{};
+    memHeap& heap = heapA;
     Build(&heap, 32, 256, 8, 64);
     EXPECT_EQ(Snapshot(heap), "free 32+64 96+64 160+64 224+64 | used | spare 4 | in 0 ever 0");
     void* a = nullptr;
@@ -176,7 +178,7 @@ TEST_F(Heap, ChunkLimitKeepsBlocksOfTheRangeApart) {
 }
 
 TEST_F(Heap, RefusesToBuildBrokenHeaps) {
-    memHeap lender{};
+    memHeap& lender = heapA;
     Build(&lender, 0, 1024, 8);
     const std::string before = Snapshot(lender);
     uint8_t* base = buffer + 2048;
@@ -205,8 +207,8 @@ TEST_F(Heap, RefusesToBuildBrokenHeaps) {
 }
 
 TEST_F(Heap, BorrowedTableComesFromTheCurrentHeapAndGoesBack) {
-    memHeap lender{};
-    memHeap heap{};
+    memHeap& lender = heapA;
+    memHeap& heap = heapB;
     Build(&lender, 0, 1024, 8);
     ASSERT_EQ(InitMemoryHeap(&heap, buffer + 2048, buffer + 2560, 4, 32, 0, 0), 1);
     built.push_back(&heap);
@@ -225,7 +227,7 @@ TEST_F(Heap, BorrowedTableComesFromTheCurrentHeapAndGoesBack) {
 }
 
 TEST_F(Heap, RegistryOfHeapsIsFixed) {
-    memHeap lender{};
+    memHeap& lender = heapA;
     Build(&lender, 0, 2048, 32);
     static memHeap heaps[kMaxHeaps];
     for (int i = 1; i < kMaxHeaps; ++i) {
@@ -235,7 +237,7 @@ TEST_F(Heap, RegistryOfHeapsIsFixed) {
         built.push_back(&heaps[i]);
     }
     const std::string before = Snapshot(lender);
-    memHeap extra{};
+    memHeap& extra = heapB;
     EXPECT_EQ(InitMemoryHeap(&extra, buffer + 6144, buffer + 6208, 1, 32, 0, 0), 0);
     EXPECT_EQ(Snapshot(lender), before) << "the refused heap took a table";
     EXPECT_NE(host::ReportCaptured().find("heap registry full"), std::string::npos) << host::ReportCaptured();
@@ -247,8 +249,8 @@ TEST_F(Heap, RegistryOfHeapsIsFixed) {
 }
 
 TEST_F(Heap, HeapBracketsRestoreTheCurrentHeap) {
-    memHeap a{};
-    memHeap b{};
+    memHeap& a = heapA;
+    memHeap& b = heapB;
     Build(&a, 0, 256, 4);
     Build(&b, 1024, 256, 4);
     void* p = nullptr;
@@ -273,12 +275,12 @@ TEST_F(Heap, HeapBracketsRestoreTheCurrentHeap) {
 }
 
 TEST_F(Heap, FreeGoesToTheHeapThatHoldsTheBlock) {
-    memHeap outer{};
+    memHeap& outer = heapA;
     Build(&outer, 0, 2048, 8);
     // a heap inside a block of the outer one, as the game makes its smaller heaps
     void* inside = nullptr;
     ASSERT_EQ(AllocateMemory(&inside, 1024), 1);
-    memHeap inner{};
+    memHeap& inner = heapB;
     ASSERT_EQ(InitMemoryHeap(&inner, inside, static_cast<uint8_t*>(inside) + 1024, 4, 32, 0, 1), 1);
     built.push_back(&inner);
 
@@ -470,7 +472,7 @@ void ExpectHeapIntact(const memHeap& h, int count, const uint8_t* start, uint32_
 TEST_F(Heap, RandomSequenceMatchesTheReferenceModel) {
     constexpr int kUnits = 64;
     constexpr int kCount = 20;
-    memHeap heap{};
+    memHeap& heap = heapA;
     Build(&heap, 0, kUnits * 32, kCount);
     ReferenceHeap model(kUnits, kCount);
     std::mt19937 rng(12345);
