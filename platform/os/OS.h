@@ -22,11 +22,21 @@ using OSTime = s64;
 using OSTick = u32;
 constexpr u32 OS_BUS_CLOCK = 243000000u;
 constexpr u32 OS_TIMER_CLOCK = OS_BUS_CLOCK / 4;
-constexpr OSTime OSSecondsToTicks(OSTime s) { return s * OS_TIMER_CLOCK; }
-constexpr OSTime OSMillisecondsToTicks(OSTime ms) { return ms * (OS_TIMER_CLOCK / 1000); }
-constexpr OSTime OSMicrosecondsToTicks(OSTime us) { return us * (OS_TIMER_CLOCK / 125000) / 8; }
-constexpr OSTime OSTicksToMilliseconds(OSTime t) { return t / (OS_TIMER_CLOCK / 1000); }
-constexpr OSTime OSTicksToMicroseconds(OSTime t) { return t * 8 / (OS_TIMER_CLOCK / 125000); }
+constexpr OSTime OSSecondsToTicks(OSTime s) {
+    return s * OS_TIMER_CLOCK;
+}
+constexpr OSTime OSMillisecondsToTicks(OSTime ms) {
+    return ms * (OS_TIMER_CLOCK / 1000);
+}
+constexpr OSTime OSMicrosecondsToTicks(OSTime us) {
+    return us * (OS_TIMER_CLOCK / 125000) / 8;
+}
+constexpr OSTime OSTicksToMilliseconds(OSTime t) {
+    return t / (OS_TIMER_CLOCK / 1000);
+}
+constexpr OSTime OSTicksToMicroseconds(OSTime t) {
+    return t * 8 / (OS_TIMER_CLOCK / 125000);
+}
 
 OSTime OSGetTime();
 OSTick OSGetTick();
@@ -61,3 +71,7 @@ void DCFlushRange(void* start, u32 bytes);
 void DCStoreRange(void* start, u32 bytes);
 void DCInvalidateRange(void* start, u32 bytes);
 void ICInvalidateRange(void* start, u32 bytes);
+
+// The processor's locked cache, switched on while a movie plays; the host has none, so both do nothing.
+void LCEnable();
+void LCDisable();

@@ -44,9 +44,9 @@ constexpr u32 kThpAdpcmFrameBytes = 8;
 constexpr u32 kThpAdpcmFrameSamples = 14;
 
 // Decodes one track of size bytes into interleaved stereo 16-bit samples (a mono track goes to both
-// sides). Returns the sample count per channel; 0 when the track is damaged or holds more than
+// sides). Returns the sample count per channel; -1 when the track is damaged or holds more than
 // maxSamples samples, with nothing written.
-u32 THPAudioDecode(s16* out, u32 maxSamples, const void* track, u32 size, u32 channels);
+s32 THPAudioDecode(s16* out, u32 maxSamples, const void* track, u32 size, u32 channels);
 
 // One ADPCM sample from its four-bit code, as the decoder computes it.
 inline s16 THPAdpcmSample(int code, int scale, int c1, int c2, int h1, int h2) {

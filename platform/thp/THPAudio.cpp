@@ -22,9 +22,9 @@ void DecodeChannel(s16* out, u32 samples, const u8* data, const bes16* coefs, co
 
 }  // namespace
 
-u32 THPAudioDecode(s16* out, u32 maxSamples, const void* track, u32 size, u32 channels) {
+s32 THPAudioDecode(s16* out, u32 maxSamples, const void* track, u32 size, u32 channels) {
     if (!track || size < sizeof(THPAudioTrackHeader) || (channels != 1 && channels != 2)) {
-        return 0;
+        return -1;
     }
     const auto* header = static_cast<const THPAudioTrackHeader*>(track);
     u32 samples = header->sampleCount;
@@ -32,7 +32,7 @@ u32 THPAudioDecode(s16* out, u32 maxSamples, const void* track, u32 size, u32 ch
     u32 frames = (samples + kThpAdpcmFrameSamples - 1) / kThpAdpcmFrameSamples;
     if (samples > maxSamples || u64(frames) * kThpAdpcmFrameBytes > channelSize ||
         u64(channelSize) * channels > size - sizeof(THPAudioTrackHeader)) {
-        return 0;
+        return -1;
     }
     const u8* left = static_cast<const u8*>(track) + sizeof(THPAudioTrackHeader);
     DecodeChannel(out, samples, left, header->coefLeft, header->historyLeft);
@@ -43,5 +43,5 @@ u32 THPAudioDecode(s16* out, u32 maxSamples, const void* track, u32 size, u32 ch
             out[i * 2 + 1] = out[i * 2];
         }
     }
-    return samples;
+    return s32(samples);
 }

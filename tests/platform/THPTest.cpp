@@ -90,7 +90,7 @@ TEST(THPAudio, DecodesStereoAndMonoTracksAcrossFrames) {
             std::vector<uint8_t> track = movie::EncodeAudioTrack(pcm, channels, history);
             std::vector<int16_t> out(samples * 2 + 2, 0x7777);
             ASSERT_EQ(THPAudioDecode(out.data(), samples, track.data(), uint32_t(track.size()), channels),
-                      samples);
+                      s32(samples));
             EXPECT_EQ(out[samples * 2], 0x7777) << "the decoder wrote past the samples it reported";
             for (uint32_t i = 0; i < samples; ++i) {
                 for (uint32_t c = 0; c < 2; ++c) {
@@ -129,9 +129,9 @@ TEST(THPAudio, RefusesTracksWhoseSizesDoNotHold) {
             c.damage(header(t));
         }
         t.resize(t.size() - c.cut);
-        EXPECT_EQ(THPAudioDecode(out.data(), c.maxSamples, t.data(), uint32_t(t.size()), 2), 0u);
+        EXPECT_EQ(THPAudioDecode(out.data(), c.maxSamples, t.data(), uint32_t(t.size()), 2), -1);
     }
-    EXPECT_EQ(THPAudioDecode(out.data(), 1000, track.data(), 40, 2), 0u) << "a track shorter than its header";
+    EXPECT_EQ(THPAudioDecode(out.data(), 1000, track.data(), 40, 2), -1) << "a track shorter than its header";
 }
 
 }  // namespace

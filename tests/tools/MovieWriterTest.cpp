@@ -54,7 +54,7 @@ TEST(MovieWriter, FramesChainByTheirSizesAndDecode) {
         for (uint32_t t = 0; t < 2; ++t) {
             EXPECT_EQ(
                 THPAudioDecode(pcm.data(), 1280, &bytes[at + 16 + videoSize + t * trackSize], trackSize, 2),
-                1280u);
+                1280);
         }
         if (f == 3) {
             EXPECT_EQ(at, uint32_t(header->lastFrameOffset));

@@ -1,0 +1,57 @@
+// engine/MoviePlayer.h: the movie player: a movie of the archive read and decoded on threads of its
+// own, paced to the display's retrace.
+#pragma once
+#include "engine/formats/GC_movie.h"
+#include "platform/types/Types.h"
+
+struct GC_file_tag;
+
+// Player states.
+constexpr s32 THP_PLAYER_STOP = 0;
+constexpr s32 THP_PLAYER_PREPARE = 1;
+constexpr s32 THP_PLAYER_PLAY = 2;
+constexpr s32 THP_PLAYER_PLAYED = 3;  // the last frame was shown and all sound played
+constexpr s32 THP_PLAYER_PAUSE = 4;
+constexpr s32 THP_PLAYER_ERROR = 5;  // a read or decode failed
+
+// Error codes the threads record.
+constexpr s32 kMovieReadError = -1;
+constexpr s32 kMovieAudioError = -2;  // a damaged audio track; the video decoder records its own codes
+
+// Clears the player and starts the decoder. 1; 0 when the decoder cannot start.
+int THPPlayerInit();
+void THPPlayerQuit();
+
+// Opens the movie that lies at offset in an open disc file and holds size bytes. Its header, component
+// table and component infos are read and checked against size. 1; 0 when already open, unreadable or
+// refused (the cause goes to the debug output).
+int THPPlayerOpenFile(GC_file_tag* file, u32 offset, u32 size);
+int THPPlayerClose();  // only when stopped; 1
+
+// The bytes THPPlayerSetBuffer needs, 0 when no movie is open. The block must be 32-byte aligned
+// and stays the player's until THPPlayerStop.
+u32 THPPlayerCalcNeedMemory();
+int THPPlayerSetBuffer(void* block);  // only when open and stopped; 1 / 0
+
+// Starts the threads at frame 0 (a later frame needs the movie's frame offset table) and waits until
+// the first picture (and with sound the first three frames' audio) is decoded. 1, state prepared; 0
+// with everything it started taken down again.
+int THPPlayerPrepare(s32 frame, int loop, s32 audioTrack);
+int THPPlayerPlay();  // from prepared (or paused) to playing; 1 / 0
+// Stops reading after the pending reads, ends the threads and gives back every texture set. 1; 0 when
+// the wait for the pending reads failed (the threads are ended all the same).
+int THPPlayerStop();
+
+// The frame pacing, run after every display retrace while a movie is prepared.
+void PlayControl();
+
+// Waits for drawing to end and gives the pictures replaced meanwhile back to the decoder.
+void THPPlayerDrawDone();
+
+s32 THPPlayerGetState();
+int THPPlayerGetVideoInfo(GC_movieVideoInfo* out);  // 1 / 0 when not open
+int THPPlayerGetAudioInfo(GC_movieAudioInfo* out);  // 1 / 0 when not open or silent
+// The number of the frame on screen, -1 before the first one.
+s32 THPPlayerGetCurrentFrame();
+// The texture planes of the frame on screen (I8 layout), null before the first one.
+const u8* THPPlayerGetCurrentPlane(int plane);  // 0 Y, 1 U, 2 V

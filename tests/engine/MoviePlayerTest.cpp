@@ -1,0 +1,230 @@
+// The movie player on the virtual clock: its threads read and decode a movie of the test disc, the
+// pacing shows it frame by frame, and every way out takes the threads down again.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/FileSystem.h"
+#include "engine/MovieLocal.h"
+#include "engine/MoviePlayer.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/host/RunToken.h"
+#include "platform/thp/THP.h"
+#include "platform/vi/VI.h"
+#include "tests/fixtures/ConsoleTest.h"
+#include "tests/fixtures/TestDisc.h"
+#include "tools/movie/MovieWriter.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+Bytes Movie(uint32_t frames, uint32_t channels = 0, uint32_t tracks = 1) {
+    movie::MovieSpec spec;
+    spec.width = 32;
+    spec.height = 16;
+    spec.channels = channels;
+    spec.trackCount = tracks;
+    return movie::WriteMovie(spec, movie::GenerateFrames(spec, frames), nullptr);
+}
+
+// the player opened over a movie of the test disc, with its buffer block
+class MoviePlayerTest : public ConsoleTest {
+protected:
+    void TearDown() override {
+        if (block_) {
+            THPPlayerStop();
+            THPPlayerClose();
+            THPPlayerQuit();
+            std::free(block_);
+        }
+        if (file_) {
+            FileSystemWaitIdle();
+            FileClose(file_);
+        }
+        EXPECT_EQ(host::LiveThreadCount(), 0) << "the movie threads outlived the player";
+        ConsoleTest::TearDown();
+    }
+
+    int Open(const Bytes& bytes) {
+        disc_.Write("movie.thp", bytes);
+        if (!FileOpen("movie.thp", &file_) || !THPPlayerInit()) {
+            return 0;
+        }
+        if (!THPPlayerOpenFile(file_, 0, uint32_t(bytes.size()))) {
+            THPPlayerQuit();
+            return 0;
+        }
+        block_ = std::aligned_alloc(32, (THPPlayerCalcNeedMemory() + 31) & ~31u);
+        return THPPlayerSetBuffer(block_);
+    }
+
+    // plays until the movie ends or the retraces run out; the frame numbers in the order shown
+    std::vector<s32> Play(int retraces) {
+        std::vector<s32> shown;
+        EXPECT_EQ(THPPlayerPlay(), 1);
+        for (retraces_ = 0; retraces_ < retraces; ++retraces_) {
+            VIWaitForRetrace();
+            PlayControl();
+            s32 frame = THPPlayerGetCurrentFrame();
+            if (frame >= 0 && (shown.empty() || shown.back() != frame)) {
+                shown.push_back(frame);
+            }
+            THPPlayerDrawDone();
+            if (THPPlayerGetState() != THP_PLAYER_PLAY) {
+                break;
+            }
+        }
+        return shown;
+    }
+
+    fixtures::TestDisc disc_;
+    GC_file_tag* file_ = nullptr;
+    void* block_ = nullptr;
+    int retraces_ = 0;
+};
+
+TEST_F(MoviePlayerTest, PlaysASilentMovieToItsEndTwoFieldsAFrame) {
+    ASSERT_EQ(Open(Movie(6)), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1) << "a movie without sound has no track to choose";
+    EXPECT_EQ(host::LiveThreadCount(), 2) << "a silent movie needs no audio decoder";
+    EXPECT_EQ(Play(100), (std::vector<s32>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_PLAYED) << "a movie that does not loop must end";
+    EXPECT_EQ(retraces_, 10) << "25 frames a second on a PAL display take two fields each";
+
+    // the picture on screen is the movie's last frame
+    movie::MovieSpec spec;
+    spec.width = 32;
+    spec.height = 16;
+    movie::Picture last = movie::GeneratePicture(spec, 5);
+    const u8* y = THPPlayerGetCurrentPlane(0);
+    ASSERT_NE(y, nullptr);
+    EXPECT_NEAR(y[THPI8Index(7, 3, 32)], last.y[3 * 32 + 7], 12);
+
+    EXPECT_EQ(THPPlayerStop(), 1);
+    EXPECT_EQ(host::LiveThreadCount(), 0);
+    EXPECT_EQ(THPPlayerGetCurrentFrame(), -1);
+}
+
+TEST_F(MoviePlayerTest, LoopingMovieGoesOnFromItsFirstFrame) {
+    ASSERT_EQ(Open(Movie(3)), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 1, 0), 1);
+    std::vector<s32> shown = Play(16);
+    EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_PLAY) << "a looping movie never ends by itself";
+    EXPECT_EQ(shown, (std::vector<s32>{0, 1, 2, 3, 4, 5, 6, 7})) << "frames are counted on through the loop";
+}
+
+TEST_F(MoviePlayerTest, ReadErrorEndsTheMovieAndTheThreads) {
+    ASSERT_EQ(Open(Movie(30)), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    host::FailNextDiscReads(1);
+    Play(100);
+    EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_ERROR)
+        << "a failed read must end the movie with the error state";
+    EXPECT_EQ(ActivePlayer.error, kMovieReadError);
+    EXPECT_EQ(THPPlayerStop(), 1);
+    EXPECT_EQ(host::LiveThreadCount(), 0);
+    // the disc still reads for the game afterwards
+    u8 word[4];
+    EXPECT_EQ(FileSeek(file_, 0) && FileRead(file_, word, 4), 1);
+    EXPECT_EQ(std::memcmp(word, "THP", 4), 0);
+}
+
+TEST_F(MoviePlayerTest, FailedFirstFrameFailsThePrepareAndUndoesIt) {
+    const struct {
+        const char* what;
+        bool failRead;
+        uint8_t pictureFill;  // 0 leaves the picture
+    } cases[] = {
+        {"the first read fails", true, 0},
+        {"the first picture is damaged", false, 0x11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = Movie(4);
+        if (c.pictureFill) {
+            std::memset(&bytes[ReadBE32(&bytes[40]) + 16], c.pictureFill, 64);
+        }
+        ASSERT_EQ(Open(bytes), 1);
+        if (c.failRead) {
+            host::FailNextDiscReads(1);
+        }
+        EXPECT_EQ(THPPlayerPrepare(0, 0, 0), 0);
+        EXPECT_EQ(host::LiveThreadCount(), 0) << "a failed prepare must end the threads it started";
+        EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_STOP);
+        EXPECT_EQ(THPPlayerClose(), 1);
+        THPPlayerQuit();
+        std::free(block_);
+        block_ = nullptr;
+        FileClose(file_);
+        file_ = nullptr;
+    }
+}
+
+TEST_F(MoviePlayerTest, DamagedFrameSizeLaterEndsTheMovie) {
+    Bytes bytes = Movie(5);
+    // the second frame names a third far larger than any buffer
+    uint32_t first = ReadBE32(&bytes[40]);
+    uint32_t second = first + ReadBE32(&bytes[24]);
+    const uint8_t huge[4] = {0x00, 0x10, 0x00, 0x00};
+    std::memcpy(&bytes[second], huge, 4);
+    ASSERT_EQ(Open(bytes), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    std::vector<s32> shown = Play(100);
+    EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_ERROR);
+    EXPECT_LE(shown.size(), 2u) << "nothing after the damaged size may be shown";
+}
+
+TEST_F(MoviePlayerTest, RefusesMoviesItCannotPlay) {
+    const struct {
+        const char* what;
+        void (*damage)(Bytes&);
+    } cases[] = {
+        {"another magic", [](Bytes& b) { b[0] = 'X'; }},
+        {"another version", [](Bytes& b) { b[6] = 0x20; }},
+        {"a component of another kind", [](Bytes& b) { b[48 + 4 + 1] = 2; }},
+        {"more components than the table holds", [](Bytes& b) { b[48 + 3] = 17; }},
+        {"a first frame past the end", [](Bytes& b) { b[40] = 0x7F; }},
+        {"a first frame larger than the buffers", [](Bytes& b) { b[24] = 0x7F; }},
+        {"a width the textures cannot tile", [](Bytes& b) { b[48 + 20 + 3] = 40; }},
+        {"no frames", [](Bytes& b) { std::memset(&b[20], 0, 4); }},
+        {"a movie cut inside its header", [](Bytes& b) { b.resize(40); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = Movie(2, 2);
+        c.damage(bytes);
+        disc_.Write("movie.thp", bytes);
+        GC_file_tag* file = nullptr;
+        ASSERT_EQ(FileOpen("movie.thp", &file), 1);
+        ASSERT_EQ(THPPlayerInit(), 1);
+        EXPECT_EQ(THPPlayerOpenFile(file, 0, uint32_t(bytes.size())), 0);
+        THPPlayerQuit();
+        FileClose(file);
+    }
+}
+
+TEST_F(MoviePlayerTest, SoundDecodesTheChosenTrack) {
+    ASSERT_EQ(Open(Movie(4, 2, 3)), 1);
+    EXPECT_EQ(THPPlayerPrepare(0, 0, 3), 0) << "a track beyond the track count must be refused";
+    EXPECT_EQ(host::LiveThreadCount(), 0);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 2), 1);
+    EXPECT_EQ(host::LiveThreadCount(), 3);
+    THPAudioBuffer* audio = PopDecodedAudioBuffer(0);
+    ASSERT_NE(audio, nullptr) << "the prepare waits for the first frames' audio";
+    ASSERT_EQ(audio->validSample, 1280u);
+    // track 2 is a tone of 1320 Hz: its samples cross zero about 2 * 1320 / 25 times in a frame
+    int crossings = 0;
+    for (u32 i = 1; i < audio->validSample; ++i) {
+        crossings += (audio->buffer[2 * i - 2] < 0) != (audio->buffer[2 * i] < 0);
+    }
+    EXPECT_NEAR(crossings, 2 * 1320 / 25, 4) << "the decoded audio is not the chosen track";
+    PushFreeAudioBuffer(audio);
+}
+
+TEST_F(MoviePlayerTest, ShortMovieWithSoundIsReadyAfterItsLastFrame) {
+    ASSERT_EQ(Open(Movie(2, 1)), 1);
+    EXPECT_EQ(THPPlayerPrepare(0, 0, 0), 1) << "a two-frame movie must still report ready";
+}
+
+}  // namespace
