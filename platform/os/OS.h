@@ -66,6 +66,13 @@ BOOL OSRestoreInterrupts(BOOL level);
 void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void OSVReport(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
+// The reset and power buttons: the callback runs at the retrace wait after a press (in interrupt
+// context on the console). Each returns the callback it replaces.
+using OSResetCallback = void (*)();
+using OSPowerCallback = void (*)();
+OSResetCallback OSSetResetCallback(OSResetCallback callback);
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
+
 // Cache maintenance for data shared with the graphics and audio processors.
 void DCFlushRange(void* start, u32 bytes);
 void DCStoreRange(void* start, u32 bytes);
