@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/MovieDraw.h"
 #include "engine/MovieLocal.h"
+#include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 #include "platform/thp/THP.h"
 #include "platform/vi/VI.h"
@@ -12,6 +14,8 @@ THPPlayer ActivePlayer;
 namespace {
 
 bool initialised = false;
+VIRetraceCallback previousRetraceCallback = nullptr;
+bool retraceCallbackInstalled = false;
 OSMessageQueue usedTextureQueue;  // replaced pictures that may still be drawn
 OSMessage usedTextureMessages[kTextureSetCount];
 alignas(32) u8 readScratch[64];
@@ -310,6 +314,8 @@ int THPPlayerPrepare(s32 frame, int loop, s32 audioTrack) {
             return Refuse("the first frame could not be read or decoded");
         }
     }
+    previousRetraceCallback = VISetPostRetraceCallback(PlayControl);
+    retraceCallbackInstalled = true;
     p.state = THP_PLAYER_PREPARE;
     return 1;
 }
@@ -331,6 +337,10 @@ int THPPlayerStop() {
         return 0;
     }
     p.state = THP_PLAYER_STOP;
+    if (retraceCallbackInstalled) {
+        VISetPostRetraceCallback(previousRetraceCallback);
+        retraceCallbackInstalled = false;
+    }
     p.internalState = 1;
     int ok = FileSystemWaitIdle();
     StopThreads();
@@ -339,7 +349,10 @@ int THPPlayerStop() {
     return ok;
 }
 
-void PlayControl() {
+void PlayControl(u32 retraceCount) {
+    if (previousRetraceCallback) {
+        previousRetraceCallback(retraceCount);
+    }
     THPPlayer& p = ActivePlayer;
     if (p.state != THP_PLAYER_PLAY) {
         return;
@@ -364,7 +377,21 @@ void PlayControl() {
     }
 }
 
+s32 THPPlayerDrawCurrentFrame(const GXRenderModeObj* mode, s32 x, s32 y, s32 width, s32 height) {
+    const THPPlayer& p = ActivePlayer;
+    const THPTextureSet* set = p.dispTextureSet;
+    if (!p.open || !set) {
+        return -1;
+    }
+    THPGXYuv2RgbSetup(mode);
+    THPGXYuv2RgbDraw(set->yTexture, set->uTexture, set->vTexture, s16(x), s16(y), s16(p.videoInfo.width),
+                     s16(p.videoInfo.height), s16(width), s16(height));
+    THPGXRestore();
+    return set->frameNumber;
+}
+
 void THPPlayerDrawDone() {
+    GXDrawDone();
     ReturnUsedTextureSets();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/types/Types.h"
 
 struct GC_file_tag;
+struct GXRenderModeObj;
 
 // Player states.
 constexpr s32 THP_PLAYER_STOP = 0;
@@ -42,9 +43,12 @@ int THPPlayerPlay();  // from prepared (or paused) to playing; 1 / 0
 // the wait for the pending reads failed (the threads are ended all the same).
 int THPPlayerStop();
 
-// The frame pacing, run after every display retrace while a movie is prepared.
-void PlayControl();
+// The frame pacing: the display's post-retrace callback from the prepare to the stop (the callback it
+// replaced runs first).
+void PlayControl(u32 retraceCount);
 
+// Draws the frame on screen at (x, y) in the given size; its number, or -1 when there is none.
+s32 THPPlayerDrawCurrentFrame(const GXRenderModeObj* mode, s32 x, s32 y, s32 width, s32 height);
 // Waits for drawing to end and gives the pictures replaced meanwhile back to the decoder.
 void THPPlayerDrawDone();
 

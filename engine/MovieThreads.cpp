@@ -137,6 +137,11 @@ s32 VideoDecode(THPReadBuffer* buffer) {
         PushFreeTextureSet(set);
         return result;
     }
+    // the renderer keeps decoded textures until their memory is flushed
+    const u32 w = p.videoInfo.width, h = p.videoInfo.height;
+    DCFlushRange(set->yTexture, w * h);
+    DCFlushRange(set->uTexture, (w / 2) * (h / 2));
+    DCFlushRange(set->vTexture, (w / 2) * (h / 2));
     set->frameNumber = buffer->frameNumber;
     OSSendMessage(&decodedTextureQueue, set, OS_MESSAGE_BLOCK);
     ++p.decodedFrames;

@@ -8,6 +8,8 @@
 #include "engine/MovieLocal.h"
 #include "engine/MoviePlayer.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXHost.h"
 #include "platform/host/RunToken.h"
 #include "platform/thp/THP.h"
 #include "platform/vi/VI.h"
@@ -65,7 +67,6 @@ protected:
         EXPECT_EQ(THPPlayerPlay(), 1);
         for (retraces_ = 0; retraces_ < retraces; ++retraces_) {
             VIWaitForRetrace();
-            PlayControl();
             s32 frame = THPPlayerGetCurrentFrame();
             if (frame >= 0 && (shown.empty() || shown.back() != frame)) {
                 shown.push_back(frame);
@@ -104,6 +105,38 @@ TEST_F(MoviePlayerTest, PlaysASilentMovieToItsEndTwoFieldsAFrame) {
     EXPECT_EQ(THPPlayerStop(), 1);
     EXPECT_EQ(host::LiveThreadCount(), 0);
     EXPECT_EQ(THPPlayerGetCurrentFrame(), -1);
+}
+
+TEST_F(MoviePlayerTest, DrawsTheFrameOnScreenInItsColours) {
+    ASSERT_EQ(Open(Movie(6)), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    Play(5);
+    s32 frame = THPPlayerGetCurrentFrame();
+    ASSERT_GE(frame, 1);
+    host::ResetGraphics();
+    EXPECT_EQ(THPPlayerDrawCurrentFrame(&GXPal528IntDf, 100, 50, 32, 16), frame);
+
+    movie::MovieSpec spec;
+    spec.width = 32;
+    spec.height = 16;
+    movie::Picture picture = movie::GeneratePicture(spec, uint32_t(frame));
+    const uint32_t* pixels = host::DrawnFrame();
+    int worst = 0;
+    for (int y = 2; y < 14; ++y) {
+        for (int x = 2; x < 30; ++x) {
+            double Y = picture.y[y * 32 + x], U = picture.u[(y / 2) * 16 + x / 2] - 128.0,
+                   V = picture.v[(y / 2) * 16 + x / 2] - 128.0;
+            double want[3] = {Y + 1.402 * V, Y - 0.344 * U - 0.714 * V, Y + 1.772 * U};
+            uint32_t got = pixels[(50 + y) * host::kFrameWidth + 100 + x];
+            for (int c = 0; c < 3; ++c) {
+                double w = want[c] < 0 ? 0 : want[c] > 255 ? 255 : want[c];
+                worst = std::max(worst, std::abs(int((got >> (8 * c)) & 255) - int(w + 0.5)));
+            }
+        }
+    }
+    EXPECT_LE(worst, 16) << "the picture's colours are not the movie's";
+    EXPECT_EQ(pixels[40 * host::kFrameWidth + 100] & 0xFFFFFFu, pixels[0] & 0xFFFFFFu)
+        << "the picture must stay inside its quad";
 }
 
 TEST_F(MoviePlayerTest, LoopingMovieGoesOnFromItsFirstFrame) {
