@@ -4,6 +4,8 @@
 #include "engine/MoviePlayer.h"
 #include "platform/os/OSThread.h"
 
+struct AXVPB;
+
 constexpr int kReadBufferCount = 10;
 constexpr int kTextureSetCount = 3;
 constexpr int kAudioBufferCount = 6;
@@ -61,6 +63,11 @@ struct THPPlayer {
     THPTextureSet* dispTextureSet;
     THPAudioBuffer* playAudioBuffer;
     u32 curAudioTrack;
+    s16* ring[2];  // per channel, the samples the movie voices loop over
+    u32 ringSamples;
+    u32 ringFilled;  // the ring is refilled up to here
+    AXVPB* voice[2];
+    int voicesRunning;
     THPReadBuffer readBuffer[kReadBufferCount];
     THPTextureSet textureSet[kTextureSetCount];
     THPAudioBuffer audioBuffer[kAudioBufferCount];
@@ -98,6 +105,12 @@ int WaitReady();
 int IsLastMovieFrame(s32 frameNumber);
 // Decoded audio buffers not yet taken by the sound.
 int DecodedAudioPending();
+
+// The movie sound (MovieSound.cpp): StreamInit takes the voices and fills the rings (1 / 0 with
+// nothing kept); StreamStart runs them; StreamQuit releases them.
+int StreamInit();
+void StreamStart();
+void StreamQuit();
 
 // The component sizes of a read frame, checked against the frame: 1 and the offset and size of the
 // component of the given kind; 0 when the frame does not hold it.

@@ -243,6 +243,12 @@ int THPPlayerSetBuffer(void* block) {
             a.validSample = 0;
             at += Round32(u64(p.header.largestSampleCount) * 4);
         }
+        p.ringSamples = VoiceRingBytes() / 2;
+        p.ring[1] = nullptr;
+        for (u32 c = 0; c < p.audioInfo.channels; ++c) {
+            p.ring[c] = reinterpret_cast<s16*>(at);
+            at += VoiceRingBytes();
+        }
     }
     p.bufferSet = 1;
     return 1;
@@ -314,6 +320,11 @@ int THPPlayerPrepare(s32 frame, int loop, s32 audioTrack) {
             return Refuse("the first frame could not be read or decoded");
         }
     }
+    if (p.audioExist && !StreamInit()) {
+        FileSystemWaitIdle();
+        StopThreads();
+        return 0;
+    }
     previousRetraceCallback = VISetPostRetraceCallback(PlayControl);
     retraceCallbackInstalled = true;
     p.state = THP_PLAYER_PREPARE;
@@ -344,6 +355,7 @@ int THPPlayerStop() {
     p.internalState = 1;
     int ok = FileSystemWaitIdle();
     StopThreads();
+    StreamQuit();
     p.dispTextureSet = nullptr;
     ReturnUsedTextureSets();
     return ok;
@@ -364,10 +376,23 @@ void PlayControl(u32 retraceCount) {
     ++p.retraceCount;
     // the display is PAL: fifty fields a second
     s32 due = s32(s64(p.retraceCount) * s64(100.0f * float(p.header.frameRate)) / 5000);
-    if (p.retraceCount == 0 || due != p.prevDueFrame) {
+    if (p.retraceCount == 0) {
+        // the first picture, unless it is already ahead of the sound, which then starts instead
         p.prevDueFrame = due;
-        if (!VideoAheadOfSound()) {
+        if (VideoAheadOfSound()) {
+            StreamStart();
+        } else {
             TakeFrame();
+        }
+    } else {
+        if (p.retraceCount == 1 && p.audioExist && !p.voicesRunning) {
+            StreamStart();
+        }
+        if (due != p.prevDueFrame) {
+            p.prevDueFrame = due;
+            if (!VideoAheadOfSound()) {
+                TakeFrame();
+            }
         }
     }
     const THPTextureSet* shown = p.dispTextureSet;

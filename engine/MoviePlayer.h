@@ -6,6 +6,7 @@
 
 struct GC_file_tag;
 struct GXRenderModeObj;
+struct AXVPB;
 
 // Player states.
 constexpr s32 THP_PLAYER_STOP = 0;
@@ -51,6 +52,13 @@ void PlayControl(u32 retraceCount);
 s32 THPPlayerDrawCurrentFrame(const GXRenderModeObj* mode, s32 x, s32 y, s32 width, s32 height);
 // Waits for drawing to end and gives the pictures replaced meanwhile back to the decoder.
 void THPPlayerDrawDone();
+
+// The mixer's frame callback while a movie plays: the channel settings, then the sound refill.
+void CallbackAudioFrame();
+void THPPlayerStreamUpdate();
+// The movie voice of a channel (0 left or mono, 1 right), null when none.
+AXVPB* THPPlayerGetStreamAXPB(int channel);
+extern u16 videoVolume;  // the movie voices' volume, 0x8000 for unity
 
 s32 THPPlayerGetState();
 int THPPlayerGetVideoInfo(GC_movieVideoInfo* out);  // 1 / 0 when not open

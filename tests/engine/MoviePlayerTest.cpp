@@ -7,10 +7,14 @@
 #include "engine/FileSystem.h"
 #include "engine/MovieLocal.h"
 #include "engine/MoviePlayer.h"
+#include "platform/ax/AI.h"
+#include "platform/ax/AX.h"
+#include "platform/ax/MIX.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
 #include "platform/host/RunToken.h"
+#include "platform/os/OS.h"
 #include "platform/thp/THP.h"
 #include "platform/vi/VI.h"
 #include "tests/fixtures/ConsoleTest.h"
@@ -33,13 +37,24 @@ Bytes Movie(uint32_t frames, uint32_t channels = 0, uint32_t tracks = 1) {
 // the player opened over a movie of the test disc, with its buffer block
 class MoviePlayerTest : public ConsoleTest {
 protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        AXQuit();
+        AIInit(nullptr);
+        AXInit();
+        MIXInit();
+    }
+
     void TearDown() override {
         if (block_) {
             THPPlayerStop();
             THPPlayerClose();
             THPPlayerQuit();
-            std::free(block_);
+            block_ = nullptr;
         }
+        EXPECT_EQ(host::VoicesInUse(), 0) << "the movie voices outlived the player";
+        MIXQuit();
+        AXQuit();
         if (file_) {
             FileSystemWaitIdle();
             FileClose(file_);
@@ -57,7 +72,9 @@ protected:
             THPPlayerQuit();
             return 0;
         }
-        block_ = std::aligned_alloc(32, (THPPlayerCalcNeedMemory() + 31) & ~31u);
+        // the buffers lie in the second arena, where the mixer's voice addresses point
+        block_ =
+            reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(OSGetMEM2ArenaLo()) + 31) & ~uintptr_t(31));
         return THPPlayerSetBuffer(block_);
     }
 
@@ -187,7 +204,6 @@ TEST_F(MoviePlayerTest, FailedFirstFrameFailsThePrepareAndUndoesIt) {
         EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_STOP);
         EXPECT_EQ(THPPlayerClose(), 1);
         THPPlayerQuit();
-        std::free(block_);
         block_ = nullptr;
         FileClose(file_);
         file_ = nullptr;
@@ -253,6 +269,35 @@ TEST_F(MoviePlayerTest, SoundDecodesTheChosenTrack) {
     }
     EXPECT_NEAR(crossings, 2 * 1320 / 25, 4) << "the decoded audio is not the chosen track";
     PushFreeAudioBuffer(audio);
+}
+
+TEST_F(MoviePlayerTest, PlaysAMovieWithSoundToItsEnd) {
+    ASSERT_EQ(Open(Movie(8, 2)), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    AXRegisterCallback(CallbackAudioFrame);
+    ASSERT_NE(THPPlayerGetStreamAXPB(0), nullptr);
+    ASSERT_NE(THPPlayerGetStreamAXPB(1), nullptr) << "stereo sound takes two voices";
+    EXPECT_EQ(host::VoicesInUse(), 2);
+    std::vector<s32> shown;
+    int loud = 0;
+    EXPECT_EQ(THPPlayerPlay(), 1);
+    for (retraces_ = 0; retraces_ < 200 && THPPlayerGetState() == THP_PLAYER_PLAY; ++retraces_) {
+        VIWaitForRetrace();
+        const s16* out = host::LastAudioFrame();
+        loud += std::abs(out[0]) > 500 || std::abs(out[100]) > 500;
+        s32 frame = THPPlayerGetCurrentFrame();
+        if (frame >= 0 && (shown.empty() || shown.back() != frame)) {
+            shown.push_back(frame);
+        }
+        THPPlayerDrawDone();
+    }
+    AXRegisterCallback(nullptr);
+    EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_PLAYED) << "the movie must end once its sound has played";
+    EXPECT_EQ(shown, (std::vector<s32>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ActivePlayer.playedAudioFrames, 8) << "every frame's sound must have been played";
+    EXPECT_GT(loud, retraces_ / 2) << "the movie's tone did not reach the output";
+    EXPECT_EQ(THPPlayerStop(), 1);
+    EXPECT_EQ(host::VoicesInUse(), 0) << "the stop must give the voices back";
 }
 
 TEST_F(MoviePlayerTest, ShortMovieWithSoundIsReadyAfterItsLastFrame) {
