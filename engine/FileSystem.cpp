@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/FrameStep.h"
+#include "engine/FrameWait.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 
@@ -10,7 +12,6 @@ namespace {
 
 constexpr u32 kUnit = 32;  // the drive transfers whole 32-byte units
 constexpr s32 kReadPriority = 2;
-constexpr int kFrameMilliseconds = 20;  // the clock step of one wait inside a frame
 
 int initialised = 0;
 GC_file_tag files[kMaxOpenFiles];
@@ -351,8 +352,7 @@ int FileSystemWaitIdle() {
 }
 
 int FileWaitFrame() {
-    VIWaitForRetrace();
-    return FileSystemUpdate();
+    return RenderWaitVblank() && FileSystemUpdate();
 }
 
 int FileExists(const char*, const char*) {
@@ -403,7 +403,7 @@ int FileHandleErrors() {
         }
         status = DVDGetDriveStatus();
         if (hold > 0) {
-            hold -= kFrameMilliseconds;
+            hold -= updateRate;
         } else if (status != shown) {
             shown = status;
             hold = fileErrorDisplayTime;

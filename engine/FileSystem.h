@@ -90,8 +90,9 @@ void SetFileErrorScreen(const FileErrorScreen* screen);  // null removes it
 extern const char* const gcErrorStrings[7][14];
 int FileErrorMessageLines(s32 status, int* first, int* count);
 
-// The wait of one frame used by blocking reads: the retrace wait, then the frame's disc work. The frame
-// loop's own wait (with its background services and the controller read) takes its place.
+// The wait of one frame used by blocking reads: RenderWaitVblank, then the frame's disc work. 1 / 0.
+// Once the frame loop's background services run the disc work inside RenderWaitVblank, this becomes
+// RenderWaitVblank and the controller read.
 int FileWaitFrame();
 
 // Forgets every file and request, as at power-on; the drive is reset beside it (tests and fuzzing).

@@ -36,10 +36,11 @@ constexpr uint16_t kResourcePacked = 0x0001;
 struct DI_resourceGroup_tag {
     bes32 count;
     ArenaPtr<resourceHeader> members;  // set at load to the table's byte 16
-    be32 unused;
+    be32 unused;    // in memory: kGroupOpened when only the table was read (the stored word is ignored)
     be32 reserved;  // set to 0 at load
 };
 static_assert(sizeof(DI_resourceGroup_tag) == 16);
+constexpr uint32_t kGroupOpened = 1;
 static_assert(offsetof(DI_resourceGroup_tag, members) == 4);
 static_assert(offsetof(DI_resourceGroup_tag, reserved) == 12);
 
@@ -48,13 +49,15 @@ struct DI_resourceFile_tag {
     uint32_t fileSlot;  // in memory: the open file's slot number (the stored word is ignored)
     be32 first;         // first global id
     be32 count;         // number of headers
-    uint8_t unused0[24];
+    uint32_t dataEnd;   // in memory: the header table's file offset, where the stored data ends
+    uint8_t unused0[20];
     ArenaPtr<DI_resourceFile_tag> next;  // in memory: the next open archive (the stored word is ignored)
     uint8_t unused1[2008];
 };
 static_assert(sizeof(DI_resourceFile_tag) == 2048);
 static_assert(offsetof(DI_resourceFile_tag, first) == 4);
 static_assert(offsetof(DI_resourceFile_tag, count) == 8);
+static_assert(offsetof(DI_resourceFile_tag, dataEnd) == 12);
 static_assert(offsetof(DI_resourceFile_tag, next) == 36);
 
 constexpr uint32_t kArchiveTrailerSize = 2048;

@@ -64,6 +64,33 @@ TEST(Decompress, UnpacksEachKindOfToken) {
     }
 }
 
+// the byte-by-byte meaning of a copy, for any distance and length, away from the output's end
+TEST(Decompress, CopiesKeepTheirByteByByteMeaningForEveryDistance) {
+    for (uint32_t d = 1; d <= 40; ++d) {
+        for (uint32_t c : {1u, 5u, 15u, 16u, 17u, 31u, 64u, 100u, 127u}) {
+            Bytes tokens = {uint8_t(0x80 | d)};
+            Bytes expected;
+            for (uint32_t i = 0; i < d; ++i) {
+                tokens.push_back(uint8_t(i * 37 + d));
+                expected.push_back(uint8_t(i * 37 + d));
+            }
+            tokens.insert(tokens.end(), {uint8_t(c), 0, uint8_t(d)});
+            for (uint32_t i = 0; i < c; ++i) {
+                expected.push_back(expected[expected.size() - d]);
+            }
+            // a literal tail, so that the copy runs with room after it
+            tokens.push_back(0x80 | 127);
+            for (uint32_t i = 0; i < 127; ++i) {
+                tokens.push_back(uint8_t(i));
+                expected.push_back(uint8_t(i));
+            }
+            Bytes out;
+            ASSERT_TRUE(Unpack(Stream(uint32_t(expected.size()), tokens), uint32_t(expected.size()), &out));
+            ASSERT_TRUE(out == expected) << "a copy of " << c << " bytes at distance " << d;
+        }
+    }
+}
+
 TEST(Decompress, RefusesDamagedStreams) {
     const struct {
         const char* what;
