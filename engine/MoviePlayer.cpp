@@ -4,6 +4,7 @@
 
 #include "engine/MovieDraw.h"
 #include "engine/MovieLocal.h"
+#include "engine/ResourceArchive.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 #include "platform/thp/THP.h"
@@ -190,6 +191,31 @@ int THPPlayerOpenFile(GC_file_tag* file, u32 offset, u32 size) {
     p.open = 1;
     p.state = THP_PLAYER_STOP;
     return 1;
+}
+
+int THPPlayerOpen(int movie, int onMemory) {
+    resourceHeader header;
+    if (!initialised || ActivePlayer.open || !GetResourceHeader(movie, &header)) {
+        return 0;
+    }
+    // movies stream from the disc as they are stored
+    if (header.flags & 1) {
+        return Refuse("a packed movie cannot stream");
+    }
+    GC_file_tag* file = GetResourceFile(&header);
+    if (!file || !THPPlayerOpenFile(file, header.offset, header.storedSize)) {
+        return 0;
+    }
+    ActivePlayer.onMemory = onMemory;
+    return 1;
+}
+
+s32 ChooseMovieTrack() {
+    const THPPlayer& p = ActivePlayer;
+    if (!p.open || !p.audioExist || p.audioInfo.trackCount <= 1) {
+        return 0;
+    }
+    return s32(OSGetTick() % p.audioInfo.trackCount);
 }
 
 int THPPlayerClose() {

@@ -27,8 +27,14 @@ void THPPlayerQuit();
 // Opens the movie that lies at offset in an open disc file and holds size bytes. Its header, component
 // table and component infos are read and checked against size. 1; 0 when already open, unreadable or
 // refused (the cause goes to the debug output).
+// Opens the movie resource of the archive, streamed from the archive's file. onMemory is kept (the
+// game always streams).
+int THPPlayerOpen(int movie, int onMemory);
 int THPPlayerOpenFile(GC_file_tag* file, u32 offset, u32 size);
-int THPPlayerClose();  // only when stopped; 1
+int THPPlayerClose();
+// The audio track a viewing plays: 0 for one track or none, else the time base's low bits modulo the
+// track count, so that the tracks take turns at random.
+s32 ChooseMovieTrack();  // only when stopped; 1
 
 // The bytes THPPlayerSetBuffer needs, 0 when no movie is open. The block must be 32-byte aligned
 // and stays the player's until THPPlayerStop.

@@ -690,6 +690,10 @@ int ResourceSize(RSID id) {
     return h ? int(h->storedSize) : -1;
 }
 
+GC_file_tag* GetResourceFile(const resourceHeader* header) {
+    return header ? FileOf(header) : nullptr;
+}
+
 int GetResourceHeader(RSID id, resourceHeader* out) {
     resourceHeader* h = HeaderOf(id);
     if (!h) {

@@ -49,6 +49,10 @@ int ResourceType(RSID id);                            // 0 when invalid
 int ResourceLoaded(RSID id);                          // 1 when its data pointer is set
 int ResourceSize(RSID id);                            // stored size; -1 when invalid
 int GetResourceHeader(RSID id, resourceHeader* out);  // out may be null; 1 / 0
+// The open disc file of the archive that holds a header's resource (movies stream from it); null
+// when its archive is not open.
+struct GC_file_tag;
+GC_file_tag* GetResourceFile(const resourceHeader* header);
 
 // Forgets every archive and the header table and closes the archives' files, as at power-on (tests
 // and fuzzing; the heap they lived in is reset beside it).

@@ -1,18 +1,22 @@
 // The movie player on the virtual clock: its threads read and decode a movie of the test disc, the
 // pacing shows it frame by frame, and every way out takes the threads down again.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/FileSystem.h"
+#include "engine/Heap.h"
 #include "engine/MovieLocal.h"
 #include "engine/MoviePlayer.h"
+#include "engine/ResourceArchive.h"
 #include "platform/ax/AI.h"
 #include "platform/ax/AX.h"
 #include "platform/ax/MIX.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
+#include "platform/host/Clock.h"
 #include "platform/host/RunToken.h"
 #include "platform/os/OS.h"
 #include "platform/thp/THP.h"
@@ -20,6 +24,7 @@
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TestDisc.h"
 #include "tools/movie/MovieWriter.h"
+#include "tools/rez/ArchiveWriter.h"
 
 namespace {
 
@@ -298,6 +303,57 @@ TEST_F(MoviePlayerTest, PlaysAMovieWithSoundToItsEnd) {
     EXPECT_GT(loud, retraces_ / 2) << "the movie's tone did not reach the output";
     EXPECT_EQ(THPPlayerStop(), 1);
     EXPECT_EQ(host::VoicesInUse(), 0) << "the stop must give the voices back";
+}
+
+TEST_F(MoviePlayerTest, OpensAMovieResourceOfTheArchive) {
+    theHeap = nullptr;
+    oldHeap = nullptr;
+    ASSERT_EQ(Wii_AllocateHeap(1024, 1024), 1);
+    ResetResources();
+    ASSERT_EQ(InitResources(1000), 1);
+    disc_.Write("ResrcPAL.rez", rez::ArchiveWriter()
+                                    .Add(80, 0x0C, Bytes(100, 1))
+                                    .Add(81, 0x11, Movie(3))
+                                    .Add(82, 0x11, Movie(3), true)
+                                    .Build());
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    ASSERT_EQ(THPPlayerInit(), 1);
+    EXPECT_EQ(THPPlayerOpen(82, 0), 0) << "a packed movie cannot stream";
+    EXPECT_EQ(THPPlayerOpen(80, 0), 0) << "a resource that is not a movie";
+    ASSERT_EQ(THPPlayerOpen(81, 0), 1);
+    EXPECT_EQ(THPPlayerOpen(81, 0), 0) << "opening twice must fail";
+    block_ = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(OSGetMEM2ArenaLo()) + 31) & ~uintptr_t(31));
+    ASSERT_EQ(THPPlayerSetBuffer(block_), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    EXPECT_EQ(Play(100), (std::vector<s32>{0, 1, 2}));
+    EXPECT_EQ(THPPlayerStop(), 1);
+    EXPECT_EQ(THPPlayerClose(), 1);
+    THPPlayerQuit();
+    block_ = nullptr;
+    ResetResources();
+    Wii_DisposeHeap();
+    theHeap = nullptr;
+    oldHeap = nullptr;
+}
+
+TEST_F(MoviePlayerTest, TrackComesFromTheTimeBase) {
+    ASSERT_EQ(Open(Movie(2, 1, 4)), 1);
+    std::vector<int> seen(4, 0);
+    for (int i = 0; i < 16; ++i) {
+        s32 track = ChooseMovieTrack();
+        ASSERT_GE(track, 0);
+        ASSERT_LT(track, 4);
+        EXPECT_EQ(track, s32(OSGetTick() % 4));
+        ++seen[size_t(track)];
+        host::AdvanceClock(OSMillisecondsToTicks(20) + 1);
+    }
+    EXPECT_LT(std::count(seen.begin(), seen.end(), 0), 3) << "viewings at other times must take other tracks";
+
+    THPPlayerClose();
+    THPPlayerQuit();
+    block_ = nullptr;
+    ASSERT_EQ(Open(Movie(2)), 1);
+    EXPECT_EQ(ChooseMovieTrack(), 0) << "a movie without sound plays track 0";
 }
 
 TEST_F(MoviePlayerTest, ShortMovieWithSoundIsReadyAfterItsLastFrame) {
