@@ -5,6 +5,21 @@
 // the run token keeps every other thread out, so the queue's own fields need no lock of their own;
 // a woken thread checks again, as several may have been woken for one message
 
+namespace {
+
+// a woken thread checks again, as several may have been woken for one free place
+bool WaitForRoom(OSMessageQueue* queue, s32 flags) {
+    while (queue->usedCount >= queue->msgCount) {
+        if (!(flags & OS_MESSAGE_BLOCK)) {
+            return false;
+        }
+        OSSleepThread(&queue->queueSend);
+    }
+    return true;
+}
+
+}  // namespace
+
 void OSInitMessageQueue(OSMessageQueue* queue, OSMessage* messages, s32 count) {
     OSInitThreadQueue(&queue->queueSend);
     OSInitThreadQueue(&queue->queueReceive);
@@ -16,12 +31,9 @@ void OSInitMessageQueue(OSMessageQueue* queue, OSMessage* messages, s32 count) {
 
 BOOL OSSendMessage(OSMessageQueue* queue, OSMessage msg, s32 flags) {
     BOOL level = OSDisableInterrupts();
-    while (queue->usedCount >= queue->msgCount) {
-        if (!(flags & OS_MESSAGE_BLOCK)) {
-            OSRestoreInterrupts(level);
-            return FALSE;
-        }
-        OSSleepThread(&queue->queueSend);
+    if (!WaitForRoom(queue, flags)) {
+        OSRestoreInterrupts(level);
+        return FALSE;
     }
     queue->msgArray[(queue->firstIndex + queue->usedCount) % queue->msgCount] = msg;
     ++queue->usedCount;
@@ -32,12 +44,9 @@ BOOL OSSendMessage(OSMessageQueue* queue, OSMessage msg, s32 flags) {
 
 BOOL OSJamMessage(OSMessageQueue* queue, OSMessage msg, s32 flags) {
     BOOL level = OSDisableInterrupts();
-    while (queue->usedCount >= queue->msgCount) {
-        if (!(flags & OS_MESSAGE_BLOCK)) {
-            OSRestoreInterrupts(level);
-            return FALSE;
-        }
-        OSSleepThread(&queue->queueSend);
+    if (!WaitForRoom(queue, flags)) {
+        OSRestoreInterrupts(level);
+        return FALSE;
     }
     queue->firstIndex = (queue->firstIndex + queue->msgCount - 1) % queue->msgCount;
     queue->msgArray[queue->firstIndex] = msg;

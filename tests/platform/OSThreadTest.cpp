@@ -94,18 +94,22 @@ int shared = 0;
 bool overlap = false;
 OSMessageQueue work;
 
+void CriticalStretch() {
+    if (++inside != 1) {
+        overlap = true;
+    }
+    for (int i = 0; i < 1000; ++i) {
+        int v = shared;
+        shared = v + 1;
+    }
+    --inside;
+}
+
 void* Worker(void*) {
     for (;;) {
         OSMessage m;
         OSReceiveMessage(&work, &m, OS_MESSAGE_BLOCK);
-        if (++inside != 1) {
-            overlap = true;
-        }
-        for (int i = 0; i < 1000; ++i) {
-            int v = shared;
-            shared = v + 1;
-        }
-        --inside;
+        CriticalStretch();
         if (!m) {
             return nullptr;
         }
@@ -125,14 +129,7 @@ TEST_F(OSThreadTest, NoTwoThreadsRunGameCodeAtOnce) {
     overlap = false;
     for (int round = 0; round < 300; ++round) {
         OSSendMessage(&work, (OSMessage)1, OS_MESSAGE_BLOCK);
-        if (++inside != 1) {
-            overlap = true;
-        }
-        for (int i = 0; i < 1000; ++i) {
-            int v = shared;
-            shared = v + 1;
-        }
-        --inside;
+        CriticalStretch();
         if (round % 7 == 0) {
             VIWaitForRetrace();
         }
