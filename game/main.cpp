@@ -5,7 +5,11 @@
 #include "game/Startup.h"
 #include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
+#include "platform/host/Presenter.h"
 #include "platform/host/Report.h"
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+#include "platform/backend/window/Window.h"
+#endif
 
 int main(int argc, char** argv) {
     std::string error;
@@ -24,5 +28,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brindlemoor: %s\n", error.c_str());
         return 64;
     }
-    return GameMain();
+    if (host::WantWindow()) {
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+        if (!host::OpenWindow()) {
+            std::fprintf(stderr, "brindlemoor: no window could be opened; running headless\n");
+        }
+#else
+        std::fprintf(stderr, "brindlemoor: built without the window backend; running headless\n");
+#endif
+    }
+    int result = GameMain();
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+    host::CloseWindow();
+#endif
+    return result;
 }

@@ -40,7 +40,14 @@ struct Context {
     bool dstAlpha = false;
     bool writeAlpha = false;
     int clip[4] = {};
+    // the per-pixel state, copied here so that the pixel loop reads one place
+    bool zCompare = false, zUpdate = false, zEarly = false;
+    u8 zFunc = GX_LEQUAL;
+    u32 writeMask = 0xFFFFFFFFu;
+    bool alphaPass[256] = {};
 } ctx;
+
+u64 shadedPixels = 0;
 
 inline int Mul8(int a, int b) {
     return (a * (b + (b >> 7))) >> 8;
@@ -58,11 +65,13 @@ inline int FloorI(float f) {
     return i - (f < float(i));
 }
 
-inline int Wrap(int i, int n, u8 mode) {
+__attribute__((always_inline)) inline int Wrap(int i, int n, u8 mode) {
     if (unsigned(i) < unsigned(n))
         return i;
     if (mode == GX_CLAMP)
         return i < 0 ? 0 : n - 1;
+    if (mode == GX_REPEAT && (n & (n - 1)) == 0)
+        return i & (n - 1);
     if (mode == GX_REPEAT) {
         i %= n;
         return i < 0 ? i + n : i;
@@ -74,19 +83,21 @@ inline int Wrap(int i, int n, u8 mode) {
     return i < n ? i : p - 1 - i;
 }
 
-inline u32 Lerp4(u32 a, u32 b, u32 f) {
+__attribute__((always_inline)) inline u32 Lerp4(u32 a, u32 b, u32 f) {
     u32 rb = (((a & 0xFF00FFu) * (256 - f) + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
     u32 ag = (((a >> 8) & 0xFF00FFu) * (256 - f) + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
     return rb | ag;
 }
 
-inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+__attribute__((always_inline)) inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc,
+                                                       u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
     int x = Wrap(FloorI(s * w), w, ws), y = Wrap(FloorI(tc * h), h, wt);
     return t.texels[l][y * w + x];
 }
 
-inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+__attribute__((always_inline)) inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc,
+                                                        u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
     int u = FloorI(s * w * 256.0f - 128.0f), v = FloorI(tc * h * 256.0f - 128.0f);
     u32 fu = u32(u & 255), fv = u32(v & 255);
@@ -183,28 +194,62 @@ inline int Factor(u8 f, bool src, const int* s, const int* d, int ch) {
     }
 }
 
-// alpha test, depth test and write, blending and the colour write of one pixel
-inline void Output(int idx, u32 z, u32 src) {
+u32 BlendOther(u32 dst, u32 src) {
     const State& s = St();
-    u32* dp = depthBuffer + idx;
-    if (s.zBeforeTex) {
-        if (s.zCompare) {
-            if (!Compare(s.zFunc, z, *dp))
+    switch (ctx.blend) {
+        case kBlendSubtract: {
+            int r = Clamp8(int(dst & 255) - int(src & 255));
+            int g = Clamp8(int((dst >> 8) & 255) - int((src >> 8) & 255));
+            int b = Clamp8(int((dst >> 16) & 255) - int((src >> 16) & 255));
+            int a = Clamp8(int(dst >> 24) - int(src >> 24));
+            return Pack(r, g, b, a);
+        }
+        case kBlendLogic:
+            switch (s.logicOp) {
+                case GX_LO_CLEAR:
+                    return 0;
+                case GX_LO_SET:
+                    return 0xFFFFFFFFu;
+                case GX_LO_NOOP:
+                    return dst;
+                default:
+                    return src;
+            }
+        default: {
+            int sc[4] = {int(src & 255), int((src >> 8) & 255), int((src >> 16) & 255), int(src >> 24)};
+            int dc[4] = {int(dst & 255), int((dst >> 8) & 255), int((dst >> 16) & 255),
+                         ctx.dstAlpha ? int(dst >> 24) : 255};
+            int o[4];
+            for (int ch = 0; ch < 4; ++ch) {
+                o[ch] = Clamp8(Mul8(sc[ch], Factor(s.blendSrc, true, sc, dc, ch)) +
+                               Mul8(dc[ch], Factor(s.blendDst, false, sc, dc, ch)));
+            }
+            return Pack(o[0], o[1], o[2], o[3]);
+        }
+    }
+}
+
+// alpha test, depth test and write, blending and the colour write of one pixel
+__attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
+    if (ctx.zCompare) {
+        u32* dp = depthBuffer + idx;
+        if (ctx.zEarly) {
+            if (!Compare(ctx.zFunc, z, *dp))
                 return;
-            if (s.zUpdate)
+            if (ctx.zUpdate)
+                *dp = z;
+            if (!ctx.alphaPass[src >> 24])
+                return;
+        } else {
+            if (!ctx.alphaPass[src >> 24])
+                return;
+            if (!Compare(ctx.zFunc, z, *dp))
+                return;
+            if (ctx.zUpdate)
                 *dp = z;
         }
-        if (!ctx.alphaAlways && !AlphaPass(int(src >> 24)))
-            return;
-    } else {
-        if (!ctx.alphaAlways && !AlphaPass(int(src >> 24)))
-            return;
-        if (s.zCompare) {
-            if (!Compare(s.zFunc, z, *dp))
-                return;
-            if (s.zUpdate)
-                *dp = z;
-        }
+    } else if (!ctx.alphaPass[src >> 24]) {
+        return;
     }
     u32* cp = colorBuffer + idx;
     u32 dst = *cp;
@@ -216,45 +261,11 @@ inline void Output(int idx, u32 z, u32 src) {
         case kBlendAlpha:
             out = Lerp4(dst, src, (src >> 24) + (src >> 31));
             break;
-        case kBlendSubtract: {
-            int r = Clamp8(int(dst & 255) - int(src & 255));
-            int g = Clamp8(int((dst >> 8) & 255) - int((src >> 8) & 255));
-            int b = Clamp8(int((dst >> 16) & 255) - int((src >> 16) & 255));
-            int a = Clamp8(int(dst >> 24) - int(src >> 24));
-            out = Pack(r, g, b, a);
+        default:
+            out = BlendOther(dst, src);
             break;
-        }
-        case kBlendLogic:
-            switch (s.logicOp) {
-                case GX_LO_CLEAR:
-                    out = 0;
-                    break;
-                case GX_LO_SET:
-                    out = 0xFFFFFFFFu;
-                    break;
-                case GX_LO_NOOP:
-                    out = dst;
-                    break;
-                default:
-                    out = src;
-                    break;
-            }
-            break;
-        default: {
-            int sc[4] = {int(src & 255), int((src >> 8) & 255), int((src >> 16) & 255), int(src >> 24)};
-            int dc[4] = {int(dst & 255), int((dst >> 8) & 255), int((dst >> 16) & 255),
-                         ctx.dstAlpha ? int(dst >> 24) : 255};
-            int o[4];
-            for (int ch = 0; ch < 4; ++ch) {
-                o[ch] = Clamp8(Mul8(sc[ch], Factor(s.blendSrc, true, sc, dc, ch)) +
-                               Mul8(dc[ch], Factor(s.blendDst, false, sc, dc, ch)));
-            }
-            out = Pack(o[0], o[1], o[2], o[3]);
-            break;
-        }
     }
-    u32 mask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (ctx.writeAlpha ? 0xFF000000u : 0u);
-    *cp = (dst & ~mask) | (out & mask);
+    *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
 }
 
 // the combiner for any set of stages
@@ -492,6 +503,101 @@ void Span(const Setup& su, int y, int xl, int xr) {
 
 using SpanFn = void (*)(const Setup&, int, int, int);
 
+// the 2D spans: texel positions and colours stepped in 16.16 fixed point
+template <Kind K, bool Bilinear, bool Flat>
+void SpanAffine(const Setup& su, int y, int xl, int xr) {
+    float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
+    float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
+    int idx = y * kW + xl;
+    int n = xr - xl;
+    const Sampler& sm = ctx.samplers[0];
+    int tw = 1, th = 1;
+    const u32* texels = nullptr;
+    int u = 0, v = 0, du = 0, dv = 0, maskS = -1, maskT = -1;
+    if constexpr (K != kPassColor) {
+        tw = sm.tex->width[0];
+        th = sm.tex->height[0];
+        texels = sm.tex->texels[0];
+        float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
+        float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+        float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
+        if (Bilinear) {
+            uf -= 32768.0f;
+            vf -= 32768.0f;
+        }
+        const float lim = 2.0e9f;
+        if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
+              std::fabs(vf + dvf * float(n)) < lim)) {
+            Span<false, K, Bilinear>(su, y, xl, xr);
+            return;
+        }
+        u = int(uf);
+        v = int(vf);
+        du = int(duf);
+        dv = int(dvf);
+        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
+            maskS = tw - 1;
+        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
+            maskT = th - 1;
+    }
+    int c[4], dc[4];
+    for (int i = 0; i < 4; ++i) {
+        float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
+        a = a < 0 ? 0 : a > 255 ? 255 : a;
+        c[i] = Flat ? int(a) : int(a * 65536.0f);
+        dc[i] = Flat ? 0 : int(su.dadx[i] * 65536.0f);
+    }
+    auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
+    auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
+    for (int x = xl; x <= xr; ++x, ++idx) {
+        u32 src;
+        if constexpr (K == kPassColor) {
+            src = Flat ? Pack(c[0], c[1], c[2], c[3])
+                       : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16), Clamp8(c[3] >> 16));
+        } else {
+            u32 t;
+            if constexpr (Bilinear) {
+                int x0 = wrapS(u >> 16), x1 = wrapS((u >> 16) + 1);
+                int y0 = wrapT(v >> 16), y1 = wrapT((v >> 16) + 1);
+                const u32* r0 = texels + y0 * tw;
+                const u32* r1 = texels + y1 * tw;
+                u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
+                t = Lerp4(Lerp4(r0[x0], r0[x1], fu), Lerp4(r1[x0], r1[x1], fu), fv);
+            } else {
+                t = texels[wrapT(v >> 16) * tw + wrapS(u >> 16)];
+            }
+            u += du;
+            v += dv;
+            if constexpr (K == kReplace) {
+                src = t;
+            } else {
+                int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
+                int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
+                src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
+                           Mul8(int(t >> 24), al));
+            }
+        }
+        Output(idx, ctx.zCompare ? DepthOf(z) : 0, src);
+        z += su.dzdx;
+        if constexpr (!Flat) {
+            for (int i = 0; i < 4; ++i)
+                c[i] += dc[i];
+        }
+    }
+}
+
+template <bool Flat>
+SpanFn PickAffine(Kind k, bool bilinear) {
+    switch (k) {
+        case kPassColor:
+            return SpanAffine<kPassColor, false, Flat>;
+        case kModulate:
+            return bilinear ? SpanAffine<kModulate, true, Flat> : SpanAffine<kModulate, false, Flat>;
+        default:
+            return bilinear ? SpanAffine<kReplace, true, Flat> : SpanAffine<kReplace, false, Flat>;
+    }
+}
+
 SpanFn PickSpan(bool persp, bool bilinear) {
     switch (ctx.kind) {
         case kPassColor:
@@ -607,6 +713,18 @@ void RasterTriangle(const ScreenVertex* v) {
         }
     }
     SpanFn span = PickSpan(persp, bilinear);
+    if (!persp && (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor)) {
+        bool flat = true;
+        for (int i = 0; i < kColorAttrs; ++i)
+            flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
+        Kind k = ctx.kind;
+        // modulating by flat white is the picture itself
+        if (flat && k == kModulate && su.a0[0] >= 255 && su.a0[1] >= 255 && su.a0[2] >= 255 &&
+            su.a0[3] >= 255) {
+            k = kReplace;
+        }
+        span = flat ? PickAffine<true>(k, bilinear) : PickAffine<false>(k, bilinear);
+    }
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
     long long A[3], B[3], C[3];
@@ -636,6 +754,7 @@ void RasterTriangle(const ScreenVertex* v) {
             }
         }
         if (lo <= hi) {
+            shadedPixels += u64(hi - lo + 1);
             span(su, y, int(lo), int(hi));
         }
     }
@@ -761,6 +880,10 @@ void ShadeAt(int x, int y, const ScreenVertex& v) {
 
 }  // namespace
 
+uint64_t ShadedPixels() {
+    return shadedPixels;
+}
+
 void PrepareRaster() {
     const State& s = St();
     ctx.persp = !s.ortho;
@@ -817,8 +940,21 @@ void PrepareRaster() {
     ctx.alphaAlways =
         (s.alphaComp[0] == GX_ALWAYS && s.alphaComp[1] == GX_ALWAYS && s.alphaOp != GX_AOP_XOR) ||
         (s.alphaOp == GX_AOP_OR && (s.alphaComp[0] == GX_ALWAYS || s.alphaComp[1] == GX_ALWAYS));
+    // the alpha test as a table over the 256 alphas, rebuilt when the test changes
+    static u8 alphaKey[5] = {0xFF, 0, 0, 0, 0};
+    const u8 key[5] = {s.alphaComp[0], s.alphaRef[0], s.alphaOp, s.alphaComp[1], s.alphaRef[1]};
+    if (std::memcmp(key, alphaKey, 5) != 0) {
+        std::memcpy(alphaKey, key, 5);
+        for (int a = 0; a < 256; ++a)
+            ctx.alphaPass[a] = ctx.alphaAlways || AlphaPass(a);
+    }
+    ctx.zCompare = s.zCompare;
+    ctx.zUpdate = s.zUpdate;
+    ctx.zEarly = s.zBeforeTex;
+    ctx.zFunc = s.zFunc;
     ctx.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
     ctx.writeAlpha = s.alphaUpdate && ctx.dstAlpha;
+    ctx.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (ctx.writeAlpha ? 0xFF000000u : 0u);
     switch (s.blendMode) {
         case GX_BM_BLEND:
             ctx.blend = s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA ? kBlendAlpha
@@ -892,3 +1028,7 @@ void DrawPoint(const ClipVertex& a) {
 }
 
 }  // namespace gx
+
+uint64_t host::ShadedPixelCount() {
+    return gx::ShadedPixels();
+}
