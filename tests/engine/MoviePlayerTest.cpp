@@ -170,19 +170,38 @@ TEST_F(MoviePlayerTest, LoopingMovieGoesOnFromItsFirstFrame) {
 }
 
 TEST_F(MoviePlayerTest, ReadErrorEndsTheMovieAndTheThreads) {
-    ASSERT_EQ(Open(Movie(30)), 1);
+    ASSERT_EQ(Open(Movie(30, 2)), 1);
     ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    AXRegisterCallback(CallbackAudioFrame);
     host::FailNextDiscReads(1);
     Play(100);
+    AXRegisterCallback(nullptr);
     EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_ERROR)
         << "a failed read must end the movie with the error state";
     EXPECT_EQ(ActivePlayer.error, kMovieReadError);
     EXPECT_EQ(THPPlayerStop(), 1);
     EXPECT_EQ(host::LiveThreadCount(), 0);
+    EXPECT_EQ(host::VoicesInUse(), 0) << "the movie voices must be free for the game's sound";
     // the disc still reads for the game afterwards
     u8 word[4];
     EXPECT_EQ(FileSeek(file_, 0) && FileRead(file_, word, 4), 1);
     EXPECT_EQ(std::memcmp(word, "THP", 4), 0);
+}
+
+TEST_F(MoviePlayerTest, StopDuringSlowReadsLeavesNoReadBehind) {
+    ASSERT_EQ(Open(Movie(30)), 1);
+    host::SetDiscReadLatency(3);
+    ASSERT_EQ(THPPlayerPrepare(0, 1, 0), 1);
+    Play(7);
+    ASSERT_GT(ActivePlayer.readsInProgress, 0) << "the reader should be inside a read when the stop comes";
+    EXPECT_EQ(THPPlayerStop(), 1);
+    EXPECT_EQ(host::LiveThreadCount(), 0);
+    // a later read of the game gets its own data, not the movie's late completion
+    host::SetDiscReadLatency(0);
+    u8 words[8];
+    EXPECT_EQ(FileSeek(file_, 0) && FileRead(file_, words, 8), 1);
+    EXPECT_EQ(std::memcmp(words, "THP", 4), 0);
+    EXPECT_EQ(ReadBE32(words + 4), kMovieVersion);
 }
 
 TEST_F(MoviePlayerTest, FailedFirstFrameFailsThePrepareAndUndoesIt) {
@@ -303,6 +322,31 @@ TEST_F(MoviePlayerTest, PlaysAMovieWithSoundToItsEnd) {
     EXPECT_GT(loud, retraces_ / 2) << "the movie's tone did not reach the output";
     EXPECT_EQ(THPPlayerStop(), 1);
     EXPECT_EQ(host::VoicesInUse(), 0) << "the stop must give the voices back";
+}
+
+TEST_F(MoviePlayerTest, PicturesBehindTheDisplaySkipFramesButNeverTheLast) {
+    // six frames: their sound fits the audio buffers while the voices are not running
+    ASSERT_EQ(Open(Movie(6, 2)), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    auto drain = [] {
+        std::vector<s32> frames;
+        while (THPTextureSet* set = PopDecodedTextureSet(0)) {
+            frames.push_back(set->frameNumber);
+            PushFreeTextureSet(set);
+        }
+        return frames;
+    };
+    std::vector<s32> before = drain();
+    ASSERT_FALSE(before.empty());
+    ASSERT_LT(before.back() + 1, 4) << "the test needs frames left to drop";
+    // the display runs far ahead: the next picture is decoded, then frames are dropped up to the last
+    ActivePlayer.dueFrames = 20;
+    for (int i = 0; i < 12; ++i) {  // a frame's read takes a field
+        VIWaitForRetrace();
+    }
+    EXPECT_EQ(drain(), (std::vector<s32>{before.back() + 1, 5}))
+        << "the frames between are dropped, the last is not";
+    EXPECT_EQ(ActivePlayer.decodedFrames, 6) << "a dropped frame counts as decoded";
 }
 
 TEST_F(MoviePlayerTest, OpensAMovieResourceOfTheArchive) {
