@@ -73,6 +73,12 @@ using OSPowerCallback = void (*)();
 OSResetCallback OSSetResetCallback(OSResetCallback callback);
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
 
+// Leaving the game: restart it from the start (resetCode is handed to the new run), return to the
+// system menu, or power off. None of them returns (on the host only a test's exit hook returns).
+void OSRestart(u32 resetCode);
+void OSReturnToMenu();
+void OSShutdownSystem();
+
 // Cache maintenance for data shared with the graphics and audio processors.
 void DCFlushRange(void* start, u32 bytes);
 void DCStoreRange(void* start, u32 bytes);
