@@ -73,3 +73,22 @@ int THPPlayerGetAudioInfo(GC_movieAudioInfo* out);  // 1 / 0 when not open or si
 s32 THPPlayerGetCurrentFrame();
 // The texture planes of the frame on screen (I8 layout), null before the first one.
 const u8* THPPlayerGetCurrentPlane(int plane);  // 0 Y, 1 U, 2 V
+
+// The playback screens, run with the game's frame loop stopped. Each returns 1 when the movie played
+// to its end or was skipped (A or plus), 0 on any failure; *skipped (when not null) gets 1 for a skip.
+// Whatever happens, the game's sound callback, the display's callback and the render state are given
+// back. The subtitled one shows the texts of the subtitle table for the language (a table loaded here
+// is released again).
+int PlayVideo(int movie, int* skipped);
+int PlaySubtitledVideoByTime(int movie, int table, float fps, int font, int language, int, int, int* skipped);
+
+extern int onMemory;  // 0: movies stream from the disc
+
+// Installed by the game: the HOME button's "not available" sign. Each may be null.
+struct MovieHomeSign {
+    int (*load)();              // 1 / 0: its picture is loaded
+    int (*show)(int x, int y);  // shows it with its corner at x, y for a while
+    int (*draw)();              // draws it while shown
+    void (*dispose)();
+};
+extern MovieHomeSign movieHomeSign;

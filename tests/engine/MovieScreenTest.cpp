@@ -1,0 +1,131 @@
+// The playback screens on the virtual clock: a movie of the archive plays to its end or is skipped,
+// subtitles show at their time, and every way out gives the game its sound and display back.
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/MovieLocal.h"
+#include "engine/MoviePlayer.h"
+#include "engine/ResourceArchive.h"
+#include "engine/Screen.h"
+#include "engine/Sound.h"
+#include "platform/ax/AX.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXHost.h"
+#include "platform/host/Report.h"
+#include "platform/host/RunToken.h"
+#include "platform/vi/VI.h"
+#include "tests/engine/ScreenFixture.h"
+#include "tests/fixtures/TestDisc.h"
+#include "tools/movie/MovieWriter.h"
+#include "tools/rez/ArchiveWriter.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+constexpr int kMovie = 81;
+
+Bytes Movie(uint32_t frames, uint32_t channels) {
+    movie::MovieSpec spec;
+    spec.width = 64;
+    spec.height = 32;
+    spec.channels = channels;
+    return movie::WriteMovie(spec, movie::GenerateFrames(spec, frames), nullptr);
+}
+
+// the remote: A pressed on one chosen read
+int readsUntilA = -1;
+int reads = 0;
+int FakeRemote(int, joystickState* js) {
+    ++reads;
+    u16 held = reads == readsUntilA ? kButtonA : 0;
+    js->changed = u16(held ^ js->held);
+    js->held = held;
+    return 1;
+}
+
+class MovieScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_EQ(InitializeSoundServices(), 1);
+        savedReader_ = ReadWiiController;
+        ReadWiiController = FakeRemote;
+        readsUntilA = -1;
+        reads = 0;
+    }
+    void TearDown() override {
+        EXPECT_EQ(host::LiveThreadCount(), 0) << "the movie threads outlived the screen";
+        EXPECT_EQ(host::VoicesInUse(), 0) << "the movie voices outlived the screen";
+        ReadWiiController = savedReader_;
+        DisposeSoundServices();
+        ScreenTest::TearDown();
+    }
+    void Disc(const Bytes& movie) {
+        disc_.Write("ResrcPAL.rez", rez::ArchiveWriter().Add(kMovie, 0x11, movie).Build());
+        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    }
+    // the game's frame callback is the mixer's again
+    void ExpectGameSound() {
+        EXPECT_EQ(AXRegisterCallback(nullptr), AudioFrameCallback) << "the game's sound was not given back";
+        AXRegisterCallback(AudioFrameCallback);
+    }
+
+    fixtures::TestDisc disc_;
+    int (*savedReader_)(int, joystickState*) = nullptr;
+};
+
+TEST_F(MovieScreenTest, PlaysAMovieToItsEnd) {
+    Disc(Movie(5, 2));
+    int skipped = -1;
+    u32 start = VIGetRetraceCount();
+    EXPECT_EQ(PlayVideo(kMovie, &skipped), 1);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_GE(VIGetRetraceCount() - start, 10u) << "five frames at 25 a second take ten fields";
+    EXPECT_LT(VIGetRetraceCount() - start, 40u);
+    ExpectGameSound();
+}
+
+TEST_F(MovieScreenTest, AOnTheRemoteSkipsTheMovie) {
+    Disc(Movie(50, 2));
+    readsUntilA = 6;
+    int skipped = 0;
+    u32 start = VIGetRetraceCount();
+    EXPECT_EQ(PlayVideo(kMovie, &skipped), 1) << "a skipped movie still succeeds";
+    EXPECT_EQ(skipped, 1);
+    EXPECT_LT(VIGetRetraceCount() - start, 40u) << "the skip must end the movie long before its 100 fields";
+    ExpectGameSound();
+}
+
+TEST_F(MovieScreenTest, ReadErrorEndsTheScreenAndTheGameKeepsItsSound) {
+    Disc(Movie(50, 2));
+    readsUntilA = 30;  // never reached
+    host::SetDiscReadLatency(0);
+    // the first frames are read during the prepare; a later one fails
+    struct Once {
+        static int Reader(int channel, joystickState* js) {
+            if (reads == 3) {
+                host::FailNextDiscReads(1);
+            }
+            return FakeRemote(channel, js);
+        }
+    };
+    ReadWiiController = Once::Reader;
+    int skipped = -1;
+    host::StartReportCapture();
+    EXPECT_EQ(PlayVideo(kMovie, &skipped), 0) << "a read error fails the screen";
+    EXPECT_NE(host::StopReportCapture().find("could not read"), std::string::npos)
+        << "the movie ended otherwise";
+    EXPECT_EQ(skipped, 0);
+    ExpectGameSound();
+}
+
+TEST_F(MovieScreenTest, AMissingMovieFailsWithEverythingGivenBack) {
+    Disc(Movie(2, 2));
+    int skipped = -1;
+    EXPECT_EQ(PlayVideo(kMovie + 1, &skipped), 0);
+    EXPECT_EQ(skipped, 0);
+    ExpectGameSound();
+}
+
+}  // namespace
