@@ -1,5 +1,7 @@
 // The playback screens on the virtual clock: a movie of the archive plays to its end or is skipped,
 // subtitles show at their time, and every way out gives the game its sound and display back.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/Input.h"
@@ -11,6 +13,7 @@
 #include "platform/ax/AX.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
+#include "platform/host/Presenter.h"
 #include "platform/host/Report.h"
 #include "platform/host/RunToken.h"
 #include "platform/vi/VI.h"
@@ -117,6 +120,71 @@ TEST_F(MovieScreenTest, ReadErrorEndsTheScreenAndTheGameKeepsItsSound) {
     EXPECT_NE(host::StopReportCapture().find("could not read"), std::string::npos)
         << "the movie ended otherwise";
     EXPECT_EQ(skipped, 0);
+    ExpectGameSound();
+}
+
+// per presented field: whether the subtitle band above the safe area's bottom shows text
+std::vector<bool> bandLit;
+void ProbeSubtitleBand(u32) {
+    const uint32_t* frame = host::LastPresentedFrame();
+    bool lit = false;
+    for (int y = displaySafeArea.bottom - 14; frame && y < displaySafeArea.bottom; ++y) {
+        for (int x = displaySafeArea.left; x < displaySafeArea.right; ++x) {
+            lit = lit || (frame[y * host::kFrameWidth + x] & 0xFF) > 40;
+        }
+    }
+    bandLit.push_back(lit);
+}
+
+Bytes SubtitleTable() {
+    // French (1) shows "HELLO" from 400 ms (frame 10) on; German (3) has no text
+    std::vector<uint32_t> words = {2, 1, 3, 0, 0, 0, 0, 0, 1, 0, 0, 400, 0, 0xFFFFFFFFu};
+    Bytes bytes;
+    for (uint32_t w : words) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(uint8_t(w >> shift));
+        }
+    }
+    for (char c : std::string("HELLO")) {
+        bytes.push_back(uint8_t(c));
+    }
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST_F(MovieScreenTest, SubtitlesShowFromTheirTimeInTheirLanguage) {
+    MakeFont(90, 91);
+    disc_.Write(
+        "ResrcPAL.rez",
+        rez::ArchiveWriter(21).Add(21, 0x0C, SubtitleTable()).Add(kMovie, 0x11, Movie(20, 2)).Build());
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    const struct {
+        const char* what;
+        int language;
+        bool shows;
+    } cases[] = {// the last picture stays on screen into the next run, so the text comes last
+                 {"German has none", 3, false},
+                 {"Italian is not in the table", 2, false},
+                 {"French has the text", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bandLit.clear();
+        VISetPostRetraceCallback(ProbeSubtitleBand);
+        int skipped = -1;
+        EXPECT_EQ(PlaySubtitledVideoByTime(kMovie, 21, 25.0f, 90, c.language, 0, 0, &skipped), 1);
+        VISetPostRetraceCallback(nullptr);
+        EXPECT_EQ(ResourceLoaded(21), 0) << "a table loaded by the screen is released again";
+        auto first = std::find(bandLit.begin(), bandLit.end(), true);
+        if (!c.shows) {
+            EXPECT_EQ(first, bandLit.end()) << "no text may show";
+            continue;
+        }
+        ASSERT_NE(first, bandLit.end()) << "the subtitle never showed";
+        // the prepare's fields come first; then two fields a frame, and frame 10 is the row's start
+        long field = first - bandLit.begin();
+        EXPECT_GT(field, 20) << "the text showed before its time";
+        EXPECT_LT(field, 40);
+    }
     ExpectGameSound();
 }
 
