@@ -202,7 +202,7 @@ int THPPlayerOpen(int movie, int onMemory) {
     if (header.flags & 1) {
         return Refuse("a packed movie cannot stream");
     }
-    GC_file_tag* file = GetResourceFile(&header);
+    GC_file_tag* file = ResourceFileHandle(movie);
     if (!file || !THPPlayerOpenFile(file, header.offset, header.storedSize)) {
         return 0;
     }

@@ -690,10 +690,6 @@ int ResourceSize(RSID id) {
     return h ? int(h->storedSize) : -1;
 }
 
-GC_file_tag* GetResourceFile(const resourceHeader* header) {
-    return header ? FileOf(header) : nullptr;
-}
-
 int GetResourceHeader(RSID id, resourceHeader* out) {
     resourceHeader* h = HeaderOf(id);
     if (!h) {
@@ -703,4 +699,9 @@ int GetResourceHeader(RSID id, resourceHeader* out) {
         *out = *h;
     }
     return 1;
+}
+
+GC_file_tag* ResourceFileHandle(RSID id) {
+    resourceHeader* h = HeaderOf(id);
+    return h ? FileOf(h) : nullptr;
 }

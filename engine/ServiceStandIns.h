@@ -3,7 +3,5 @@
 // ServiceStandIns.cpp goes when the owner's code comes in.
 #pragma once
 
-int UpdateStreaming();              // streamed sounds: refills; 1 / 0
-int CancelAllStreamFileRequests();  // 1
-int DisposeStreaming();             // 1
-int SkinningStartFrame();           // empties the skinning buffer; 1 / 0
+#include "engine/Streaming.h"  // the streamed sounds are in; their stand-ins went
+int SkinningStartFrame();      // empties the skinning buffer; 1 / 0
