@@ -27,11 +27,10 @@ OSMessage readyMessages[kReadyQueueDepth];
     }
 }
 
-void ReadFailed(s32 frameNumber) {
+// the prepare may still wait for the decoders' reports, which need the frames that are now missing
+void ReadFailed() {
     ActivePlayer.error = kMovieReadError;
-    if (frameNumber == 0) {
-        PostReady(0);
-    }
+    PostReady(0);
     SuspendSelf();
 }
 
@@ -53,14 +52,14 @@ void* Reader(void*) {
             size > p.movieSize - position) {
             OSReport("Movie: frame %d has a damaged size (%u at %u)\n", int(frame), size, position);
             PushFreeReadBuffer(buffer);
-            ReadFailed(frame);
+            ReadFailed();
         }
         ++p.readsInProgress;
         int ok = FileSeek(p.file, p.movieOffset + position) && FileRead(p.file, buffer->ptr, size);
         --p.readsInProgress;
         if (!ok) {
             PushFreeReadBuffer(buffer);
-            ReadFailed(frame);
+            ReadFailed();
         }
         buffer->size = size;
         buffer->frameNumber = frame;

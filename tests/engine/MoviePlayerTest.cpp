@@ -234,6 +234,17 @@ TEST_F(MoviePlayerTest, FailedFirstFrameFailsThePrepareAndUndoesIt) {
     }
 }
 
+TEST_F(MoviePlayerTest, ReadFailureBeforeTheSoundIsReadyFailsThePrepare) {
+    Bytes bytes = Movie(5, 2);
+    // the first frame names a second far larger than any buffer: the sound never gets its three frames
+    const uint8_t huge[4] = {0x00, 0x10, 0x00, 0x00};
+    std::memcpy(&bytes[ReadBE32(&bytes[40])], huge, 4);
+    ASSERT_EQ(Open(bytes), 1);
+    EXPECT_EQ(THPPlayerPrepare(0, 0, 0), 0);
+    EXPECT_EQ(host::LiveThreadCount(), 0);
+    EXPECT_EQ(host::VoicesInUse(), 0);
+}
+
 TEST_F(MoviePlayerTest, DamagedFrameSizeLaterEndsTheMovie) {
     Bytes bytes = Movie(5);
     // the second frame names a third far larger than any buffer
