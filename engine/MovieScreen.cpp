@@ -76,14 +76,13 @@ int VideoMain(int movie, int* skipped, const Subtitling* subtitling) {
 
     if (subtitling) {
         if (!ResourceLoaded(subtitling->table)) {
-            if (!ReadResource(subtitling->table)) {
-                return 0;
-            }
-            tableLoadedHere = true;
+            tableLoadedHere = ReadResource(subtitling->table) != nullptr;
+            result = tableLoadedHere;
         }
         void* table = nullptr;
         resourceHeader header;
-        if (!GetResourceHandle(subtitling->table, &table) || !GetResourceHeader(subtitling->table, &header) ||
+        if (!result || !GetResourceHandle(subtitling->table, &table) ||
+            !GetResourceHeader(subtitling->table, &header) ||
             !SetUpSubtitles(&subtitles, table, header.unpackedSize, subtitling->language, subtitling->fps)) {
             result = 0;
         }

@@ -188,11 +188,25 @@ TEST_F(MovieScreenTest, SubtitlesShowFromTheirTimeInTheirLanguage) {
     ExpectGameSound();
 }
 
-TEST_F(MovieScreenTest, AMissingMovieFailsWithEverythingGivenBack) {
+int signsLoaded = 0;
+int LoadSign() {
+    ++signsLoaded;
+    return 1;
+}
+void DisposeSign() {
+    --signsLoaded;
+}
+
+TEST_F(MovieScreenTest, AMissingMovieOrTableFailsWithEverythingGivenBack) {
     Disc(Movie(2, 2));
+    movieHomeSign = {LoadSign, nullptr, nullptr, DisposeSign};
+    signsLoaded = 0;
     int skipped = -1;
     EXPECT_EQ(PlayVideo(kMovie + 1, &skipped), 0);
     EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(PlaySubtitledVideoByTime(kMovie, 22, 25.0f, 90, 1, 0, 0, &skipped), 0) << "no such table";
+    EXPECT_EQ(signsLoaded, 0) << "the HOME sign must be released on the way out";
+    movieHomeSign = {};
     ExpectGameSound();
 }
 
