@@ -135,17 +135,8 @@ int DI_InitializeLevel(void* level, uint32_t size) {
     return 1;
 }
 
-// stand-ins until the bitmaps, palettes, fonts, models and object animations bring their own
+// stand-ins until the models and object animations bring their own
 
-int InitializeFontInfoResource(void*, uint32_t) {
-    return 1;
-}
-int GC_InitializeBitmap(void*, uint32_t) {
-    return 1;
-}
-int GC_InitializePalette(void*, uint32_t) {
-    return 1;
-}
 int GC_InitializeModel(void*, uint32_t) {
     return 1;
 }
