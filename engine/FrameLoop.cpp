@@ -11,6 +11,7 @@
 #include "engine/Sound.h"
 #include "engine/Streaming.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPAD.h"
 
@@ -100,6 +101,7 @@ int UpdateBackgroundServices() {
     if (powerEnabled && powerTriggered) {
         ShutdownSystem();
     }
+    OSYieldThread();
     return 1;
 }
 

@@ -1,6 +1,4 @@
 // Frame loop: the fixed step, the reset and power latches, blend modes and lights on the renderer.
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "engine/FrameStep.h"
@@ -12,6 +10,7 @@
 #include "platform/host/Remote.h"
 #include "platform/host/ResetPower.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "tests/engine/ScreenFixture.h"
 
@@ -90,12 +89,16 @@ TEST_F(FrameLoop, APressWaitsForItsButton) {
 }
 
 TEST_F(FrameLoop, ResetAndPowerActOnlyOnTheMainThread) {
-    std::thread other([] {
+    static OSThread other;
+    auto leave = [](void*) -> void* {
         ResetSystem(0);
         ResetSystem(1);
         ShutdownSystem();
-    });
-    other.join();
+        return nullptr;
+    };
+    ASSERT_TRUE(OSCreateThread(&other, leave, nullptr, nullptr, 0, OS_MAIN_THREAD_PRIORITY, 0));
+    OSResumeThread(&other);
+    ASSERT_TRUE(OSJoinThread(&other, nullptr));
     EXPECT_TRUE(exits.empty());
     ResetSystem(1);
     ShutdownSystem();
