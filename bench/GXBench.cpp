@@ -175,8 +175,8 @@ struct Scene {
         Screen2D();
         GXSetCullMode(GX_CULL_BACK);
         GXLoadTexObj(&background.obj, GX_TEXMAP0);
-        // the background goes first in a 2D frame; here after the models so they show through its alpha
-        Quad(0, 0, 640, 528, 96);
+        // an opaque picture behind everything, drawn first
+        Quad(0, 0, 640, 528, 255);
     }
 
     void Icons() {
@@ -191,8 +191,8 @@ struct Scene {
     }
 
     void Frame() {
-        Models();
         Background();
+        Models();
         Icons();
         GXCopyDisp(nullptr, GX_TRUE);
         GXDrawDone();

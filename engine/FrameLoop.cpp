@@ -9,7 +9,9 @@
 #include "engine/Screen.h"
 #include "engine/ServiceStandIns.h"
 #include "engine/Sound.h"
+#include "engine/Streaming.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPAD.h"
 
@@ -99,6 +101,7 @@ int UpdateBackgroundServices() {
     if (powerEnabled && powerTriggered) {
         ShutdownSystem();
     }
+    OSYieldThread();
     return 1;
 }
 

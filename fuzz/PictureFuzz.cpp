@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!AllocateMemory(&block, static_cast<int>(size > 0 ? size : 1))) {
             std::abort();
         }
-        std::memcpy(block, data, size);
+        if (size > 0) {
+            std::memcpy(block, data, size);
+        }
         fixup(block, static_cast<uint32_t>(size));
         FreeManagedMemory(block, 0);
     }

@@ -1,6 +1,9 @@
 // platform/gx/GXRaster.cpp: clipping, triangle, line and point rasterisation, texture sampling, the
 // combiner, alpha and depth tests and blending.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -55,12 +58,22 @@ inline int Mul8(int a, int b) {
 inline int Clamp8(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
+// a colour attribute as a byte, also when extrapolated past a thin triangle's edge or undefined
+inline int ColorOf(float f) {
+    if (!(f > 0.0f))
+        return 0;
+    return f >= 255.0f ? 255 : int(f);
+}
 inline u32 Pack(int r, int g, int b, int a) {
     return u32(r) | u32(g) << 8 | u32(b) << 16 | u32(a) << 24;
 }
 
 inline int FloorI(float f) {
-    f = f < -1e9f ? -1e9f : f > 1e9f ? 1e9f : f;
+    // out-of-range and undefined coordinates land on the far edge instead of overflowing
+    if (!(f > -1e9f))
+        f = -1e9f;
+    else if (f > 1e9f)
+        f = 1e9f;
     int i = int(f);
     return i - (f < float(i));
 }
@@ -89,6 +102,26 @@ __attribute__((always_inline)) inline u32 Lerp4(u32 a, u32 b, u32 f) {
     return rb | ag;
 }
 
+// the four texels around a sample, weighted by fu across and fv down (0..255): down first, then
+// across, in the same integer steps with and without vector instructions
+__attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(tr) << 32 | tl)), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(br) << 32 | bl)), zero);
+    __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fv))),
+                                                _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fv)))),
+                                  8);
+    __m128i weights = _mm_set_epi16(short(fu), short(fu), short(fu), short(fu), short(256 - fu),
+                                    short(256 - fu), short(256 - fu), short(256 - fu));
+    __m128i m = _mm_mullo_epi16(down, weights);
+    __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    return Lerp4(Lerp4(tl, bl, fv), Lerp4(tr, br, fv), fu);
+#endif
+}
+
 __attribute__((always_inline)) inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc,
                                                        u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
@@ -105,7 +138,7 @@ __attribute__((always_inline)) inline u32 FetchBilinear(const DecodedTexture& t,
     int y0 = Wrap(v >> 8, h, wt), y1 = Wrap((v >> 8) + 1, h, wt);
     const u32* r0 = t.texels[l] + y0 * w;
     const u32* r1 = t.texels[l] + y1 * w;
-    return Lerp4(Lerp4(r0[x0], r0[x1], fu), Lerp4(r1[x0], r1[x1], fu), fv);
+    return Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
 }
 
 inline u32 FetchLevel(const Sampler& sm, int l, float s, float t, bool linear) {
@@ -259,7 +292,7 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
             out = src;
             break;
         case kBlendAlpha:
-            out = Lerp4(dst, src, (src >> 24) + (src >> 31));
+            out = src >= 0xFF000000u ? src : Lerp4(dst, src, (src >> 24) + (src >> 31));
             break;
         default:
             out = BlendOther(dst, src);
@@ -420,7 +453,7 @@ struct Setup {
 
 inline u32 DepthOf(float z) {
     float d = z * 16777215.0f + 0.5f;
-    return d <= 0 ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
+    return !(d > 0) ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
 }
 
 // the texture LOD of one coordinate at a pixel, from the plane gradients
@@ -433,7 +466,7 @@ float LodAt(const Setup& su, int t, float invW, const Sampler& sm, float s, floa
     float rx = dsdx * dsdx * tw * tw + dtdx * dtdx * th * th;
     float ry = dsdy * dsdy * tw * tw + dtdy * dtdy * th * th;
     float r = rx > ry ? rx : ry;
-    if (r <= 0)
+    if (!(r > 0))
         return -100.0f;
     float lod = 0.5f * std::log2(r) + sm.bias;
     if (lod < sm.minLod)
@@ -457,7 +490,7 @@ void Span(const Setup& su, int y, int xl, int xr) {
     for (int x = xl; x <= xr; ++x, ++idx) {
         u32 src;
         if constexpr (K == kPassColor) {
-            src = Pack(Clamp8(int(a[0])), Clamp8(int(a[1])), Clamp8(int(a[2])), Clamp8(int(a[3])));
+            src = Pack(ColorOf(a[0]), ColorOf(a[1]), ColorOf(a[2]), ColorOf(a[3]));
         } else if constexpr (K == kModulate || K == kReplace) {
             float sc = a[4], tc = a[5];
             if constexpr (Persp) {
@@ -470,14 +503,14 @@ void Span(const Setup& su, int y, int xl, int xr) {
             if constexpr (K == kReplace) {
                 src = t;
             } else {
-                int r = int(a[0]), g = int(a[1]), b = int(a[2]), al = int(a[3]);
+                int r = ColorOf(a[0]), g = ColorOf(a[1]), b = ColorOf(a[2]), al = ColorOf(a[3]);
                 src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
                            Mul8(int(t >> 24), al));
             }
         } else {
             TevInputs in;
             for (int i = 0; i < 4; ++i)
-                in.ras[i] = Clamp8(int(a[i]));
+                in.ras[i] = ColorOf(a[i]);
             float inv = Persp ? 1.0f / w : 1.0f;
             for (int st = 0; st < s.numStages; ++st) {
                 const TevStage& stage = s.stages[st];
@@ -504,7 +537,20 @@ void Span(const Setup& su, int y, int xl, int xr) {
 using SpanFn = void (*)(const Setup&, int, int, int);
 
 // the 2D spans: texel positions and colours stepped in 16.16 fixed point
-template <Kind K, bool Bilinear, bool Flat>
+// fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
+inline int AddWrap(int a, int b) {
+    return int(u32(a) + u32(b));
+}
+
+inline int StepOf(float f) {
+    return !(f > -2.0e9f) ? -2000000000 : f > 2.0e9f ? 2000000000 : int(f);
+}
+
+// Texel positions and colours stepped in 16.16 fixed point. A perspective span takes the exact
+// texel position every kChunk pixels and steps evenly in between.
+constexpr int kChunk = 16;
+
+template <Kind K, bool Bilinear, bool Flat, bool Persp>
 void SpanAffine(const Setup& su, int y, int xl, int xr) {
     float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
     float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
@@ -514,38 +560,71 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     int tw = 1, th = 1;
     const u32* texels = nullptr;
     int u = 0, v = 0, du = 0, dv = 0, maskS = -1, maskT = -1;
+    // the perspective coordinates (divided by w) at the current pixel
+    float ps = 0, pt = 0, pw = 1;
+    const float lim = 2.0e9f;
+    auto fixedAt = [&](float sv, float tv, float& uf, float& vf) {
+        uf = sv * float(tw) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
+        vf = tv * float(th) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
+        uf = !(uf > -lim) ? -lim : uf > lim ? lim : uf;
+        vf = !(vf > -lim) ? -lim : vf > lim ? lim : vf;
+    };
+    // the exact position at the start of a chunk of len pixels and the even step across it
+    auto chunk = [&](int len) {
+        float inv0 = 1.0f / pw;
+        float we = pw + su.dwdx * float(len);
+        float inv1 = 1.0f / we;
+        float u0, v0, u1, v1;
+        fixedAt(ps * inv0, pt * inv0, u0, v0);
+        fixedAt((ps + su.dadx[4] * float(len)) * inv1, (pt + su.dadx[5] * float(len)) * inv1, u1, v1);
+        u = int(u0);
+        v = int(v0);
+        du = StepOf((u1 - u0) / float(len));
+        dv = StepOf((v1 - v0) / float(len));
+        ps += su.dadx[4] * float(len);
+        pt += su.dadx[5] * float(len);
+        pw = we;
+    };
     if constexpr (K != kPassColor) {
         tw = sm.tex->width[0];
         th = sm.tex->height[0];
         texels = sm.tex->texels[0];
-        float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
-        float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
-        float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
-        if (Bilinear) {
-            uf -= 32768.0f;
-            vf -= 32768.0f;
-        }
-        const float lim = 2.0e9f;
-        if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
-              std::fabs(vf + dvf * float(n)) < lim)) {
-            Span<false, K, Bilinear>(su, y, xl, xr);
-            return;
-        }
-        u = int(uf);
-        v = int(vf);
-        du = int(duf);
-        dv = int(dvf);
         if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
             maskS = tw - 1;
         if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
             maskT = th - 1;
+        if constexpr (Persp) {
+            ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
+            pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
+            pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
+        } else {
+            float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
+            float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+            float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
+            if (Bilinear) {
+                uf -= 32768.0f;
+                vf -= 32768.0f;
+            }
+            if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
+                  std::fabs(vf + dvf * float(n)) < lim)) {
+                Span<false, K, Bilinear>(su, y, xl, xr);
+                return;
+            }
+            u = int(uf);
+            v = int(vf);
+            du = n > 0 ? StepOf(duf) : 0;
+            dv = n > 0 ? StepOf(dvf) : 0;
+        }
     }
     int c[4], dc[4];
     for (int i = 0; i < 4; ++i) {
         float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
-        a = a < 0 ? 0 : a > 255 ? 255 : a;
+        a = !(a > 0) ? 0 : a > 255 ? 255 : a;
         c[i] = Flat ? int(a) : int(a * 65536.0f);
-        dc[i] = Flat ? 0 : int(su.dadx[i] * 65536.0f);
+        // a step that would leave the colour range within the span is a sliver's; it is cut short
+        float limit = 16777216.0f / float(n + 1);
+        float d = su.dadx[i] * 65536.0f;
+        dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
     }
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
@@ -555,6 +634,11 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
             src = Flat ? Pack(c[0], c[1], c[2], c[3])
                        : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16), Clamp8(c[3] >> 16));
         } else {
+            if constexpr (Persp) {
+                if (((x - xl) % kChunk) == 0) {
+                    chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+                }
+            }
             u32 t;
             if constexpr (Bilinear) {
                 int x0 = wrapS(u >> 16), x1 = wrapS((u >> 16) + 1);
@@ -562,12 +646,12 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                 const u32* r0 = texels + y0 * tw;
                 const u32* r1 = texels + y1 * tw;
                 u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
-                t = Lerp4(Lerp4(r0[x0], r0[x1], fu), Lerp4(r1[x0], r1[x1], fu), fv);
+                t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
             } else {
                 t = texels[wrapT(v >> 16) * tw + wrapS(u >> 16)];
             }
-            u += du;
-            v += dv;
+            u = AddWrap(u, du);
+            v = AddWrap(v, dv);
             if constexpr (K == kReplace) {
                 src = t;
             } else {
@@ -581,20 +665,22 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         z += su.dzdx;
         if constexpr (!Flat) {
             for (int i = 0; i < 4; ++i)
-                c[i] += dc[i];
+                c[i] = AddWrap(c[i], dc[i]);
         }
     }
 }
 
-template <bool Flat>
+template <bool Flat, bool Persp>
 SpanFn PickAffine(Kind k, bool bilinear) {
     switch (k) {
         case kPassColor:
-            return SpanAffine<kPassColor, false, Flat>;
+            return SpanAffine<kPassColor, false, Flat, Persp>;
         case kModulate:
-            return bilinear ? SpanAffine<kModulate, true, Flat> : SpanAffine<kModulate, false, Flat>;
+            return bilinear ? SpanAffine<kModulate, true, Flat, Persp>
+                            : SpanAffine<kModulate, false, Flat, Persp>;
         default:
-            return bilinear ? SpanAffine<kReplace, true, Flat> : SpanAffine<kReplace, false, Flat>;
+            return bilinear ? SpanAffine<kReplace, true, Flat, Persp>
+                            : SpanAffine<kReplace, false, Flat, Persp>;
     }
 }
 
@@ -638,6 +724,13 @@ bool TexelAligned(const Setup& su, const ScreenVertex* v) {
     return std::fabs(u - std::round(u)) < eps && std::fabs(vv - std::round(vv)) < eps;
 }
 
+// a screen position in sixteenths of a pixel, rounded half away from zero (the guard band keeps it
+// far inside the range)
+inline long long Round16(float v) {
+    double d = double(v) * 16.0;
+    return (long long)(d + (d >= 0 ? 0.5 : -0.5));
+}
+
 void RasterTriangle(const ScreenVertex* v) {
     const State& s = St();
     float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
@@ -658,8 +751,8 @@ void RasterTriangle(const ScreenVertex* v) {
     }
     long long X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::llround(double(p[i]->x) * 16.0);
-        Y[i] = std::llround(double(p[i]->y) * 16.0);
+        X[i] = Round16(p[i]->x);
+        Y[i] = Round16(p[i]->y);
     }
     long long minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
     for (int i = 1; i < 3; ++i) {
@@ -713,7 +806,7 @@ void RasterTriangle(const ScreenVertex* v) {
         }
     }
     SpanFn span = PickSpan(persp, bilinear);
-    if (!persp && (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor)) {
+    if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
         bool flat = true;
         for (int i = 0; i < kColorAttrs; ++i)
             flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
@@ -723,7 +816,11 @@ void RasterTriangle(const ScreenVertex* v) {
             su.a0[3] >= 255) {
             k = kReplace;
         }
-        span = flat ? PickAffine<true>(k, bilinear) : PickAffine<false>(k, bilinear);
+        if (persp) {
+            span = flat ? PickAffine<true, true>(k, bilinear) : PickAffine<false, true>(k, bilinear);
+        } else {
+            span = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
+        }
     }
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
@@ -837,7 +934,14 @@ bool Inside(const ClipVertex& v) {
     return true;
 }
 
+bool Finite(const ClipVertex& v) {
+    return std::isfinite(v.clip[0]) && std::isfinite(v.clip[1]) && std::isfinite(v.clip[2]) &&
+           std::isfinite(v.clip[3]);
+}
+
 void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (!Finite(a) || !Finite(b) || !Finite(c))
+        return;
     if (Inside(a) && Inside(b) && Inside(c)) {
         ScreenVertex s[3];
         ToScreen(a, s[0]);
@@ -978,6 +1082,8 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 }
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
+    if (!Finite(a) || !Finite(b))
+        return;
     ClipVertex poly[2 + kPlanes] = {a, b};
     for (int p = 0; p < kPlanes; ++p) {
         float da = PlaneDist(poly[0], p), db = PlaneDist(poly[1], p);
@@ -1015,7 +1121,7 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b) {
 }
 
 void DrawPoint(const ClipVertex& a) {
-    if (!Inside(a))
+    if (!Finite(a) || !Inside(a))
         return;
     ScreenVertex s;
     ToScreen(a, s);

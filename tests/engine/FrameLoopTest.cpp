@@ -1,6 +1,4 @@
 // Frame loop: the fixed step, the reset and power latches, blend modes and lights on the renderer.
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "engine/FrameStep.h"
@@ -8,11 +6,14 @@
 #include "engine/Render.h"
 #include "engine/Screen.h"
 #include "platform/gx/GXHost.h"
+#include "platform/host/Desktop.h"
 #include "platform/host/Presenter.h"
 #include "platform/host/Remote.h"
 #include "platform/host/ResetPower.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
+#include "platform/wpad/WPAD.h"
 #include "tests/engine/ScreenFixture.h"
 
 namespace {
@@ -67,9 +68,13 @@ TEST_F(FrameLoop, APressWaitsForItsButton) {
         {"reset", host::PressResetButton, ResetButtonDisable, ResetButtonEnable, Exit::Restart},
         {"power", host::PressPowerButton, PowerButtonDisable, PowerButtonEnable, Exit::Shutdown},
     };
+    host::ResetRemotes();
+    InitJoysticks();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         exits.clear();
+        WPADControlMotor(0, WPAD_MOTOR_RUMBLE);
+        ASSERT_TRUE(host::RemoteMotorOn(0));
         c.disable();
         c.press();
         for (int i = 0; i < 5; ++i) {
@@ -81,6 +86,7 @@ TEST_F(FrameLoop, APressWaitsForItsButton) {
         ASSERT_EQ(exits.size(), 1u) << "the latched press acts at the first wait with the button enabled";
         EXPECT_EQ(exits[0], c.exit);
         EXPECT_EQ(resetPressed | resetTriggered | powerPressed | powerTriggered, 0) << "the latch is cleared";
+        EXPECT_FALSE(host::RemoteMotorOn(0)) << "the rumble stops";
         const uint32_t* shown = host::LastPresentedFrame();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown[264 * 640 + 320], 0xFF000000u) << "the screen goes black before the console leaves";
@@ -90,12 +96,16 @@ TEST_F(FrameLoop, APressWaitsForItsButton) {
 }
 
 TEST_F(FrameLoop, ResetAndPowerActOnlyOnTheMainThread) {
-    std::thread other([] {
+    static OSThread other;
+    auto leave = [](void*) -> void* {
         ResetSystem(0);
         ResetSystem(1);
         ShutdownSystem();
-    });
-    other.join();
+        return nullptr;
+    };
+    ASSERT_TRUE(OSCreateThread(&other, leave, nullptr, nullptr, 0, OS_MAIN_THREAD_PRIORITY, 0));
+    OSResumeThread(&other);
+    ASSERT_TRUE(OSJoinThread(&other, nullptr));
     EXPECT_TRUE(exits.empty());
     ResetSystem(1);
     ShutdownSystem();
@@ -272,6 +282,35 @@ TEST_F(FrameLoop, TheLoadingScreenFailsWhenItsHomeSignCannotLoad) {
     loadingDraws = 0;
     ASSERT_EQ(RenderWaitVblank(), 1);
     EXPECT_EQ(loadingDraws, 0) << "the mode did not start";
+}
+
+int signX = -1, signY = -1;
+int ShowHomeSign(int x, int y) {
+    signX = x;
+    signY = y;
+    return 1;
+}
+
+TEST_F(FrameLoop, TheLoadingScreenShowsTheHomeSignWhileHomeIsHeld) {
+    host::ResetRemotes();
+    InitJoysticks();
+    WiiControllerEnableKpad(1);
+    loadingBarHomeSign.show = ShowHomeSign;
+    ASSERT_EQ(LoadingBarSetCallback(DrawLoadingScreen), 1);
+    ASSERT_EQ(LoadingBarStart(), 1);
+    loadingResult = 1;
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    EXPECT_EQ(signX, -1) << "not without HOME";
+
+    host::DesktopInput& desk = host::GetDesktopInput();
+    desk.active = true;
+    desk.buttons = kButtonHome;
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    ASSERT_EQ(RenderWaitVblank(), 1);
+    desk = host::DesktopInput();
+    EXPECT_EQ(signX, 604 - 56) << "56 pixels inside the safe area's right edge";
+    EXPECT_EQ(signY, 498 - 56) << "and its bottom edge";
+    LoadingBarStop();
 }
 
 }  // namespace

@@ -141,8 +141,12 @@ TEST_F(ScreenGolden, AFrameOfPicturesAndText) {
             }
         }
     }
-    EXPECT_LE(differing, 640 * 528 / 500)
-        << "the frame differs from the golden picture in " << differing << " pixels";
+    if (differing > 640 * 528 / 500) {
+        const std::string drawn = ::testing::TempDir() + "ScreenFrame.png";
+        host::WritePng(drawn, shown, 640, 528, 640, false);
+        ADD_FAILURE() << "the frame differs from the golden picture in " << differing << " pixels; it is in "
+                      << drawn;
+    }
 }
 
 int readsDone = 0;

@@ -158,6 +158,7 @@ TEST_F(TextOutput, SelectingAFontThatCannotBeUsedKeepsTheFontBefore) {
     PutResource(50, 0x26, plain);
     EXPECT_EQ(TextOutputSelectFont(49), 0) << "not loaded";
     EXPECT_EQ(TextOutputSelectFont(50), 0) << "a picture without font information";
+    EXPECT_EQ(TextOutputSelectFont(kFontInfo), 0) << "the font information is no picture";
     EXPECT_EQ(TextOutputLineLength("AB"), 13) << "the font before stays current";
     int first, last;
     DrawAt(100, 100, "AB", &first, &last);

@@ -524,6 +524,37 @@ TEST_F(GXTest, ScreenCoordinatesInTexelsThroughTheTextureMatrix) {
     }
 }
 
+TEST_F(GXTest, MinifiedTexturesReadTheirMipmapLevels) {
+    Screen2D();
+    // an RGB565 picture of 16x16 whose levels 0..4 are red, green, blue, white and black
+    const uint16_t levelColour[5] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000};
+    std::vector<uint8_t> img(host::TextureBytes(GX_TF_RGB565, 16, 16, 5));
+    size_t at = 0;
+    for (int l = 0, size = 16; l < 5; ++l, size /= 2) {
+        uint32_t bytes = host::TextureLevelBytes(GX_TF_RGB565, size, size);
+        for (uint32_t k = 0; k < bytes; k += 2) {
+            img[at + k] = uint8_t(levelColour[l] >> 8);
+            img[at + k + 1] = uint8_t(levelColour[l]);
+        }
+        at += bytes;
+    }
+    GXTexObj tex;
+    GXInitTexObj(&tex, img.data(), 16, 16, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&tex, GX_NEAR_MIP_NEAR, GX_NEAR, 0, 4, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    const struct {
+        float size;  // screen pixels for the whole picture
+        uint32_t colour;
+    } cases[] = {{32, 0x0000FFu}, {16, 0x0000FFu}, {8, 0x00FF00u}, {4, 0xFF0000u}, {2, 0xFFFFFFu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "16 texels over " << c.size << " pixels");
+        Quad(0, 0, c.size, c.size, {255, 255, 255, 255});
+        EXPECT_EQ(Pixel(0, 0), c.colour);
+    }
+}
+
 TEST_F(GXTest, DecodedTexturesFollowCacheFlushes) {
     Screen2D();
     uint8_t img[32];

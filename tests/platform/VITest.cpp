@@ -105,6 +105,24 @@ TEST_F(VITest, WritesTheScreenshotsAskedFor) {
     std::remove(file.c_str());
 }
 
+TEST_F(VITest, WritesEveryKthFieldIntoTheScreenshotFolder) {
+    std::string dir = testing::TempDir(), error;
+    char prog[] = "brindlemoor", every[] = "--screenshot-every", k[] = "2", dirFlag[] = "--screenshot-dir";
+    char* argv[] = {prog, every, k, dirFlag, dir.data()};
+    ASSERT_TRUE(host::ParseOptions(5, argv, &error)) << error;
+    for (int f : {1, 2, 3, 4})
+        std::remove((dir + "/frame_00000" + std::to_string(f) + ".png").c_str());
+    for (int i = 0; i < 4; ++i)
+        VIWaitForRetrace();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    for (int f : {1, 2, 3, 4}) {
+        std::string file = dir + "/frame_00000" + std::to_string(f) + ".png";
+        EXPECT_EQ(host::ReadPng(file, &pixels, &w, &h), f % 2 == 0) << file;
+        std::remove(file.c_str());
+    }
+}
+
 int postCalls = 0;
 u32 postCount = 0;
 int resets = 0, powers = 0;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/backend/window/Window.h"
+#include "platform/backend/window/WindowLocal.h"
 #include "platform/gx/GXHost.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Desktop.h"
@@ -37,7 +38,7 @@ const KeyButton kKeys[] = {
 class Window final : public Presenter {
 public:
     bool Open() {
-        if (!InitBackend()) {
+        if (!StartSdl()) {
             return false;
         }
         window_ = SDL_CreateWindow("Brindlemoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth,
@@ -77,7 +78,7 @@ public:
         renderer_ = nullptr;
         window_ = nullptr;
         GetDesktopInput() = DesktopInput();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        StopSdl();
     }
 
     void WaitRetrace() override {
@@ -106,15 +107,6 @@ public:
     }
 
 private:
-    // the backend's one start-up; other SDL parts of the program join in here
-    static bool InitBackend() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "window: %s\n", SDL_GetError());
-            return false;
-        }
-        return true;
-    }
-
     // the frame scaled into the window with its aspect kept, centred
     SDL_Rect Placement() const {
         int ww = kFrameWidth, wh = kFrameHeight;
