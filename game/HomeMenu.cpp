@@ -7,6 +7,7 @@
 #include "engine/FrameStep.h"
 #include "engine/Heap.h"
 #include "engine/Input.h"
+#include "engine/MoviePlayer.h"
 #include "engine/Render.h"
 #include "engine/ResourceArchive.h"
 #include "engine/Screen.h"
@@ -382,6 +383,14 @@ int InitNoHomeAvailable(int x, int y) {
     homeStep = 0.1f;
     homeState = 0;
     homeActive = 1;
+    return 1;
+}
+
+int InstallNoHomeAvailableHooks() {
+    loadingBarHomeSign = {LoadNoHomeAvailable, InitNoHomeAvailable, DrawNoHomeAvailable,
+                          [] { DisposeNoHomeAvailable(); }};
+    movieHomeSign = {LoadNoHomeAvailable, InitNoHomeAvailable, DrawNoHomeAvailable,
+                     [] { DisposeNoHomeAvailable(); }};
     return 1;
 }
 

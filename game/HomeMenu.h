@@ -24,6 +24,9 @@ int NoHomeAvailableShowing();
 // The sign's corner 56 pixels inside the safe area's right and bottom edges.
 int ShowNoHomeAvailable();
 
+// Gives the sign to the engine's screens that run their own frames (the loading screen, movies).
+int InstallNoHomeAvailableHooks();
+
 // Reads a file of the disc whole into a block of the current heap (its length rounded up to 32). The
 // open is retried once a frame, at most kHomeFileOpenFrames times. The data, or null; *size gets the
 // length where given.

@@ -6,6 +6,7 @@
 #include "engine/FrameStep.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/MoviePlayer.h"
 #include "engine/Render.h"
 #include "engine/ResourceArchive.h"
 #include "engine/RomFont.h"
@@ -240,8 +241,13 @@ int GameMain() {
         !step("LoadNoHomeAvailable", LoadNoHomeAvailable()) || !step("SetupHomeMenu", SetupHomeMenu())) {
         return 0;
     }
+    InstallNoHomeAvailableHooks();
     if (!step("StrapScreen", StrapScreen(20000, 0))) {
         return 0;
+    }
+    // the intro movie's result is not tested: a movie that cannot play is simply not seen
+    if (!gPowerOff) {
+        PlayVideo(81, &gAborted);
     }
     if (!step("RunScreenLoop", RunScreenLoop())) {
         return 0;

@@ -112,10 +112,10 @@ double DifferentPixels(const std::string& shot, const std::string& golden) {
 }
 
 TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
-    // field 40: the hold of the health-and-safety screen; 112: its fade-out; 150: the HOME menu over
-    // the frame loop; 175: the frame loop over its empty world after the menu closed
-    const int frames[] = {40, 112, 150, 175};
-    std::string args = "--frames 180 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/boot.txt'";
+    // field 40: the hold of the health-and-safety screen; 112: its fade-out; 160: the intro movie;
+    // 200: the HOME menu over the frame loop; 225: the frame loop's empty world after the menu closed
+    const int frames[] = {40, 112, 160, 200, 225};
+    std::string args = "--frames 230 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/boot.txt'";
     for (int f : frames) {
         args += " --screenshot " + std::to_string(f) + ":'" +
                 (dir / ("boot-" + std::to_string(f) + ".png")).string() + "'";

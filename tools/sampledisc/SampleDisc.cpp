@@ -1,6 +1,8 @@
 // tools/sampledisc/SampleDisc.cpp: builds the sample disc from data/sample: the resource archive
 // ResrcPAL.rez from the manifest, and the HOME menu's files.
 //   sampledisc SOURCE_DIR OUT_DIR FONT.ttf
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "engine/formats/DI_archive.h"
 #include "tools/convert/SampleFonts.h"
+#include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
 #include "tools/sampledisc/Pictures.h"
 
@@ -21,6 +24,7 @@ namespace {
 
 constexpr int16_t kTypeSubtitles = 0x0C;
 constexpr int16_t kTypeDialogue = 0x0D;
+constexpr int16_t kTypeMovie = 0x11;
 constexpr int kPictureFormat = 5;  // RGB5A3
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -175,6 +179,84 @@ std::vector<rez::ResourceData> BannerIcons() {
     return icons;
 }
 
+// a picture of the canvas as the movie's planes: Y at full size, U and V of each 2 x 2 block
+movie::Picture MoviePicture(const Canvas& c) {
+    movie::Picture p;
+    p.width = uint32_t(c.Width());
+    p.height = uint32_t(c.Height());
+    p.y.resize(size_t(p.width) * p.height);
+    p.u.resize(p.y.size() / 4);
+    p.v.resize(p.y.size() / 4);
+    const std::vector<uint8_t>& rgba = c.Rgba();
+    auto at = [&](uint32_t x, uint32_t y, int k) { return float(rgba[(size_t(y) * p.width + x) * 4 + k]); };
+    for (uint32_t y = 0; y < p.height; ++y) {
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const float r = at(x, y, 0), g = at(x, y, 1), b = at(x, y, 2);
+            p.y[size_t(y) * p.width + x] = uint8_t(0.299f * r + 0.587f * g + 0.114f * b + 0.5f);
+        }
+    }
+    for (uint32_t y = 0; y < p.height / 2; ++y) {
+        for (uint32_t x = 0; x < p.width / 2; ++x) {
+            float r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k) {
+                r += at(2 * x + k % 2, 2 * y + k / 2, 0) / 4;
+                g += at(2 * x + k % 2, 2 * y + k / 2, 1) / 4;
+                b += at(2 * x + k % 2, 2 * y + k / 2, 2) / 4;
+            }
+            const size_t i = size_t(y) * (p.width / 2) + x;
+            p.u[i] = uint8_t(std::clamp(-0.169f * r - 0.331f * g + 0.5f * b + 128.5f, 0.0f, 255.0f));
+            p.v[i] = uint8_t(std::clamp(0.5f * r - 0.419f * g - 0.081f * b + 128.5f, 0.0f, 255.0f));
+        }
+    }
+    return p;
+}
+
+// The intro movie: the title, and a dog's paw prints crossing under it to two notes of a chime.
+rez::ResourceData IntroMovie(int width, int height, int frameCount) {
+    movie::MovieLayout layout;
+    layout.width = uint32_t(width);
+    layout.height = uint32_t(height);
+    layout.channels = 2;
+    const uint32_t samplesPerFrame = uint32_t(layout.sampleRate / layout.frameRate);
+    std::vector<movie::MovieFrame> frames;
+    for (int f = 0; f < frameCount; ++f) {
+        Canvas c(width, height, {20, 30, 60, 255});
+        const int fade = f < 12 ? f * 20 : 240;
+        const uint8_t ink = uint8_t(fade > 255 ? 255 : fade);
+        c.Text("Brindlemoor", height / 7, width / 2, height / 4, width - 40,
+               {ink, uint8_t(ink * 0.85f), uint8_t(ink * 0.6f), 255});
+        c.Text("a hotel for stray dogs", height / 18, width / 2, height / 4 + height / 6, width - 40,
+               {ink, ink, ink, 255});
+        for (int step = 0; step <= f / 4 && step < 12; ++step) {
+            const int x = 30 + step * (width - 60) / 12;
+            const int y = height * 3 / 4 + (step % 2 ? -14 : 14);
+            c.FillCircle(x, y, 9, {200, 160, 110, 255});
+            for (int toe = -1; toe <= 1; ++toe) {
+                c.FillCircle(x + 10 * toe, y - 13 + (toe == 0 ? -3 : 0), 4, {200, 160, 110, 255});
+            }
+        }
+        movie::MovieFrame frame;
+        frame.picture = MoviePicture(c);
+        std::vector<int16_t> pcm(samplesPerFrame * 2);
+        for (uint32_t i = 0; i < samplesPerFrame; ++i) {
+            const double t = double(f * samplesPerFrame + i) / layout.sampleRate;
+            const double note = t < 0.6 ? 659.25 : 523.25;  // E then C
+            const double start = t < 0.6 ? 0.0 : 0.6;
+            const double envelope = std::exp(-3.0 * (t - start)) * 0.25;
+            const int16_t v = int16_t(32767.0 * envelope * std::sin(2.0 * 3.14159265358979 * note * t));
+            pcm[2 * i] = pcm[2 * i + 1] = v;
+        }
+        frame.tracks.push_back(std::move(pcm));
+        frames.push_back(std::move(frame));
+    }
+    std::string error;
+    std::vector<uint8_t> bytes = movie::WriteMovie(layout, frames, &error);
+    if (bytes.empty()) {
+        throw std::runtime_error("the intro movie: " + error);
+    }
+    return {kTypeMovie, bytes, false};
+}
+
 void Range(const std::string& word, int* first, int* last) {
     size_t dash = word.find('-');
     *first = std::stoi(word.substr(0, dash));
@@ -248,6 +330,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                             writer.Add(r.id, {r.type, r.bytes, true});
                         }
                     }
+                } else if (kind == "movie") {
+                    writer.Add(at, IntroMovie(integer(0), integer(1), integer(2)));
                 } else if (kind == "banner-icons") {
                     writer.AddGroup(at, BannerIcons());
                 } else {
