@@ -2,6 +2,7 @@
 #include "game/Startup.h"
 
 #include "engine/Heap.h"
+#include "engine/Input.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 
@@ -10,6 +11,12 @@ int GameMain() {
     VIInit();
     if (!Wii_AllocateHeap(1024, 1024)) {
         return 0;
+    }
+    InitJoysticks();
+    WiiControllerEnableKpad(1);
+    // the game runs with rumble allowed only
+    for (joystickState& js : controllers) {
+        js.flags &= ~(kJoystickStickButtons | kJoystickSecondStick);
     }
     Wii_DisposeHeap();
     return 1;

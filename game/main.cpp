@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/Startup.h"
+#include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
 #include "platform/host/Report.h"
 
@@ -18,5 +19,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::EnableReport(options.debugLog);
+    // a bad replay stops the run before it starts, naming the line
+    if (!options.inputFile.empty() && !host::LoadInputReplay(options.inputFile, &error)) {
+        std::fprintf(stderr, "brindlemoor: %s\n", error.c_str());
+        return 64;
+    }
     return GameMain();
 }

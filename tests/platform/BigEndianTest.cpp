@@ -22,8 +22,8 @@ static_assert(offsetof(Record, delta) == 12);
 static_assert(offsetof(Record, next) == 16);
 
 TEST(BigEndian, FieldsHoldTheDiscsByteOrder) {
-    const unsigned char bytes[] = {0x12, 0x34, 0xAB, 0xCD, 0x00, 0x00, 0x01, 0x02,
-                                   0x3F, 0xC0, 0x00, 0x00, 0xFF, 0xFE, 0, 0, 0, 0, 0, 0};
+    const unsigned char bytes[] = {0x12, 0x34, 0xAB, 0xCD, 0x00, 0x00, 0x01, 0x02, 0x3F, 0xC0,
+                                   0x00, 0x00, 0xFF, 0xFE, 0,    0,    0,    0,    0,    0};
     Record r;
     std::memcpy(&r, bytes, sizeof r);
     EXPECT_EQ(r.count, 0x1234);

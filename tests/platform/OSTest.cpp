@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "platform/host/Arena.h"
-#include "platform/types/ArenaPtr.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Report.h"
 #include "platform/os/ConsoleLib.h"
 #include "platform/os/OS.h"
+#include "platform/types/ArenaPtr.h"
 #include "platform/vi/VI.h"
 #include "tests/fixtures/ConsoleTest.h"
 
@@ -51,10 +51,10 @@ TEST_F(OSTest, CalendarConversionRoundTrips) {
     const struct {
         int year, mon, mday, hour, min, sec, wday, yday;
     } cases[] = {
-        {2000, 0, 1, 0, 0, 0, 6, 0},         // the time base's start, a Saturday
-        {2000, 1, 29, 23, 59, 59, 2, 59},    // a leap day
-        {2009, 5, 15, 12, 0, 0, 1, 165},     // the virtual clock's start
-        {2100, 11, 31, 6, 30, 15, 5, 364},   // 2100 is not a leap year
+        {2000, 0, 1, 0, 0, 0, 6, 0},        // the time base's start, a Saturday
+        {2000, 1, 29, 23, 59, 59, 2, 59},   // a leap day
+        {2009, 5, 15, 12, 0, 0, 1, 165},    // the virtual clock's start
+        {2100, 11, 31, 6, 30, 15, 5, 364},  // 2100 is not a leap year
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.mon + 1 << "-" << c.mday);

@@ -20,10 +20,17 @@ bool Parse(std::vector<std::string> args, std::string* error) {
 
 TEST(HostOptions, ReadsEveryOption) {
     std::string error;
-    ASSERT_TRUE(Parse({"--disc", "d", "--nand", "n", "--language", "dutch", "--headless", "--frames", "300",
-                       "--input", "play.txt", "--screenshot", "50:a.png", "--screenshot", "120:b.png",
-                       "--screenshot-every", "10", "--screenshot-dir", "shots", "--wav", "out.wav",
-                       "--debug-log"},
+    ASSERT_TRUE(Parse({"--disc",     "d",
+                       "--nand",     "n",
+                       "--language", "dutch",
+                       "--headless", "--frames",
+                       "300",        "--input",
+                       "play.txt",   "--screenshot",
+                       "50:a.png",   "--screenshot",
+                       "120:b.png",  "--screenshot-every",
+                       "10",         "--screenshot-dir",
+                       "shots",      "--wav",
+                       "out.wav",    "--debug-log"},
                       &error))
         << error;
     const host::Options& o = host::GetOptions();
