@@ -280,7 +280,7 @@ float AngleDelta(float a, float b) {
 }
 
 float HeadingToPoint(float x1, float y1, float x2, float y2) {
-    // 90.001, not 90: kept as the game turns its characters
+    // 90.001, not 90: kept as the game has always turned its characters
     float heading = 90.001f - kRadiansToDegrees * atan2f(y2 - y1, x2 - x1);
     if (heading < 0.0f) {
         heading += 360.0f;

@@ -1,6 +1,5 @@
 // engine/Strings.h: the string primitives over the game's 8-bit, NUL-terminated texts.
 #pragma once
-#include <cstdint>
 
 // Bytes are compared and classified as unsigned: letters above 0x7F are the fonts' Latin-1 codes.
 // Every call that writes into a buffer takes that buffer's size in bytes (the NUL included) and

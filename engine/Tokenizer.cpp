@@ -52,6 +52,16 @@ char* BlanksAndComments(char* p) {
     }
 }
 
+// blank space, one optional '+', then one optional '-'
+char* SignOfNumber(char* p, bool* negative) {
+    p = Blanks(p);
+    if (*p == '+') {
+        ++p;
+    }
+    *negative = *p == '-';
+    return *negative ? p + 1 : p;
+}
+
 }  // namespace
 
 int SkipBlankSpace(char** cursor) {
@@ -153,14 +163,8 @@ int ReadQuotedString(char* out, int size, char** cursor) {
 }
 
 int ReadInt(char** cursor, int* out) {
-    char* p = Blanks(*cursor);
-    if (*p == '+') {
-        ++p;
-    }
-    bool negative = *p == '-';
-    if (negative) {
-        ++p;
-    }
+    bool negative = false;
+    char* p = SignOfNumber(*cursor, &negative);
     // unsigned, so a long digit run wraps as the console's 32-bit arithmetic does
     uint32_t value = 0;
     bool digits = false;
@@ -183,14 +187,8 @@ int ReadInt(char** cursor, int* out) {
 }
 
 int ReadFloat(char** cursor, float* out) {
-    char* p = Blanks(*cursor);
-    if (*p == '+') {
-        ++p;
-    }
-    bool negative = *p == '-';
-    if (negative) {
-        ++p;
-    }
+    bool negative = false;
+    char* p = SignOfNumber(*cursor, &negative);
     bool digits = false;
     uint32_t whole = 0;
     for (; IsDigit(uchar(*p)); ++p) {

@@ -9,7 +9,7 @@
 #include "engine/Tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<char> text(data, data + size);
+    std::vector<char> text(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
     text.push_back(0);
     char* cursor = text.data();
     char word[8];
@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // the case converters and the replacement over a short line cut from the input
     size_t n = size < sizeof line - 1 ? size : sizeof line - 1;
-    std::memcpy(line, data, n);
+    if (n) {
+        std::memcpy(line, data, n);
+    }
     line[n] = 0;
     char* at = line;
     UpperCase(line, sizeof line);

@@ -1,11 +1,14 @@
 // The engine's math: matrices and quaternions, ray tests and angles.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/Heap.h"
 #include "engine/Math.h"
+#include "tests/fixtures/ConsoleTest.h"
 
 namespace {
 
@@ -255,6 +258,60 @@ TEST(Math, DistanceToALine) {
     EXPECT_EQ(DistanceBetweenPointAndLine(3, 4, 0, 0, 0, 0), 5.0f) << "two equal points: to the point";
     EXPECT_FLOAT_EQ(DistanceBetweenPointAndLine(0, 2, 0, 0, 1, 1), std::sqrt(2.0f));
     EXPECT_EQ(Distance(3, -4), 5.0f);
+}
+
+// the tables over a heap of a few chunks, made current for the test
+class TrigTables : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        theHeap = nullptr;
+        oldHeap = nullptr;
+    }
+    void TearDown() override {
+        DisposeTrigTables();
+        DisposeMemoryHeap(&heap);
+        theHeap = nullptr;
+    }
+    void Build(uint32_t bytes) {
+        ASSERT_EQ(InitMemoryHeap(&heap, buffer, buffer + bytes + 4 * 32, 4, 32, 0, 1), 1);
+        theHeap = &heap;
+    }
+
+    alignas(32) uint8_t buffer[4096];
+    memHeap heap{};
+};
+
+TEST_F(TrigTables, HoldEveryWholeDegreeInTheCurrentHeap) {
+    Build(4096 - 4 * 32);
+    ASSERT_EQ(InitTrigTables(), 1);
+    ASSERT_NE(sinTable, nullptr);
+    ASSERT_NE(cosTable, nullptr);
+    EXPECT_EQ(heap.bytesInUse, 2u * 360 * sizeof(float)) << "both tables come from the current heap";
+    const struct {
+        int degrees;
+        float sine;
+        float cosine;
+    } cases[] = {{0, 0, 1},    {30, 0.5f, 0.8660254f}, {90, 1, 0},
+                 {180, 0, -1}, {270, -1, 0},           {359, -0.0174524f, 0.9998477f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        // the angle is summed degree by degree, so the last entries drift by some 2e-5
+        EXPECT_NEAR(sinTable[c.degrees], c.sine, 5e-5f);
+        EXPECT_NEAR(cosTable[c.degrees], c.cosine, 5e-5f);
+    }
+    EXPECT_EQ(DisposeTrigTables(), 1);
+    EXPECT_EQ(sinTable, nullptr);
+    EXPECT_EQ(cosTable, nullptr);
+    EXPECT_EQ(heap.bytesInUse, 0u) << "both tables given back";
+}
+
+TEST_F(TrigTables, KeepNeitherWhenTheSecondDoesNotFit) {
+    Build(2048);
+    ASSERT_EQ(InitTrigTables(), 0);
+    EXPECT_EQ(sinTable, nullptr);
+    EXPECT_EQ(cosTable, nullptr);
+    EXPECT_EQ(heap.bytesInUse, 0u) << "the first table is given back";
 }
 
 }  // namespace
