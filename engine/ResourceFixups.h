@@ -1,0 +1,26 @@
+// engine/ResourceFixups.h: the in-place fix-up of a loaded resource by its type, and the handlers it
+// calls. Each handler gets the resource's data and unpacked size, sets its pointer slots and returns 1,
+// or 0 to fail the load.
+#pragma once
+#include <cstdint>
+
+// 1 / 0: fails null data, a negative type, a type above 0x6C and every refused type.
+int InitializeResourceData(void* data, int type, uint32_t size);
+
+// A level (type 0x2A): its entry index and item pointers. 0 when its counts run past size.
+int DI_InitializeLevel(void* level, uint32_t size);
+
+// The handlers of the types whose records come with their own subsystems; until each subsystem brings
+// its own, the stand-in here accepts the resource unchanged.
+int InitializeFontInfoResource(void* data, uint32_t size);  // 0x18
+int GC_InitializeBitmap(void* data, uint32_t size);         // 0x26, 0x49
+int GC_InitializePalette(void* data, uint32_t size);        // 0x27, 0x4A
+int GC_InitializeModel(void* data, uint32_t size);          // 0x28, 0x4B
+int InitializeSoundResource(void* data, uint32_t size);     // 0x4C
+int InitializeObjectAnimation(void* data, uint32_t size);   // 0x56
+
+// Streamed sounds (0x29) keep only their headers in memory: the packed path copies the first outSize
+// bytes of the stored data. 1 / 0.
+int DecompressSoundResource(const void* in, uint32_t inSize, void* out, uint32_t outSize);
+// Stops what plays from a streamed sound's headers before they are freed. 1.
+int DisposeSoundResource(void* data);

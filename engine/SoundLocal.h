@@ -1,0 +1,9 @@
+// engine/SoundLocal.h: the sound calls on a header already in memory, under the ones that take a
+// resource id.
+#pragma once
+#include "engine/Sound.h"
+
+int SoundPlayHeader(GC_sound_tag* header, unsigned char volumePercent, unsigned playCount);
+int SoundStartHeader(GC_soundChannel_tag* channel, GC_sound_tag* header);
+int StartControllerSoundHeader(GC_soundChannel_tag* channel, GC_sound_tag* header, int volumePercent,
+                               unsigned char remoteFlags, unsigned playCount);

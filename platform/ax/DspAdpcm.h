@@ -1,0 +1,39 @@
+// platform/ax/DspAdpcm.h: the DSP ADPCM sample format: 8-byte frames of a predictor/scale byte and
+// fourteen 4-bit samples, predicted from the two previous samples by one of eight coefficient pairs.
+#pragma once
+#include "platform/types/Types.h"
+
+constexpr int kDspAdpcmFrameBytes = 8;
+constexpr int kDspAdpcmFrameSamples = 14;
+constexpr int kDspAdpcmFrameNibbles = 16;
+
+// One sample from its 4-bit code: predictor/scale byte ps (predictor index in the high nibble, scale
+// exponent in the low), the coefficient table (eight pairs), and the two history samples, which move on.
+inline s16 DspAdpcmDecodeSample(const s16 (*coefs)[2], u32 ps, u32 nibble, s32* hist1, s32* hist2) {
+    s32 code = s32(nibble & 0xF);
+    code = (code ^ 8) - 8;  // sign-extend
+    const s16* c = coefs[(ps >> 4) & 7];
+    s32 v = ((code << (ps & 0xF)) << 11) + c[0] * *hist1 + c[1] * *hist2;
+    v = (v + 1024) >> 11;
+    if (v > 32767) {
+        v = 32767;
+    } else if (v < -32768) {
+        v = -32768;
+    }
+    *hist2 = *hist1;
+    *hist1 = v;
+    return s16(v);
+}
+
+// Decodes count samples from the start of frame-aligned data; the history runs on in *hist1/*hist2.
+void DspAdpcmDecode(const u8* data, u32 count, const s16 (*coefs)[2], s32* hist1, s32* hist2, s16* out);
+
+// Nibble addresses: the first sample of the data that starts at byte offset b is at 2b + 2; sample i
+// of the data is at 2b + 2 + i + 2 * (i / 14).
+constexpr u32 DspAdpcmNibbleOfSample(u32 byteStart, u32 sample) {
+    return byteStart * 2 + 2 + sample + 2 * (sample / kDspAdpcmFrameSamples);
+}
+// Bytes that hold count samples.
+constexpr u32 DspAdpcmBytesForSamples(u32 count) {
+    return (count + kDspAdpcmFrameSamples - 1) / kDspAdpcmFrameSamples * kDspAdpcmFrameBytes;
+}
