@@ -62,18 +62,6 @@ Fixup FixupOf(int type) {
     return Fixup::Refuse;
 }
 
-// a skeletal animation: the word at byte 16 points at byte 20
-int InitializeSkeletalAnimation(void* data, uint32_t size) {
-    if (size < 20) {
-        return 0;
-    }
-    uint8_t* p = static_cast<uint8_t*>(data);
-    ArenaPtr<uint8_t> slot;
-    slot.Set(p + 20);
-    std::memcpy(p + 16, &slot, sizeof slot);
-    return 1;
-}
-
 }  // namespace
 
 int InitializeResourceData(void* data, int type, uint32_t size) {
@@ -135,7 +123,7 @@ int DI_InitializeLevel(void* level, uint32_t size) {
     return 1;
 }
 
-// stand-ins until the bitmaps, palettes, fonts, models and object animations bring their own
+// stand-ins until the bitmaps, palettes and fonts bring their own
 
 int InitializeFontInfoResource(void*, uint32_t) {
     return 1;
@@ -144,11 +132,5 @@ int GC_InitializeBitmap(void*, uint32_t) {
     return 1;
 }
 int GC_InitializePalette(void*, uint32_t) {
-    return 1;
-}
-int GC_InitializeModel(void*, uint32_t) {
-    return 1;
-}
-int InitializeObjectAnimation(void*, uint32_t) {
     return 1;
 }

@@ -10,8 +10,10 @@ int InitializeResourceData(void* data, int type, uint32_t size);
 // A level (type 0x2A): its entry index and item pointers. 0 when its counts run past size.
 int DI_InitializeLevel(void* level, uint32_t size);
 
-// The handlers of the types whose records come with their own subsystems; until each subsystem brings
-// its own, the stand-in here accepts the resource unchanged.
+// The handlers of the types whose records come with their own subsystems (models and animations in
+// Model.cpp and Skeleton.cpp, sounds in Sound.cpp); until each subsystem brings its own, the stand-in
+// here accepts the resource unchanged.
+int InitializeSkeletalAnimation(void* data, uint32_t size);  // 0x07
 int InitializeFontInfoResource(void* data, uint32_t size);  // 0x18
 int GC_InitializeBitmap(void* data, uint32_t size);         // 0x26, 0x49
 int GC_InitializePalette(void* data, uint32_t size);        // 0x27, 0x4A
