@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Model.h"
+#include "engine/ResourceArchive.h"
 #include "platform/types/BigEndian.h"
 #include "tests/engine/ModelFixture.h"
 #include "tools/model/ModelWriter.h"
@@ -112,6 +113,31 @@ TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
         EXPECT_EQ(GC_InitializeModelBuffer(m, reinterpret_cast<uint8_t*>(m) + c.size), 0);
         FreeManagedMemory(m, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelTest, MaterialBitmapsComeFromTheResourceTable) {
+    ASSERT_EQ(InitResources(16), 1);
+    SubModel m = SmallModel();
+    m.children.resize(1);
+    m.children[0].materials.push_back({0, {}});
+    m.materials[0].bitmapId = 5;
+    std::vector<uint8_t> bytes = WriteModel(m);
+    auto* missing = Load<GC_model_tag>(bytes);
+    EXPECT_EQ(GC_InitializeModel(missing, uint32_t(bytes.size())), 0) << "bitmap 5 is not loaded";
+    EXPECT_NE(host::ReportCaptured().find("material bitmap 0/5 not loaded"), std::string::npos);
+
+    void* bitmap = nullptr;
+    ASSERT_EQ(AllocateMemory(&bitmap, 96), 1);
+    resourceHeaders[5].data.Set(static_cast<uint8_t*>(bitmap));
+    auto* model = Load<GC_model_tag>(bytes);
+    ASSERT_EQ(GC_InitializeModel(model, uint32_t(bytes.size())), 1);
+    EXPECT_EQ(static_cast<void*>(model->materials[0].bitmap.Get()), bitmap);
+    EXPECT_EQ(model->firstChild->materials[0].bitmap.Get(), nullptr) << "id 0 has no bitmap and is accepted";
+    ResetResources();
 }
 
 }  // namespace

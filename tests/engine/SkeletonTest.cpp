@@ -10,6 +10,7 @@
 #include "engine/Skeleton.h"
 #include "tests/engine/ModelFixture.h"
 #include "tools/model/ModelWriter.h"
+#include "tools/model/SampleModels.h"
 
 namespace {
 
@@ -324,6 +325,68 @@ TEST_F(ModelTest, ObjectAnimationInterpolatesKeysAndTurnsAboutThePivot) {
     float m[4][4];
     ASSERT_EQ(ComputeObjectAnimationXform(node, 0.0f, &model, m), 1);
     EXPECT_NEAR(m[0][0], 0.5f, 1e-6f) << "scale is measured against the rest scale";
+}
+
+}  // namespace
+
+namespace {
+
+// the sample disc's models load, and their animations pose and skin them in every frame
+TEST_F(ModelTest, SampleContentLoadsAndPoses) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> model;
+        std::vector<uint8_t> animation;
+    } skinned[] = {
+        {"dog", SampleDogModel(0), SampleDogWalkAnimation()},
+        {"person", SamplePersonModel(0), SamplePersonWalkAnimation()},
+    };
+    for (const auto& c : skinned) {
+        SCOPED_TRACE(c.what);
+        auto* model = Load<GC_model_tag>(c.model);
+        auto* anim = Load<GC_animation_tag>(c.animation);
+        ASSERT_EQ(GC_InitializeModel(model, uint32_t(c.model.size())), 1) << host::ReportCaptured();
+        ASSERT_EQ(InitializeSkeletalAnimation(anim, uint32_t(c.animation.size())), 1);
+        EXPECT_EQ(uint32_t(anim->boneCount), uint32_t(model->bones->count)) << "one key per bone";
+        actor a{};
+        a.model = model;
+        a.boneScale[0] = a.boneScale[1] = a.boneScale[2] = 1;
+        for (float frame = 0; frame < float(uint32_t(anim->frameCount)); frame += 0.75f) {
+            a.anim.frame = frame;
+            a.flags = int(frame) % 2 ? kActorMirrored : 0;
+            SkinningStartFrame();
+            ASSERT_EQ(SelectSkeletonFrames(&a, anim, nullptr), 1);
+            ASSERT_EQ(ComputeSkeletonXforms(&a), 1) << "frame " << frame;
+            GC_position *p, *n;
+            ASSERT_EQ(SkinModel(&a, model, &p, &n), 1);
+            for (uint32_t i = 0; i < model->positionCount; ++i) {
+                // the feet stay near the floor and nothing flies off
+                ASSERT_GT(float(p[i].z) + a.rootTranslation[2], -5.0f)
+                    << "vertex " << i << " at frame " << frame;
+                ASSERT_LT(std::fabs(float(p[i].x)), 200.0f);
+            }
+        }
+    }
+
+    std::vector<uint8_t> room = SampleBoxRoomModel(0);
+    EXPECT_EQ(GC_InitializeModel(Load(room), uint32_t(room.size())), 1);
+
+    std::vector<uint8_t> gadgetBytes = SampleGadgetModel(0);
+    std::vector<uint8_t> spinBytes = SampleGadgetAnimation();
+    auto* gadget = Load<GC_model_tag>(gadgetBytes);
+    auto* spin = Load<DI_objectAnimation_tag>(spinBytes);
+    ASSERT_EQ(GC_InitializeModel(gadget, uint32_t(gadgetBytes.size())), 1);
+    ASSERT_EQ(InitializeObjectAnimation(spin, uint32_t(spinBytes.size())), 1);
+    const GC_model_tag* arm = gadget->firstChild.Get();
+    const DI_objectAnimation_tag* armNode = spin->children[0].Get();
+    ASSERT_EQ(uint32_t(arm->childCount), uint32_t(armNode->childCount)) << "the trees match";
+    // at a quarter turn the wheel's centre has swung round with the arm
+    float m[4][4];
+    ASSERT_EQ(ComputeObjectAnimationXform(armNode->children[0].Get(), 3.0f, arm->firstChild.Get(), m), 1);
+    float centre[4] = {35, 0, 52, 1};
+    composePoint(centre, m);
+    EXPECT_NEAR(centre[0], 0.0f, 1e-2f);
+    EXPECT_NEAR(centre[1], 35.0f, 1e-2f);
 }
 
 }  // namespace

@@ -174,15 +174,27 @@ SubModel SampleGadget(uint32_t bitmapId) {
     return base;
 }
 
+// Each node's key places its sub-model in the model's space, not its parent's: the wheel's keys carry
+// the arm's turn as well as its own spin.
 ObjectNode SampleGadgetSpin() {
     const int keys = 12;
+    const Vec3 armPivot{0, 0, 52};
+    const Vec3 wheelPivot{35, 0, 52};
     ObjectNode base, arm, wheel;
     for (int k = 0; k < keys; ++k) {
         float turn = 360.0f * float(k) / float(keys);
+        Quat armTurn = AxisAngle({0, 0, 1}, turn);
         base.keys.push_back({{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}});
-        arm.keys.push_back({{0, 0, 0}, AxisAngle({0, 0, 1}, turn), {1, 1, 1}});
+        arm.keys.push_back({{0, 0, 0}, armTurn, {1, 1, 1}});
+        // the wheel's pivot swings round the arm's
+        float r = turn * kPi / 180.0f;
+        Vec3 offset{wheelPivot[0] - armPivot[0], wheelPivot[1] - armPivot[1], 0};
+        Vec3 swung{offset[0] * std::cos(r) - offset[1] * std::sin(r),
+                   offset[0] * std::sin(r) + offset[1] * std::cos(r), 0};
+        Vec3 move{swung[0] - offset[0], swung[1] - offset[1], 0};
         float pulse = 1.0f + 0.15f * std::sin(2.0f * kPi * float(k) / float(keys));
-        wheel.keys.push_back({{0, 0, 0}, AxisAngle({1, 0, 0}, 2.0f * turn), {pulse, pulse, pulse}});
+        wheel.keys.push_back(
+            {move, Multiply(AxisAngle({1, 0, 0}, 2.0f * turn), armTurn), {pulse, pulse, pulse}});
     }
     arm.children.push_back(wheel);
     base.children.push_back(arm);
