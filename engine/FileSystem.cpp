@@ -351,8 +351,9 @@ int FileSystemWaitIdle() {
     return 1;
 }
 
+// the retrace wait's background services run the disc layer's update
 int FileWaitFrame() {
-    return RenderWaitVblank() && FileSystemUpdate();
+    return RenderWaitVblank();
 }
 
 int FileExists(const char*, const char*) {

@@ -122,15 +122,3 @@ int DI_InitializeLevel(void* level, uint32_t size) {
     header->index.Set(index);
     return 1;
 }
-
-// stand-ins until the bitmaps, palettes and fonts bring their own
-
-int InitializeFontInfoResource(void*, uint32_t) {
-    return 1;
-}
-int GC_InitializeBitmap(void*, uint32_t) {
-    return 1;
-}
-int GC_InitializePalette(void*, uint32_t) {
-    return 1;
-}

@@ -55,6 +55,19 @@ BOOL OSRestoreInterrupts(BOOL level);
 void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void OSVReport(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
+// The reset and power buttons: the callback runs at the retrace wait after a press (in interrupt
+// context on the console). Each returns the callback it replaces.
+using OSResetCallback = void (*)();
+using OSPowerCallback = void (*)();
+OSResetCallback OSSetResetCallback(OSResetCallback callback);
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
+
+// Leaving the game: restart it from the start (resetCode is handed to the new run), return to the
+// system menu, or power off. None of them returns (on the host only a test's exit hook returns).
+void OSRestart(u32 resetCode);
+void OSReturnToMenu();
+void OSShutdownSystem();
+
 // Cache maintenance for data shared with the graphics and audio processors.
 void DCFlushRange(void* start, u32 bytes);
 void DCStoreRange(void* start, u32 bytes);

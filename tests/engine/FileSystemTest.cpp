@@ -258,7 +258,8 @@ TEST_F(FileSystemTest, HoldsTheGameInTheErrorScreenUntilTheDriveIsIdle) {
     EXPECT_EQ(Bytes(buffer, buffer + 64), CountingBytes(64));
     EXPECT_EQ(s.begins, 1);
     EXPECT_EQ(s.ends, 1);
-    EXPECT_EQ(s.shown, (std::vector<s32>{DVD_STATE_COVER_OPEN, DVD_STATE_BUSY}))
+    // the services run before each retrace, so the screen sees both fields of the open cover
+    EXPECT_EQ(s.shown, (std::vector<s32>{DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_BUSY}))
         << "the message follows the drive's status frame by frame";
 
     int first = -1, count = 0;

@@ -1,0 +1,894 @@
+// platform/gx/GXRaster.cpp: clipping, triangle, line and point rasterisation, texture sampling, the
+// combiner, alpha and depth tests and blending.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXLocal.h"
+
+namespace gx {
+namespace {
+
+constexpr int kW = host::kFrameWidth;
+constexpr int kColorAttrs = 4;
+constexpr int kAttrs = kColorAttrs + 2 * kMaxTexCoords;
+constexpr float kGuard = 16.0f;  // clip-space guard band, in viewport widths
+
+struct ScreenVertex {
+    float x, y, z, invW;
+    float a[kAttrs];  // colour, then texture coordinates (divided by w when perspective)
+};
+
+struct Sampler {
+    const DecodedTexture* tex = nullptr;
+    u8 wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0;
+    bool needsLod = false;
+    float bias = 0, minLod = 0, maxLod = 0;
+};
+
+enum Kind { kGeneral, kModulate, kReplace, kPassColor };
+enum BlendKind { kBlendNone, kBlendAlpha, kBlendFactors, kBlendSubtract, kBlendLogic };
+
+struct Context {
+    int numTex = 0;
+    bool persp = false;
+    Kind kind = kGeneral;
+    Sampler samplers[kMaxStages];
+    BlendKind blend = kBlendNone;
+    bool alphaAlways = true;
+    bool dstAlpha = false;
+    bool writeAlpha = false;
+    int clip[4] = {};
+} ctx;
+
+inline int Mul8(int a, int b) {
+    return (a * (b + (b >> 7))) >> 8;
+}
+inline int Clamp8(int v) {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+inline u32 Pack(int r, int g, int b, int a) {
+    return u32(r) | u32(g) << 8 | u32(b) << 16 | u32(a) << 24;
+}
+
+inline int FloorI(float f) {
+    f = f < -1e9f ? -1e9f : f > 1e9f ? 1e9f : f;
+    int i = int(f);
+    return i - (f < float(i));
+}
+
+inline int Wrap(int i, int n, u8 mode) {
+    if (unsigned(i) < unsigned(n))
+        return i;
+    if (mode == GX_CLAMP)
+        return i < 0 ? 0 : n - 1;
+    if (mode == GX_REPEAT) {
+        i %= n;
+        return i < 0 ? i + n : i;
+    }
+    int p = 2 * n;
+    i %= p;
+    if (i < 0)
+        i += p;
+    return i < n ? i : p - 1 - i;
+}
+
+inline u32 Lerp4(u32 a, u32 b, u32 f) {
+    u32 rb = (((a & 0xFF00FFu) * (256 - f) + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+    u32 ag = (((a >> 8) & 0xFF00FFu) * (256 - f) + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+    int w = t.width[l], h = t.height[l];
+    int x = Wrap(FloorI(s * w), w, ws), y = Wrap(FloorI(tc * h), h, wt);
+    return t.texels[l][y * w + x];
+}
+
+inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+    int w = t.width[l], h = t.height[l];
+    int u = FloorI(s * w * 256.0f - 128.0f), v = FloorI(tc * h * 256.0f - 128.0f);
+    u32 fu = u32(u & 255), fv = u32(v & 255);
+    int x0 = Wrap(u >> 8, w, ws), x1 = Wrap((u >> 8) + 1, w, ws);
+    int y0 = Wrap(v >> 8, h, wt), y1 = Wrap((v >> 8) + 1, h, wt);
+    const u32* r0 = t.texels[l] + y0 * w;
+    const u32* r1 = t.texels[l] + y1 * w;
+    return Lerp4(Lerp4(r0[x0], r0[x1], fu), Lerp4(r1[x0], r1[x1], fu), fv);
+}
+
+inline u32 FetchLevel(const Sampler& sm, int l, float s, float t, bool linear) {
+    return linear ? FetchBilinear(*sm.tex, l, s, t, sm.wrapS, sm.wrapT)
+                  : FetchNearest(*sm.tex, l, s, t, sm.wrapS, sm.wrapT);
+}
+
+u32 Sample(const Sampler& sm, float s, float t, float lod) {
+    if (!sm.tex)
+        return 0;
+    if (!sm.needsLod || lod <= 0.0f) {
+        return FetchLevel(sm, 0, s, t, sm.magFilter == GX_LINEAR);
+    }
+    u8 f = sm.minFilter;
+    bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+    if (f == GX_NEAR || f == GX_LINEAR || sm.tex->levels == 1) {
+        return FetchLevel(sm, 0, s, t, linear);
+    }
+    float top = float(sm.tex->levels - 1);
+    if (lod > top)
+        lod = top;
+    if (f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR) {
+        return FetchLevel(sm, int(lod + 0.5f), s, t, linear);
+    }
+    int l0 = int(lod);
+    int l1 = l0 + 1 > int(top) ? int(top) : l0 + 1;
+    u32 frac = u32((lod - float(l0)) * 256.0f);
+    return Lerp4(FetchLevel(sm, l0, s, t, linear), FetchLevel(sm, l1, s, t, linear), frac);
+}
+
+inline bool Compare(u8 func, u32 a, u32 b) {
+    switch (func) {
+        case GX_NEVER:
+            return false;
+        case GX_LESS:
+            return a < b;
+        case GX_EQUAL:
+            return a == b;
+        case GX_LEQUAL:
+            return a <= b;
+        case GX_GREATER:
+            return a > b;
+        case GX_NEQUAL:
+            return a != b;
+        case GX_GEQUAL:
+            return a >= b;
+        default:
+            return true;
+    }
+}
+
+bool AlphaPass(int a) {
+    const State& s = St();
+    bool p0 = Compare(s.alphaComp[0], u32(a), s.alphaRef[0]);
+    bool p1 = Compare(s.alphaComp[1], u32(a), s.alphaRef[1]);
+    switch (s.alphaOp) {
+        case GX_AOP_AND:
+            return p0 && p1;
+        case GX_AOP_OR:
+            return p0 || p1;
+        case GX_AOP_XOR:
+            return p0 != p1;
+        default:
+            return p0 == p1;
+    }
+}
+
+inline int Factor(u8 f, bool src, const int* s, const int* d, int ch) {
+    switch (f) {
+        case GX_BL_ZERO:
+            return 0;
+        case GX_BL_ONE:
+            return 255;
+        case GX_BL_SRCCLR:
+            return src ? d[ch] : s[ch];  // a source factor reads the destination colour
+        case GX_BL_INVSRCCLR:
+            return 255 - (src ? d[ch] : s[ch]);
+        case GX_BL_SRCALPHA:
+            return s[3];
+        case GX_BL_INVSRCALPHA:
+            return 255 - s[3];
+        case GX_BL_DSTALPHA:
+            return d[3];
+        default:
+            return 255 - d[3];
+    }
+}
+
+// alpha test, depth test and write, blending and the colour write of one pixel
+inline void Output(int idx, u32 z, u32 src) {
+    const State& s = St();
+    u32* dp = depthBuffer + idx;
+    if (s.zBeforeTex) {
+        if (s.zCompare) {
+            if (!Compare(s.zFunc, z, *dp))
+                return;
+            if (s.zUpdate)
+                *dp = z;
+        }
+        if (!ctx.alphaAlways && !AlphaPass(int(src >> 24)))
+            return;
+    } else {
+        if (!ctx.alphaAlways && !AlphaPass(int(src >> 24)))
+            return;
+        if (s.zCompare) {
+            if (!Compare(s.zFunc, z, *dp))
+                return;
+            if (s.zUpdate)
+                *dp = z;
+        }
+    }
+    u32* cp = colorBuffer + idx;
+    u32 dst = *cp;
+    u32 out;
+    switch (ctx.blend) {
+        case kBlendNone:
+            out = src;
+            break;
+        case kBlendAlpha:
+            out = Lerp4(dst, src, (src >> 24) + (src >> 31));
+            break;
+        case kBlendSubtract: {
+            int r = Clamp8(int(dst & 255) - int(src & 255));
+            int g = Clamp8(int((dst >> 8) & 255) - int((src >> 8) & 255));
+            int b = Clamp8(int((dst >> 16) & 255) - int((src >> 16) & 255));
+            int a = Clamp8(int(dst >> 24) - int(src >> 24));
+            out = Pack(r, g, b, a);
+            break;
+        }
+        case kBlendLogic:
+            switch (s.logicOp) {
+                case GX_LO_CLEAR:
+                    out = 0;
+                    break;
+                case GX_LO_SET:
+                    out = 0xFFFFFFFFu;
+                    break;
+                case GX_LO_NOOP:
+                    out = dst;
+                    break;
+                default:
+                    out = src;
+                    break;
+            }
+            break;
+        default: {
+            int sc[4] = {int(src & 255), int((src >> 8) & 255), int((src >> 16) & 255), int(src >> 24)};
+            int dc[4] = {int(dst & 255), int((dst >> 8) & 255), int((dst >> 16) & 255),
+                         ctx.dstAlpha ? int(dst >> 24) : 255};
+            int o[4];
+            for (int ch = 0; ch < 4; ++ch) {
+                o[ch] = Clamp8(Mul8(sc[ch], Factor(s.blendSrc, true, sc, dc, ch)) +
+                               Mul8(dc[ch], Factor(s.blendDst, false, sc, dc, ch)));
+            }
+            out = Pack(o[0], o[1], o[2], o[3]);
+            break;
+        }
+    }
+    u32 mask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (ctx.writeAlpha ? 0xFF000000u : 0u);
+    *cp = (dst & ~mask) | (out & mask);
+}
+
+// the combiner for any set of stages
+struct TevInputs {
+    u32 tex[kMaxStages];
+    int ras[4];
+};
+
+inline void Unpack(u32 c, int* o) {
+    o[0] = int(c & 255);
+    o[1] = int((c >> 8) & 255);
+    o[2] = int((c >> 16) & 255);
+    o[3] = int(c >> 24);
+}
+
+int Konst(const State& s, u8 sel, int ch) {
+    if (sel <= 7)
+        return sel == 0 ? 255 : (8 - sel) * 32;
+    const GXColor* k = s.kColors;
+    if (sel >= GX_TEV_KCSEL_K0 && sel <= GX_TEV_KCSEL_K3) {
+        const GXColor& c = k[sel - GX_TEV_KCSEL_K0];
+        return ch == 0 ? c.r : ch == 1 ? c.g : ch == 2 ? c.b : c.a;
+    }
+    if (sel >= 0x10 && sel <= 0x1F) {
+        const GXColor& c = k[(sel - 0x10) & 3];
+        int which = (sel - 0x10) >> 2;
+        return which == 0 ? c.r : which == 1 ? c.g : which == 2 ? c.b : c.a;
+    }
+    return 0;
+}
+
+int TevScale(int v, u8 scale) {
+    switch (scale) {
+        case GX_CS_SCALE_2:
+            return v * 2;
+        case GX_CS_SCALE_4:
+            return v * 4;
+        case GX_CS_DIVIDE_2:
+            return v / 2;
+        default:
+            return v;
+    }
+}
+
+u32 RunTev(const State& s, const TevInputs& in) {
+    int regs[4][4];
+    std::memcpy(regs, s.tevRegs, sizeof regs);
+    for (int i = 0; i < s.numStages; ++i) {
+        const TevStage& st = s.stages[i];
+        int tex[4], ras[4] = {0, 0, 0, 0};
+        Unpack(in.tex[i], tex);
+        if (st.channel == GX_COLOR0A0 || st.channel == GX_COLOR0 || st.channel == GX_ALPHA0) {
+            std::memcpy(ras, in.ras, sizeof ras);
+        }
+        auto colorArg = [&](u8 arg, int ch) -> int {
+            switch (arg) {
+                case GX_CC_CPREV:
+                    return regs[0][ch];
+                case GX_CC_APREV:
+                    return regs[0][3];
+                case GX_CC_C0:
+                    return regs[1][ch];
+                case GX_CC_A0:
+                    return regs[1][3];
+                case GX_CC_C1:
+                    return regs[2][ch];
+                case GX_CC_A1:
+                    return regs[2][3];
+                case GX_CC_C2:
+                    return regs[3][ch];
+                case GX_CC_A2:
+                    return regs[3][3];
+                case GX_CC_TEXC:
+                    return tex[ch];
+                case GX_CC_TEXA:
+                    return tex[3];
+                case GX_CC_RASC:
+                    return ras[ch];
+                case GX_CC_RASA:
+                    return ras[3];
+                case GX_CC_ONE:
+                    return 255;
+                case GX_CC_HALF:
+                    return 128;
+                case GX_CC_KONST:
+                    return Konst(s, st.kcsel, ch);
+                default:
+                    return 0;
+            }
+        };
+        auto alphaArg = [&](u8 arg) -> int {
+            switch (arg) {
+                case GX_CA_APREV:
+                    return regs[0][3];
+                case GX_CA_A0:
+                    return regs[1][3];
+                case GX_CA_A1:
+                    return regs[2][3];
+                case GX_CA_A2:
+                    return regs[3][3];
+                case GX_CA_TEXA:
+                    return tex[3];
+                case GX_CA_RASA:
+                    return ras[3];
+                case GX_CA_KONST:
+                    return Konst(s, st.kasel, 3);
+                default:
+                    return 0;
+            }
+        };
+        auto combine = [](int a, int b, int c, int d, u8 op, u8 bias, u8 scale, u8 clamp) {
+            a &= 255;
+            b &= 255;
+            c &= 255;
+            int c1 = c + (c >> 7);
+            int lerp = (a * (256 - c1) + b * c1) >> 8;
+            int v = op == GX_TEV_SUB ? d - lerp : d + lerp;
+            v += bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
+            v = TevScale(v, scale);
+            return clamp ? Clamp8(v) : (v < -1024 ? -1024 : v > 1023 ? 1023 : v);
+        };
+        int out[4];
+        for (int ch = 0; ch < 3; ++ch) {
+            out[ch] =
+                combine(colorArg(st.colorIn[0], ch), colorArg(st.colorIn[1], ch), colorArg(st.colorIn[2], ch),
+                        colorArg(st.colorIn[3], ch), st.colorOp, st.colorBias, st.colorScale, st.colorClamp);
+        }
+        out[3] = combine(alphaArg(st.alphaIn[0]), alphaArg(st.alphaIn[1]), alphaArg(st.alphaIn[2]),
+                         alphaArg(st.alphaIn[3]), st.alphaOp, st.alphaBias, st.alphaScale, st.alphaClamp);
+        for (int ch = 0; ch < 3; ++ch)
+            regs[st.colorOut & 3][ch] = out[ch];
+        regs[st.alphaOut & 3][3] = out[3];
+    }
+    return Pack(Clamp8(regs[0][0]), Clamp8(regs[0][1]), Clamp8(regs[0][2]), Clamp8(regs[0][3]));
+}
+
+bool StageIs(const TevStage& st, const u8 (&c)[4], const u8 (&a)[4]) {
+    return std::memcmp(st.colorIn, c, 4) == 0 && std::memcmp(st.alphaIn, a, 4) == 0 &&
+           st.colorOp == GX_TEV_ADD && st.alphaOp == GX_TEV_ADD && st.colorBias == 0 && st.alphaBias == 0 &&
+           st.colorScale == 0 && st.alphaScale == 0 && st.colorClamp && st.alphaClamp &&
+           st.colorOut == GX_TEVPREV && st.alphaOut == GX_TEVPREV && st.channel == GX_COLOR0A0;
+}
+
+// plane equations of one triangle
+struct Setup {
+    float x0, y0;
+    float dzdx, dzdy, z0;
+    float dwdx, dwdy, w0;
+    float a0[kAttrs], dadx[kAttrs], dady[kAttrs];
+    int attrs;
+};
+
+inline u32 DepthOf(float z) {
+    float d = z * 16777215.0f + 0.5f;
+    return d <= 0 ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
+}
+
+// the texture LOD of one coordinate at a pixel, from the plane gradients
+float LodAt(const Setup& su, int t, float invW, const Sampler& sm, float s, float tc) {
+    float w = invW != 0 ? 1.0f / invW : 0.0f;
+    int i = kColorAttrs + 2 * t;
+    float dsdx = (su.dadx[i] - s * su.dwdx) * w, dsdy = (su.dady[i] - s * su.dwdy) * w;
+    float dtdx = (su.dadx[i + 1] - tc * su.dwdx) * w, dtdy = (su.dady[i + 1] - tc * su.dwdy) * w;
+    float tw = float(sm.tex->width[0]), th = float(sm.tex->height[0]);
+    float rx = dsdx * dsdx * tw * tw + dtdx * dtdx * th * th;
+    float ry = dsdy * dsdy * tw * tw + dtdy * dtdy * th * th;
+    float r = rx > ry ? rx : ry;
+    if (r <= 0)
+        return -100.0f;
+    float lod = 0.5f * std::log2(r) + sm.bias;
+    if (lod < sm.minLod)
+        lod = sm.minLod;
+    if (lod > sm.maxLod)
+        lod = sm.maxLod;
+    return lod;
+}
+
+template <bool Persp, Kind K, bool Bilinear>
+void Span(const Setup& su, int y, int xl, int xr) {
+    const State& s = St();
+    float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
+    float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
+    float w = su.w0 + su.dwdx * cx + su.dwdy * cy;
+    float a[kAttrs];
+    for (int i = 0; i < su.attrs; ++i)
+        a[i] = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
+    int idx = y * kW + xl;
+    const Sampler& sm = ctx.samplers[0];
+    for (int x = xl; x <= xr; ++x, ++idx) {
+        u32 src;
+        if constexpr (K == kPassColor) {
+            src = Pack(Clamp8(int(a[0])), Clamp8(int(a[1])), Clamp8(int(a[2])), Clamp8(int(a[3])));
+        } else if constexpr (K == kModulate || K == kReplace) {
+            float sc = a[4], tc = a[5];
+            if constexpr (Persp) {
+                float inv = 1.0f / w;
+                sc *= inv;
+                tc *= inv;
+            }
+            u32 t = Bilinear ? FetchBilinear(*sm.tex, 0, sc, tc, sm.wrapS, sm.wrapT)
+                             : FetchNearest(*sm.tex, 0, sc, tc, sm.wrapS, sm.wrapT);
+            if constexpr (K == kReplace) {
+                src = t;
+            } else {
+                int r = int(a[0]), g = int(a[1]), b = int(a[2]), al = int(a[3]);
+                src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
+                           Mul8(int(t >> 24), al));
+            }
+        } else {
+            TevInputs in;
+            for (int i = 0; i < 4; ++i)
+                in.ras[i] = Clamp8(int(a[i]));
+            float inv = Persp ? 1.0f / w : 1.0f;
+            for (int st = 0; st < s.numStages; ++st) {
+                const TevStage& stage = s.stages[st];
+                const Sampler& smp = ctx.samplers[st];
+                in.tex[st] = 0;
+                if (smp.tex && stage.texCoord < ctx.numTex) {
+                    int c = stage.texCoord;
+                    float sc = a[kColorAttrs + 2 * c] * inv, tc = a[kColorAttrs + 2 * c + 1] * inv;
+                    float lod = smp.needsLod ? LodAt(su, c, Persp ? w : 1.0f, smp, sc, tc) : 0.0f;
+                    in.tex[st] = Sample(smp, sc, tc, lod);
+                }
+            }
+            src = RunTev(s, in);
+        }
+        Output(idx, DepthOf(z), src);
+        z += su.dzdx;
+        if constexpr (Persp)
+            w += su.dwdx;
+        for (int i = 0; i < su.attrs; ++i)
+            a[i] += su.dadx[i];
+    }
+}
+
+using SpanFn = void (*)(const Setup&, int, int, int);
+
+SpanFn PickSpan(bool persp, bool bilinear) {
+    switch (ctx.kind) {
+        case kPassColor:
+            return persp ? Span<true, kPassColor, false> : Span<false, kPassColor, false>;
+        case kModulate:
+            if (persp)
+                return bilinear ? Span<true, kModulate, true> : Span<true, kModulate, false>;
+            return bilinear ? Span<false, kModulate, true> : Span<false, kModulate, false>;
+        case kReplace:
+            if (persp)
+                return bilinear ? Span<true, kReplace, true> : Span<true, kReplace, false>;
+            return bilinear ? Span<false, kReplace, true> : Span<false, kReplace, false>;
+        default:
+            return persp ? Span<true, kGeneral, false> : Span<false, kGeneral, false>;
+    }
+}
+
+// a bilinear fetch that lands on texel centres at every pixel equals a nearest fetch
+bool TexelAligned(const Setup& su, const ScreenVertex* v) {
+    const Sampler& sm = ctx.samplers[0];
+    float tw = float(sm.tex->width[0]), th = float(sm.tex->height[0]);
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (int i = 1; i < 3; ++i) {
+        minX = v[i].x < minX ? v[i].x : minX;
+        maxX = v[i].x > maxX ? v[i].x : maxX;
+        minY = v[i].y < minY ? v[i].y : minY;
+        maxY = v[i].y > maxY ? v[i].y : maxY;
+    }
+    float ext = (maxX - minX) + (maxY - minY) + 2.0f;
+    const float eps = 1.0f / 1024.0f;
+    auto integral = [&](float d) { return std::fabs(d - std::round(d)) * ext < eps; };
+    float dudx = su.dadx[4] * tw, dudy = su.dady[4] * tw, dvdx = su.dadx[5] * th, dvdy = su.dady[5] * th;
+    if (!integral(dudx) || !integral(dudy) || !integral(dvdx) || !integral(dvdy))
+        return false;
+    float cx = std::floor(minX) + 0.5f - su.x0, cy = std::floor(minY) + 0.5f - su.y0;
+    float u = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * tw - 0.5f;
+    float vv = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * th - 0.5f;
+    return std::fabs(u - std::round(u)) < eps && std::fabs(vv - std::round(vv)) < eps;
+}
+
+void RasterTriangle(const ScreenVertex* v) {
+    const State& s = St();
+    float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+    if (area == 0.0f || !std::isfinite(area))
+        return;
+    // front faces turn clockwise on screen
+    if (s.cullMode == GX_CULL_ALL)
+        return;
+    if (s.cullMode == GX_CULL_BACK && area < 0)
+        return;
+    if (s.cullMode == GX_CULL_FRONT && area > 0)
+        return;
+    const ScreenVertex* p[3] = {&v[0], &v[1], &v[2]};
+    if (area < 0) {
+        p[1] = &v[2];
+        p[2] = &v[1];
+        area = -area;
+    }
+    long long X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = std::llround(double(p[i]->x) * 16.0);
+        Y[i] = std::llround(double(p[i]->y) * 16.0);
+    }
+    long long minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
+    for (int i = 1; i < 3; ++i) {
+        minX = X[i] < minX ? X[i] : minX;
+        maxX = X[i] > maxX ? X[i] : maxX;
+        minY = Y[i] < minY ? Y[i] : minY;
+        maxY = Y[i] > maxY ? Y[i] : maxY;
+    }
+    int x0 = int(std::max<long long>(ctx.clip[0], (minX - 8 + 15) / 16 - 1));
+    int x1 = int(std::min<long long>(ctx.clip[2] - 1, (maxX + 15) / 16));
+    int y0 = int(std::max<long long>(ctx.clip[1], (minY - 8 + 15) / 16 - 1));
+    int y1 = int(std::min<long long>(ctx.clip[3] - 1, (maxY + 15) / 16));
+    if (x0 > x1 || y0 > y1)
+        return;
+
+    Setup su;
+    su.x0 = p[0]->x;
+    su.y0 = p[0]->y;
+    float ex1 = p[1]->x - p[0]->x, ey1 = p[1]->y - p[0]->y, ex2 = p[2]->x - p[0]->x, ey2 = p[2]->y - p[0]->y;
+    float sarea = ex1 * ey2 - ex2 * ey1;
+    float inv = 1.0f / sarea;
+    auto plane = [&](float a0, float a1, float a2, float& ddx, float& ddy) {
+        float d1 = a1 - a0, d2 = a2 - a0;
+        ddx = (d1 * ey2 - d2 * ey1) * inv;
+        ddy = (d2 * ex1 - d1 * ex2) * inv;
+    };
+    su.z0 = p[0]->z;
+    plane(p[0]->z, p[1]->z, p[2]->z, su.dzdx, su.dzdy);
+    su.w0 = p[0]->invW;
+    plane(p[0]->invW, p[1]->invW, p[2]->invW, su.dwdx, su.dwdy);
+    su.attrs = kColorAttrs + 2 * ctx.numTex;
+    for (int i = 0; i < su.attrs; ++i) {
+        su.a0[i] = p[0]->a[i];
+        plane(p[0]->a[i], p[1]->a[i], p[2]->a[i], su.dadx[i], su.dady[i]);
+    }
+    bool persp = ctx.persp && !(su.dwdx == 0 && su.dwdy == 0);
+    if (!persp && ctx.persp) {
+        // a perspective triangle at one depth: its coordinates carry the same 1/w throughout
+        float w = 1.0f / su.w0;
+        for (int i = kColorAttrs; i < su.attrs; ++i) {
+            su.a0[i] *= w;
+            su.dadx[i] *= w;
+            su.dady[i] *= w;
+        }
+    }
+    bool bilinear = false;
+    if (ctx.kind == kModulate || ctx.kind == kReplace) {
+        bilinear = ctx.samplers[0].magFilter == GX_LINEAR;
+        if (bilinear && !persp) {
+            bilinear = !TexelAligned(su, v);
+        }
+    }
+    SpanFn span = PickSpan(persp, bilinear);
+
+    // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
+    long long A[3], B[3], C[3];
+    for (int e = 0; e < 3; ++e) {
+        int a = e, b = (e + 1) % 3;
+        long long dx = X[b] - X[a], dy = Y[b] - Y[a];
+        bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+        A[e] = -dy * 16;  // per pixel step in x
+        B[e] = dx * 16;   // per pixel step in y
+        C[e] = dx * (y0 * 16 + 8 - Y[a]) - dy * (x0 * 16 + 8 - X[a]) - (topLeft ? 0 : 1);
+    }
+    for (int y = y0; y <= y1; ++y) {
+        long long lo = x0, hi = x1;
+        for (int e = 0; e < 3 && lo <= hi; ++e) {
+            long long ev = C[e] + B[e] * (y - y0);  // at x0
+            if (A[e] > 0) {
+                if (ev < 0)
+                    lo = std::max(lo, x0 + (-ev + A[e] - 1) / A[e]);
+            } else if (A[e] < 0) {
+                if (ev < 0) {
+                    hi = -1;
+                } else {
+                    hi = std::min(hi, x0 + ev / (-A[e]));
+                }
+            } else if (ev < 0) {
+                hi = -1;
+            }
+        }
+        if (lo <= hi) {
+            span(su, y, int(lo), int(hi));
+        }
+    }
+}
+
+void ToScreen(const ClipVertex& c, ScreenVertex& s) {
+    const float* vp = St().viewport;
+    float invW = 1.0f / c.clip[3];
+    s.x = vp[0] + vp[2] * 0.5f * (1.0f + c.clip[0] * invW);
+    s.y = vp[1] + vp[3] * 0.5f * (1.0f - c.clip[1] * invW);
+    s.z = vp[4] + (vp[5] - vp[4]) * (1.0f + c.clip[2] * invW);
+    s.invW = ctx.persp ? invW : 1.0f;
+    for (int i = 0; i < 4; ++i)
+        s.a[i] = c.color[i];
+    for (int t = 0; t < ctx.numTex; ++t) {
+        s.a[kColorAttrs + 2 * t] = c.tex[t][0] * s.invW;
+        s.a[kColorAttrs + 2 * t + 1] = c.tex[t][1] * s.invW;
+    }
+}
+
+// plane distances: near, far, left, right, bottom, top, tiny w
+inline float PlaneDist(const ClipVertex& v, int p) {
+    const float* c = v.clip;
+    switch (p) {
+        case 0:
+            return c[2] + c[3];
+        case 1:
+            return -c[2];
+        case 2:
+            return c[0] + kGuard * c[3];
+        case 3:
+            return kGuard * c[3] - c[0];
+        case 4:
+            return c[1] + kGuard * c[3];
+        case 5:
+            return kGuard * c[3] - c[1];
+        default:
+            return c[3] - 1e-6f;
+    }
+}
+constexpr int kPlanes = 7;
+
+ClipVertex LerpVertex(const ClipVertex& a, const ClipVertex& b, float t) {
+    ClipVertex r;
+    for (int i = 0; i < 4; ++i) {
+        r.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
+        r.color[i] = a.color[i] + (b.color[i] - a.color[i]) * t;
+    }
+    for (int k = 0; k < kMaxTexCoords; ++k) {
+        r.tex[k][0] = a.tex[k][0] + (b.tex[k][0] - a.tex[k][0]) * t;
+        r.tex[k][1] = a.tex[k][1] + (b.tex[k][1] - a.tex[k][1]) * t;
+    }
+    return r;
+}
+
+int ClipPolygon(ClipVertex* poly, int n, ClipVertex* scratch) {
+    for (int p = 0; p < kPlanes && n > 0; ++p) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const ClipVertex& a = poly[i];
+            const ClipVertex& b = poly[(i + 1) % n];
+            float da = PlaneDist(a, p), db = PlaneDist(b, p);
+            if (da >= 0)
+                scratch[m++] = a;
+            if ((da >= 0) != (db >= 0))
+                scratch[m++] = LerpVertex(a, b, da / (da - db));
+        }
+        for (int i = 0; i < m; ++i)
+            poly[i] = scratch[i];
+        n = m;
+    }
+    return n;
+}
+
+bool Inside(const ClipVertex& v) {
+    for (int p = 0; p < kPlanes; ++p) {
+        if (PlaneDist(v, p) < 0)
+            return false;
+    }
+    return true;
+}
+
+void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (Inside(a) && Inside(b) && Inside(c)) {
+        ScreenVertex s[3];
+        ToScreen(a, s[0]);
+        ToScreen(b, s[1]);
+        ToScreen(c, s[2]);
+        RasterTriangle(s);
+        return;
+    }
+    ClipVertex poly[3 + kPlanes + 2], scratch[3 + kPlanes + 2];
+    poly[0] = a;
+    poly[1] = b;
+    poly[2] = c;
+    int n = ClipPolygon(poly, 3, scratch);
+    if (n < 3)
+        return;
+    ScreenVertex s[3 + kPlanes + 2];
+    for (int i = 0; i < n; ++i)
+        ToScreen(poly[i], s[i]);
+    for (int i = 1; i + 1 < n; ++i) {
+        ScreenVertex t[3] = {s[0], s[i], s[i + 1]};
+        RasterTriangle(t);
+    }
+}
+
+// one shaded pixel of a line or point, attributes given directly
+void ShadeAt(int x, int y, const ScreenVertex& v) {
+    if (x < ctx.clip[0] || y < ctx.clip[1] || x >= ctx.clip[2] || y >= ctx.clip[3])
+        return;
+    Setup su{};
+    su.x0 = float(x) + 0.5f;
+    su.y0 = float(y) + 0.5f;
+    su.z0 = v.z;
+    su.w0 = v.invW;
+    su.attrs = kColorAttrs + 2 * ctx.numTex;
+    for (int i = 0; i < su.attrs; ++i)
+        su.a0[i] = v.a[i];
+    bool persp = ctx.persp;
+    PickSpan(persp, ctx.samplers[0].tex && ctx.samplers[0].magFilter == GX_LINEAR)(su, y, x, x);
+}
+
+}  // namespace
+
+void PrepareRaster() {
+    const State& s = St();
+    ctx.persp = !s.ortho;
+    ctx.numTex = s.numTexGens < kMaxTexCoords ? s.numTexGens : kMaxTexCoords;
+    ctx.clip[0] = s.scissor[0];
+    ctx.clip[1] = s.scissor[1];
+    ctx.clip[2] = s.scissor[2];
+    ctx.clip[3] = s.scissor[3];
+    for (int i = 0; i < kMaxStages; ++i) {
+        Sampler& sm = ctx.samplers[i];
+        sm = Sampler();
+        if (i >= s.numStages)
+            continue;
+        u8 map = s.stages[i].texMap;
+        if (map == GX_TEXMAP_NULL || map >= GX_MAX_TEXMAP)
+            continue;
+        sm.tex = TextureForMap(map);
+        if (!sm.tex)
+            continue;
+        const TexObjData& o = s.texMaps[map].obj;
+        sm.wrapS = o.wrapS;
+        sm.wrapT = o.wrapT;
+        sm.minFilter = o.minFilter;
+        sm.magFilter = o.magFilter == GX_LINEAR ? GX_LINEAR : GX_NEAR;
+        bool minLinear =
+            o.minFilter == GX_LINEAR || o.minFilter == GX_LIN_MIP_NEAR || o.minFilter == GX_LIN_MIP_LIN;
+        sm.needsLod = sm.tex->levels > 1 || minLinear != (sm.magFilter == GX_LINEAR);
+        sm.bias = o.lodBias / 100.0f;
+        sm.minLod = o.minLod / 16.0f;
+        sm.maxLod = o.maxLod / 16.0f;
+    }
+    static const u8 kModC[4] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO};
+    static const u8 kModA[4] = {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO};
+    static const u8 kRepC[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC};
+    static const u8 kRepA[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA};
+    static const u8 kPasC[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC};
+    static const u8 kPasA[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+    ctx.kind = kGeneral;
+    const TevStage& st0 = s.stages[0];
+    const Sampler& sm0 = ctx.samplers[0];
+    bool simpleTex = sm0.tex && !sm0.needsLod && st0.texCoord == 0 && ctx.numTex > 0;
+    if (s.numStages == 1) {
+        if (StageIs(st0, kPasC, kPasA)) {
+            ctx.kind = kPassColor;
+        } else if (simpleTex && StageIs(st0, kModC, kModA)) {
+            ctx.kind = kModulate;
+        } else if (simpleTex && StageIs(st0, kRepC, kRepA)) {
+            ctx.kind = kReplace;
+        }
+    }
+    if (s.numChans == 0 && (ctx.kind == kPassColor || ctx.kind == kModulate)) {
+        ctx.kind = kGeneral;
+    }
+    ctx.alphaAlways =
+        (s.alphaComp[0] == GX_ALWAYS && s.alphaComp[1] == GX_ALWAYS && s.alphaOp != GX_AOP_XOR) ||
+        (s.alphaOp == GX_AOP_OR && (s.alphaComp[0] == GX_ALWAYS || s.alphaComp[1] == GX_ALWAYS));
+    ctx.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
+    ctx.writeAlpha = s.alphaUpdate && ctx.dstAlpha;
+    switch (s.blendMode) {
+        case GX_BM_BLEND:
+            ctx.blend = s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA ? kBlendAlpha
+                        : s.blendSrc == GX_BL_ONE && s.blendDst == GX_BL_ZERO           ? kBlendNone
+                                                                                        : kBlendFactors;
+            break;
+        case GX_BM_SUBTRACT:
+            ctx.blend = kBlendSubtract;
+            break;
+        case GX_BM_LOGIC:
+            ctx.blend = kBlendLogic;
+            break;
+        default:
+            ctx.blend = kBlendNone;
+            break;
+    }
+}
+
+void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    PrepareTriangle(a, b, c);
+}
+
+void DrawLine(const ClipVertex& a, const ClipVertex& b) {
+    ClipVertex poly[2 + kPlanes] = {a, b};
+    for (int p = 0; p < kPlanes; ++p) {
+        float da = PlaneDist(poly[0], p), db = PlaneDist(poly[1], p);
+        if (da < 0 && db < 0)
+            return;
+        if (da < 0)
+            poly[0] = LerpVertex(poly[0], poly[1], da / (da - db));
+        if (db < 0)
+            poly[1] = LerpVertex(poly[0], poly[1], 1.0f - db / (db - da));
+    }
+    ScreenVertex s0, s1;
+    ToScreen(poly[0], s0);
+    ToScreen(poly[1], s1);
+    float dx = s1.x - s0.x, dy = s1.y - s0.y;
+    int steps = int(std::ceil(std::fabs(dx) > std::fabs(dy) ? std::fabs(dx) : std::fabs(dy)));
+    if (steps < 1)
+        steps = 1;
+    int width = St().lineWidth / 6 > 1 ? St().lineWidth / 6 : 1;
+    bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    for (int i = 0; i < steps; ++i) {
+        float t = (float(i) + 0.5f) / float(steps);
+        ScreenVertex v;
+        v.x = s0.x + dx * t;
+        v.y = s0.y + dy * t;
+        v.z = s0.z + (s1.z - s0.z) * t;
+        v.invW = s0.invW + (s1.invW - s0.invW) * t;
+        for (int k = 0; k < kAttrs; ++k)
+            v.a[k] = s0.a[k] + (s1.a[k] - s0.a[k]) * t;
+        int px = FloorI(v.x), py = FloorI(v.y);
+        for (int k = 0; k < width; ++k) {
+            int o = k - width / 2;
+            ShadeAt(xMajor ? px : px + o, xMajor ? py + o : py, v);
+        }
+    }
+}
+
+void DrawPoint(const ClipVertex& a) {
+    if (!Inside(a))
+        return;
+    ScreenVertex s;
+    ToScreen(a, s);
+    int size = St().pointSize / 6 > 1 ? St().pointSize / 6 : 1;
+    int x0 = FloorI(s.x - size * 0.5f + 0.5f), y0 = FloorI(s.y - size * 0.5f + 0.5f);
+    for (int y = y0; y < y0 + size; ++y) {
+        for (int x = x0; x < x0 + size; ++x)
+            ShadeAt(x, y, s);
+    }
+}
+
+}  // namespace gx

@@ -1,0 +1,603 @@
+// platform/gx/GXVertex.cpp: vertex formats, immediate vertex data, display lists, transform, lighting
+// and primitive assembly.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXLocal.h"
+#include "platform/os/OS.h"
+
+namespace gx {
+namespace {
+
+// immediate vertex data is gathered as the graphics FIFO would carry it, then decoded like a
+// display list
+std::vector<u8> fifo;
+bool inBegin = false;
+
+inline u16 Be16(const u8* p) {
+    return u16(p[0] << 8 | p[1]);
+}
+inline u32 Be32(const u8* p) {
+    return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
+}
+inline float BeF(const u8* p) {
+    u32 v = Be32(p);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+int CompBytes(u8 type) {
+    return type == GX_U8 || type == GX_S8 ? 1 : type == GX_F32 ? 4 : 2;
+}
+
+int ColorBytes(u8 type) {
+    switch (type) {
+        case GX_RGB565:
+        case GX_RGBA4:
+            return 2;
+        case GX_RGB8:
+        case GX_RGBA6:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+// size of one attribute's direct data
+int AttrBytes(int attr, const VtxAttrFmt& f) {
+    if (attr == GX_VA_POS)
+        return (f.count == GX_POS_XY ? 2 : 3) * CompBytes(f.type);
+    if (attr == GX_VA_NRM)
+        return (f.count == GX_NRM_XYZ ? 3 : 9) * CompBytes(f.type);
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1)
+        return ColorBytes(f.type);
+    return (f.count == GX_TEX_S ? 1 : 2) * CompBytes(f.type);
+}
+
+float ReadComp(const u8* p, u8 type, float scale) {
+    switch (type) {
+        case GX_U8:
+            return p[0] * scale;
+        case GX_S8:
+            return s8(p[0]) * scale;
+        case GX_U16:
+            return Be16(p) * scale;
+        case GX_S16:
+            return s16(Be16(p)) * scale;
+        default:
+            return BeF(p);
+    }
+}
+
+void ReadColor(const u8* p, u8 type, float out[4]) {
+    switch (type) {
+        case GX_RGB565: {
+            u16 v = Be16(p);
+            out[0] = float((v >> 11) << 3 | (v >> 13));
+            out[1] = float(((v >> 5) & 63) << 2 | ((v >> 9) & 3));
+            out[2] = float((v & 31) << 3 | ((v >> 2) & 7));
+            out[3] = 255;
+            break;
+        }
+        case GX_RGB8:
+        case GX_RGBX8:
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            out[3] = 255;
+            break;
+        case GX_RGBA4:
+            out[0] = float((p[0] >> 4) * 17);
+            out[1] = float((p[0] & 15) * 17);
+            out[2] = float((p[1] >> 4) * 17);
+            out[3] = float((p[1] & 15) * 17);
+            break;
+        case GX_RGBA6: {
+            u32 v = u32(p[0]) << 16 | u32(p[1]) << 8 | p[2];
+            for (int i = 0; i < 4; ++i) {
+                u32 c = (v >> (18 - 6 * i)) & 63;
+                out[i] = float(c << 2 | c >> 4);
+            }
+            break;
+        }
+        default:
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            out[3] = p[3];
+            break;
+    }
+}
+
+struct RawVertex {
+    u32 posMtx;
+    float pos[3];
+    float nrm[3];
+    float color[2][4];
+    float tex[8][2];
+};
+
+inline float Clamp255(float v) {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+void LightChannel(const State& s, int chan, const RawVertex& v, const float viewPos[3], const float n[3],
+                  float out[4]) {
+    // colour part then alpha part of the channel pair
+    const Channel& cc = s.chans[chan * 2];
+    const Channel& ca = s.chans[chan * 2 + 1];
+    const GXColor& mr = s.matColor[chan];
+    const GXColor& ar = s.ambColor[chan];
+    float mat[4] = {float(mr.r), float(mr.g), float(mr.b), float(mr.a)};
+    float amb[4] = {float(ar.r), float(ar.g), float(ar.b), float(ar.a)};
+    const float* vc = v.color[chan];
+    for (int part = 0; part < 2; ++part) {
+        const Channel& c = part == 0 ? cc : ca;
+        int first = part == 0 ? 0 : 3, last = part == 0 ? 3 : 4;
+        const float* m = c.matSrc == GX_SRC_VTX ? vc : mat;
+        if (!c.enable) {
+            for (int i = first; i < last; ++i)
+                out[i] = m[i];
+            continue;
+        }
+        const float* a = c.ambSrc == GX_SRC_VTX ? vc : amb;
+        float sum[4] = {a[0], a[1], a[2], a[3]};
+        for (int k = 0; k < 8; ++k) {
+            if (!(c.lightMask & (1 << k)))
+                continue;
+            const LightData& l = s.lights[k];
+            float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
+            float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+            float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
+            if (c.diffuse == GX_DF_CLAMP && dot < 0)
+                dot = 0;
+            if (c.diffuse == GX_DF_NONE)
+                dot = 1;
+            float lc[4] = {float(l.color.r), float(l.color.g), float(l.color.b), float(l.color.a)};
+            for (int i = first; i < last; ++i)
+                sum[i] += lc[i] * dot;
+        }
+        for (int i = first; i < last; ++i)
+            out[i] = m[i] * Clamp255(sum[i]) * (1.0f / 255.0f);
+    }
+}
+
+void TransformVertex(const State& s, const RawVertex& v, ClipVertex& out) {
+    const float(*m)[4] = s.posMtx + v.posMtx;
+    float p[3];
+    for (int r = 0; r < 3; ++r) {
+        p[r] = m[r][0] * v.pos[0] + m[r][1] * v.pos[1] + m[r][2] * v.pos[2] + m[r][3];
+    }
+    const float* pr = s.proj;
+    if (s.ortho) {
+        out.clip[0] = pr[0] * p[0] + pr[1];
+        out.clip[1] = pr[2] * p[1] + pr[3];
+        out.clip[3] = 1.0f;
+    } else {
+        out.clip[0] = pr[0] * p[0] + pr[1] * p[2];
+        out.clip[1] = pr[2] * p[1] + pr[3] * p[2];
+        out.clip[3] = -p[2];
+    }
+    out.clip[2] = pr[4] * p[2] + pr[5];
+    float n[3] = {0, 0, 0};
+    bool needNormal = (s.numChans > 0 && (s.chans[0].enable || s.chans[1].enable)) ||
+                      (s.numChans > 1 && (s.chans[2].enable || s.chans[3].enable));
+    if (needNormal) {
+        const float(*nm)[3] = s.nrmMtx[v.posMtx / 3 < 10 ? v.posMtx / 3 : 0];
+        for (int r = 0; r < 3; ++r) {
+            n[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
+        }
+    }
+    if (s.numChans > 0) {
+        LightChannel(s, 0, v, p, n, out.color);
+    } else {
+        out.color[0] = out.color[1] = out.color[2] = out.color[3] = 0;
+    }
+    for (int t = 0; t < s.numTexGens && t < kMaxTexCoords; ++t) {
+        const TexGen& g = s.texGens[t];
+        float in[3];
+        if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
+            in[0] = v.tex[g.src - GX_TG_TEX0][0];
+            in[1] = v.tex[g.src - GX_TG_TEX0][1];
+            in[2] = 1.0f;
+        } else if (g.src == GX_TG_POS) {
+            in[0] = v.pos[0];
+            in[1] = v.pos[1];
+            in[2] = v.pos[2];
+        } else if (g.src == GX_TG_NRM) {
+            in[0] = v.nrm[0];
+            in[1] = v.nrm[1];
+            in[2] = v.nrm[2];
+        } else {
+            in[0] = in[1] = 0;
+            in[2] = 1;
+        }
+        float st[2] = {in[0], in[1]};
+        if (g.mtx != GX_IDENTITY && g.mtx + 3 <= kMaxMtxRows) {
+            const float(*tm)[4] = s.posMtx + g.mtx;
+            for (int r = 0; r < 2; ++r) {
+                st[r] = tm[r][0] * in[0] + tm[r][1] * in[1] + tm[r][2] * in[2] + tm[r][3];
+            }
+            if (g.func == GX_TG_MTX3x4) {
+                float q = tm[2][0] * in[0] + tm[2][1] * in[1] + tm[2][2] * in[2] + tm[2][3];
+                if (q != 0) {
+                    st[0] /= q;
+                    st[1] /= q;
+                }
+            }
+        }
+        out.tex[t][0] = st[0];
+        out.tex[t][1] = st[1];
+    }
+}
+
+// primitive assembly over transformed vertices
+void Assemble(u8 primitive, const ClipVertex* v, u32 n) {
+    const State& s = St();
+    switch (primitive) {
+        case GX_QUADS:
+            for (u32 i = 0; i + 3 < n; i += 4) {
+                DrawTriangle(v[i], v[i + 1], v[i + 2]);
+                DrawTriangle(v[i], v[i + 2], v[i + 3]);
+            }
+            break;
+        case GX_TRIANGLES:
+            for (u32 i = 0; i + 2 < n; i += 3)
+                DrawTriangle(v[i], v[i + 1], v[i + 2]);
+            break;
+        case GX_TRIANGLESTRIP:
+            for (u32 i = 0; i + 2 < n; ++i) {
+                if (i & 1) {
+                    DrawTriangle(v[i + 1], v[i], v[i + 2]);
+                } else {
+                    DrawTriangle(v[i], v[i + 1], v[i + 2]);
+                }
+            }
+            break;
+        case GX_TRIANGLEFAN:
+            for (u32 i = 1; i + 1 < n; ++i)
+                DrawTriangle(v[0], v[i], v[i + 1]);
+            break;
+        case GX_LINES:
+            for (u32 i = 0; i + 1 < n; i += 2)
+                DrawLine(v[i], v[i + 1]);
+            break;
+        case GX_LINESTRIP:
+            for (u32 i = 0; i + 1 < n; ++i)
+                DrawLine(v[i], v[i + 1]);
+            break;
+        case GX_POINTS:
+            for (u32 i = 0; i < n; ++i)
+                DrawPoint(v[i]);
+            break;
+        default:
+            break;
+    }
+    (void)s;
+}
+
+std::vector<ClipVertex> clipVerts;
+
+}  // namespace
+
+u32 VertexBytes(u8 fmt) {
+    const State& s = St();
+    u32 size = 0;
+    for (int a = GX_VA_PNMTXIDX; a <= GX_VA_TEX7MTXIDX; ++a) {
+        if (s.vtxDesc[a] != GX_NONE)
+            size += 1;
+    }
+    for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a) {
+        switch (s.vtxDesc[a]) {
+            case GX_DIRECT:
+                size += AttrBytes(a, s.attrFmt[fmt][a]);
+                break;
+            case GX_INDEX8:
+                size += 1;
+                break;
+            case GX_INDEX16:
+                size += 2;
+                break;
+            default:
+                break;
+        }
+    }
+    return size;
+}
+
+u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
+    const State& s = St();
+    u32 vsize = VertexBytes(fmt);
+    if (u64(vsize) * count > bytes) {
+        return 0;
+    }
+    if (s.vtxDesc[GX_VA_POS] == GX_NONE) {
+        ReportOnce(10, "vertices without positions are not drawn");
+        return vsize * count;
+    }
+    clipVerts.resize(count);
+    const VtxAttrFmt* af = s.attrFmt[fmt];
+    const u8* p = data;
+    for (u32 i = 0; i < count; ++i) {
+        RawVertex v{};
+        v.posMtx = s.currentMtx;
+        v.color[0][0] = v.color[0][1] = v.color[0][2] = v.color[0][3] = 255;
+        v.color[1][0] = v.color[1][1] = v.color[1][2] = v.color[1][3] = 255;
+        if (s.vtxDesc[GX_VA_PNMTXIDX] != GX_NONE) {
+            v.posMtx = *p++ < 30 ? p[-1] : 0;
+        }
+        for (int a = GX_VA_TEX0MTXIDX; a <= GX_VA_TEX7MTXIDX; ++a) {
+            if (s.vtxDesc[a] != GX_NONE)
+                ++p;
+        }
+        int colorSlot = 0;
+        for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a) {
+            u8 type = s.vtxDesc[a];
+            if (type == GX_NONE)
+                continue;
+            const u8* src;
+            if (type == GX_DIRECT) {
+                src = p;
+                p += AttrBytes(a, af[a]);
+            } else {
+                u32 index = type == GX_INDEX8 ? *p : Be16(p);
+                p += type == GX_INDEX8 ? 1 : 2;
+                if (!s.arrayBase[a]) {
+                    ReportOnce(11, "indexed attribute without an array");
+                    continue;
+                }
+                src = s.arrayBase[a] + size_t(index) * s.arrayStride[a];
+            }
+            const VtxAttrFmt& f = af[a];
+            float scale = f.type == GX_F32 ? 1.0f : 1.0f / float(1u << (f.frac & 31));
+            int cb = CompBytes(f.type);
+            if (a == GX_VA_POS) {
+                v.pos[0] = ReadComp(src, f.type, scale);
+                v.pos[1] = ReadComp(src + cb, f.type, scale);
+                v.pos[2] = f.count == GX_POS_XY ? 0.0f : ReadComp(src + 2 * cb, f.type, scale);
+            } else if (a == GX_VA_NRM) {
+                // normals of 8 and 16 bits have a fixed fraction: 6 and 14 bits
+                float ns = f.type == GX_F32                     ? 1.0f
+                           : f.type == GX_S8 || f.type == GX_U8 ? 1.0f / 64
+                                                                : 1.0f / 16384;
+                for (int k = 0; k < 3; ++k)
+                    v.nrm[k] = ReadComp(src + k * cb, f.type, ns);
+            } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
+                ReadColor(src, f.type, v.color[a - GX_VA_CLR0]);
+                ++colorSlot;
+            } else {
+                int t = a - GX_VA_TEX0;
+                v.tex[t][0] = ReadComp(src, f.type, scale);
+                v.tex[t][1] = f.count == GX_TEX_S ? 0.0f : ReadComp(src + cb, f.type, scale);
+            }
+        }
+        TransformVertex(s, v, clipVerts[i]);
+    }
+    (void)vsize;
+    PrepareRaster();
+    Assemble(primitive, clipVerts.data(), count);
+    return u32(p - data);
+}
+
+}  // namespace gx
+
+using gx::St;
+
+void GXClearVtxDesc() {
+    std::memset(St().vtxDesc, 0, sizeof St().vtxDesc);
+}
+
+void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
+    if (attr < GX_VA_MAX_ATTR) {
+        if (attr == GX_VA_NBT) {
+            gx::ReportOnce(12, "normal, binormal and tangent vertices are read as normals only");
+            attr = GX_VA_NRM;
+        }
+        St().vtxDesc[attr] = u8(type);
+    }
+}
+
+void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt count, GXCompType type, u8 frac) {
+    if (fmt >= GX_MAX_VTXFMT || attr >= GX_VA_MAX_ATTR)
+        return;
+    St().attrFmt[fmt][attr] = {u8(count), u8(type), frac};
+}
+
+void GXSetArray(GXAttr attr, const void* base, u8 stride) {
+    if (attr < GX_VA_MAX_ATTR) {
+        St().arrayBase[attr] = static_cast<const u8*>(base);
+        St().arrayStride[attr] = stride;
+    }
+}
+
+void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 vertexCount) {
+    gx::fifo.clear();
+    gx::fifo.push_back(u8(type | (fmt & 7)));
+    gx::fifo.push_back(u8(vertexCount >> 8));
+    gx::fifo.push_back(u8(vertexCount));
+    gx::inBegin = true;
+}
+
+void GXEnd() {
+    if (!gx::inBegin)
+        return;
+    gx::inBegin = false;
+    u32 count = u32(gx::fifo[1]) << 8 | gx::fifo[2];
+    u8 fmt = gx::fifo[0] & 7;
+    u32 need = gx::VertexBytes(fmt) * count;
+    if (gx::fifo.size() - 3 != need) {
+        OSReport("GX: GXEnd with %u bytes of vertex data where %u were due; nothing drawn\n",
+                 unsigned(gx::fifo.size() - 3), unsigned(need));
+        return;
+    }
+    gx::DrawPrimitive(gx::fifo[0] & 0xF8, fmt, count, gx::fifo.data() + 3, u32(gx::fifo.size() - 3));
+}
+
+static inline void Put8(u8 v) {
+    gx::fifo.push_back(v);
+}
+static inline void Put16(u16 v) {
+    gx::fifo.push_back(u8(v >> 8));
+    gx::fifo.push_back(u8(v));
+}
+static inline void Put32(u32 v) {
+    Put16(u16(v >> 16));
+    Put16(u16(v));
+}
+static inline void PutF(float f) {
+    u32 v;
+    std::memcpy(&v, &f, 4);
+    Put32(v);
+}
+
+void GXMatrixIndex1x8(u8 index) {
+    Put8(index);
+}
+void GXPosition3f32(float x, float y, float z) {
+    PutF(x);
+    PutF(y);
+    PutF(z);
+}
+void GXPosition2f32(float x, float y) {
+    PutF(x);
+    PutF(y);
+}
+void GXPosition3s16(s16 x, s16 y, s16 z) {
+    Put16(u16(x));
+    Put16(u16(y));
+    Put16(u16(z));
+}
+void GXPosition2s16(s16 x, s16 y) {
+    Put16(u16(x));
+    Put16(u16(y));
+}
+void GXPosition3s8(s8 x, s8 y, s8 z) {
+    Put8(u8(x));
+    Put8(u8(y));
+    Put8(u8(z));
+}
+void GXPosition3u16(u16 x, u16 y, u16 z) {
+    Put16(x);
+    Put16(y);
+    Put16(z);
+}
+void GXPosition1x16(u16 index) {
+    Put16(index);
+}
+void GXPosition1x8(u8 index) {
+    Put8(index);
+}
+void GXNormal3f32(float x, float y, float z) {
+    GXPosition3f32(x, y, z);
+}
+void GXNormal3s16(s16 x, s16 y, s16 z) {
+    GXPosition3s16(x, y, z);
+}
+void GXNormal3s8(s8 x, s8 y, s8 z) {
+    GXPosition3s8(x, y, z);
+}
+void GXNormal1x16(u16 index) {
+    Put16(index);
+}
+void GXNormal1x8(u8 index) {
+    Put8(index);
+}
+void GXColor4u8(u8 r, u8 g, u8 b, u8 a) {
+    Put8(r);
+    Put8(g);
+    Put8(b);
+    Put8(a);
+}
+void GXColor3u8(u8 r, u8 g, u8 b) {
+    Put8(r);
+    Put8(g);
+    Put8(b);
+}
+void GXColor1u32(u32 rgba) {
+    Put32(rgba);
+}
+void GXColor1x16(u16 index) {
+    Put16(index);
+}
+void GXColor1x8(u8 index) {
+    Put8(index);
+}
+void GXTexCoord2f32(float s, float t) {
+    GXPosition2f32(s, t);
+}
+void GXTexCoord2s16(s16 s, s16 t) {
+    GXPosition2s16(s, t);
+}
+void GXTexCoord2u16(u16 s, u16 t) {
+    Put16(s);
+    Put16(t);
+}
+void GXTexCoord2s8(s8 s, s8 t) {
+    Put8(u8(s));
+    Put8(u8(t));
+}
+void GXTexCoord2u8(u8 s, u8 t) {
+    Put8(s);
+    Put8(t);
+}
+void GXTexCoord1x16(u16 index) {
+    Put16(index);
+}
+void GXTexCoord1x8(u8 index) {
+    Put8(index);
+}
+
+void GXCallDisplayList(const void* list, u32 bytes) {
+    const u8* p = static_cast<const u8*>(list);
+    const u8* end = p + bytes;
+    while (p < end) {
+        u8 op = *p++;
+        if (op == 0x00 || op == 0x48) {  // no-op padding, vertex cache invalidation
+            continue;
+        }
+        if (op >= 0x80 && op < 0xC0) {
+            if (end - p < 2)
+                break;
+            u32 count = u32(p[0]) << 8 | p[1];
+            p += 2;
+            u32 used = gx::DrawPrimitive(op & 0xF8, op & 7, count, p, u32(end - p));
+            if (used == 0 && count > 0) {
+                OSReport("GX: display list draw runs past the end of the list\n");
+                return;
+            }
+            p += used;
+            continue;
+        }
+        int skip = -1;
+        switch (op) {
+            case 0x08:
+                skip = 5;
+                break;  // command processor register
+            case 0x10:  // transform unit registers
+                if (end - p >= 4)
+                    skip = 4 + 4 * (((p[0] << 8 | p[1]) & 0xF) + 1);
+                break;
+            case 0x20:
+            case 0x28:
+            case 0x30:
+            case 0x38:
+                skip = 4;
+                break;  // indexed matrix loads
+            case 0x61:
+                skip = 4;
+                break;  // pixel engine register
+            default:
+                break;
+        }
+        if (skip < 0 || end - p < skip) {
+            OSReport("GX: display list command 0x%02x not understood; rest of the list skipped\n", op);
+            return;
+        }
+        gx::ReportOnce(13, "register loads inside display lists are skipped");
+        p += skip;
+    }
+}

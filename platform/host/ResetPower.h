@@ -1,0 +1,12 @@
+// platform/host/ResetPower.h: the console's reset and power buttons as the host presses them;
+// never called by the game.
+#pragma once
+
+namespace host {
+
+// A press is delivered to the game's callback at the next retrace wait (OSSetResetCallback,
+// OSSetPowerCallback). Safe to call from any thread.
+void PressResetButton();
+void PressPowerButton();
+
+}  // namespace host
