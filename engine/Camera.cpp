@@ -6,6 +6,7 @@
 #include "engine/Actor.h"
 #include "engine/Math.h"
 #include "engine/Skeleton.h"
+#include "platform/gx/GX.h"
 
 float cameraX, cameraY, cameraZ;
 float cameraXangle, cameraYangle, cameraZangle;
@@ -102,6 +103,7 @@ int ComposeCameraXform() {
     }
 
     std::memcpy(viewXform, cameraXform, sizeof viewXform);
+    GXSetProjection(projectionXformT, GX_PERSPECTIVE);
     Then(cameraXform, projectionXform, clipXform);
 
     setZRotationMatrix(ZbillboardXform, -cameraZangle);

@@ -11,6 +11,3 @@ int CancelAllStreamFileRequests() {
 int DisposeStreaming() {
     return 1;
 }
-int SkinningStartFrame() {
-    return 1;
-}
