@@ -213,6 +213,49 @@ TEST_F(ModelDraw, ASkinnedDogMidWalkMatchesItsPicture) {
     ExpectGolden("dog_walk", 160, 80, 320, 368, 6);
 }
 
+// a person walks across the textured room, frame by frame, as the 3D pass draws them
+TEST_F(ModelDraw, APersonWalksThroughTheRoom) {
+    GC_bitmap* floor = LoadBitmap(
+        Bitmap(16, 16, [](int x, int y) { return ((x / 8 + y / 8) % 2) ? 0x90B0C0u : 0x6080A0u; }));
+    GC_bitmap* cloth = LoadBitmap(Checker());
+    resourceHeaders[9].data.Set(reinterpret_cast<uint8_t*>(floor));
+    resourceHeaders[10].data.Set(reinterpret_cast<uint8_t*>(cloth));
+    std::vector<uint8_t> roomBytes = SampleBoxRoomModel(9);
+    auto* room = Load<GC_model_tag>(roomBytes);
+    ASSERT_EQ(GC_InitializeModel(room, uint32_t(roomBytes.size())), 1);
+    Character(SamplePersonModel(10), SamplePersonWalkAnimation(), 20);
+    float identity[4][4];
+    setIdentityMatrix(identity);
+
+    std::vector<uint32_t> previous;
+    for (int shot = 0; shot < 4; ++shot) {
+        SCOPED_TRACE(shot);
+        StartFrame();
+        cameraZ = 80.0f;
+        cameraZoom = 330.0f;
+        ComposeCameraXform();
+        SetXform(cameraXform);
+        SetLightXform(identity);
+        ASSERT_EQ(DrawModel(room), 1);
+        a.anim.frame = float(6 * shot) + 0.5f;
+        a.position[0] = 60.0f - 30.0f * float(shot);  // facing -x, seen from the side
+        a.rotation[2] = 90.0f;
+        ASSERT_EQ(DrawCharacter(), 1) << host::ReportCaptured();
+        Screenshot("person_walk_" + std::to_string(shot));
+        std::vector<uint32_t> frame(host::DrawnFrame(), host::DrawnFrame() + kW * kH);
+        if (!previous.empty()) {
+            int changed = 0;
+            for (size_t i = 0; i < frame.size(); ++i) {
+                changed += frame[i] != previous[i];
+            }
+            EXPECT_GT(changed, 1000) << "the person moved";
+        }
+        previous = frame;
+        ASSERT_EQ(RenderEndFrame(), 1);
+    }
+    EXPECT_EQ(renderStats.staticFaces, 4 * 12) << "the room once a frame";
+}
+
 TEST_F(ModelDraw, AnObjectAnimatedGadgetDrawsEverySubModelPosed) {
     Character(SampleDogModel(0), SampleDogWalkAnimation(), 0);
     std::vector<uint8_t> gadgetBytes = SampleGadgetModel(0);
