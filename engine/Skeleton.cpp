@@ -504,9 +504,9 @@ int InitializeSkeletalAnimation(void* data, uint32_t size) {
     uint64_t frames = anim->frameCount;
     uint64_t step = anim->bytesPerFrame;
     uint64_t bones = anim->boneCount;
-    // frames start with floats: their length is a whole number of words
-    if (bones > uint64_t(kMaxBones) || step < kAnimationKeysAt + bones * kAnimationKeySize || step % 4 != 0 ||
-        sizeof(GC_animation_tag) + frames * step > size) {
+    // frames start with floats: their length is a whole number of words (an empty animation has none)
+    if (bones > uint64_t(kMaxBones) || step < kAnimationKeysAt + bones * kAnimationKeySize ||
+        (frames && step % 4 != 0) || sizeof(GC_animation_tag) + frames * step > size) {
         OSReport("Skeleton: animation of %llu frames of %llu bytes and %llu bones does not fit %u bytes\n",
                  (unsigned long long)frames, (unsigned long long)step, (unsigned long long)bones,
                  unsigned(size));
