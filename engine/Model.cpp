@@ -62,6 +62,10 @@ int InitializeModelBuffer(GC_model_tag* model, Cursor* c, int depth) {
         return Fail("sub-model header runs past the resource");
     }
     uint32_t flags = model->flags;
+    // the arrays after the display lists hold words
+    if (uint32_t(model->displayListSize) % 4 != 0) {
+        return Fail("display-list block not a whole number of words");
+    }
     uint64_t positions = model->positionCount;
     uint64_t normals = model->normalCount;
     uint8_t* dl = c->Take(uint32_t(model->displayListSize));

@@ -64,7 +64,7 @@ int CheckAnimation(const GC_animation_tag* anim) {
         OSReport("Skeleton: animation of %u bones, at most %d\n", unsigned(bones), kMaxBones);
         return 0;
     }
-    if (anim->bytesPerFrame < kAnimationKeysAt) {
+    if (anim->bytesPerFrame < kAnimationKeysAt || anim->bytesPerFrame % 4 != 0) {
         OSReport("Skeleton: animation frames of %u bytes\n", unsigned(uint32_t(anim->bytesPerFrame)));
         return 0;
     }
@@ -504,8 +504,9 @@ int InitializeSkeletalAnimation(void* data, uint32_t size) {
     uint64_t frames = anim->frameCount;
     uint64_t step = anim->bytesPerFrame;
     uint64_t bones = anim->boneCount;
+    // frames start with floats: their length is a whole number of words (an empty animation has none)
     if (bones > uint64_t(kMaxBones) || step < kAnimationKeysAt + bones * kAnimationKeySize ||
-        sizeof(GC_animation_tag) + frames * step > size) {
+        (frames && step % 4 != 0) || sizeof(GC_animation_tag) + frames * step > size) {
         OSReport("Skeleton: animation of %llu frames of %llu bytes and %llu bones does not fit %u bytes\n",
                  (unsigned long long)frames, (unsigned long long)step, (unsigned long long)bones,
                  unsigned(size));

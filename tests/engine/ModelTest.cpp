@@ -106,6 +106,7 @@ TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
         {"a skin record naming a third bone", poke(good, 0x148 + 16, 0x02FFFF00), good.size()},
         {"normals fewer than positions", poke(good, 0x20, 2), good.size()},
         {"a child count past the end", poke(good, 0x38, 3), good.size()},
+        {"a display-list block that leaves the arrays unaligned", poke(good, 0x08, 30), good.size()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

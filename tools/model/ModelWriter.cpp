@@ -356,9 +356,10 @@ void AddBox(SubModel& model, const Vec3& centre, const Vec3& half, std::array<ui
             }
             model.vertices.push_back(v);
         }
-        // corners 0 (-u -v), 1 (+u -v), 2 (-u +v), 3 (+u +v); u x v is the outward normal
-        model.materials[0].triangles.push_back({base, base + 1, base + 3});
-        model.materials[0].triangles.push_back({base, base + 3, base + 2});
+        // corners 0 (-u -v), 1 (+u -v), 2 (-u +v), 3 (+u +v); u x v is the outward normal, and front
+        // faces turn clockwise seen from outside
+        model.materials[0].triangles.push_back({base, base + 3, base + 1});
+        model.materials[0].triangles.push_back({base, base + 2, base + 3});
     }
 }
 

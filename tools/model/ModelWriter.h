@@ -28,7 +28,7 @@ struct Vertex {
 
 struct Material {
     uint32_t bitmapId = 0;                           // 0 none; a global id or group << 16 | member
-    std::vector<std::array<uint32_t, 3>> triangles;  // vertex indices, counter-clockwise seen from outside
+    std::vector<std::array<uint32_t, 3>> triangles;  // vertex indices, clockwise seen from the front
 };
 
 // A bone in depth-first order: its parent comes before it (-1 for the root, which must be first),
