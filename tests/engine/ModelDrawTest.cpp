@@ -258,12 +258,10 @@ TEST_F(ModelDraw, APersonWalksThroughTheRoom) {
 
 TEST_F(ModelDraw, AnObjectAnimatedGadgetDrawsEverySubModelPosed) {
     Character(SampleDogModel(0), SampleDogWalkAnimation(), 0);
-    std::vector<uint8_t> gadgetBytes = SampleGadgetModel(0);
-    std::vector<uint8_t> spinBytes = SampleGadgetAnimation();
-    auto* gadget = Load<GC_model_tag>(gadgetBytes);
-    auto* spin = Load<DI_objectAnimation_tag>(spinBytes);
-    ASSERT_EQ(GC_InitializeModel(gadget, uint32_t(gadgetBytes.size())), 1);
-    ASSERT_EQ(InitializeObjectAnimation(spin, uint32_t(spinBytes.size())), 1);
+    GC_model_tag* gadget = nullptr;
+    DI_objectAnimation_tag* spin = nullptr;
+    LoadGadget(&gadget, &spin);
+    ASSERT_FALSE(HasFatalFailure());
     a.model = gadget;
     StartFrame();
     ASSERT_EQ(ComputeActorXform(&a), 1);
@@ -283,6 +281,55 @@ TEST_F(ModelDraw, AnObjectAnimatedGadgetDrawsEverySubModelPosed) {
     auto* wrong = Load<DI_objectAnimation_tag>(wrongBytes);
     ASSERT_EQ(InitializeObjectAnimation(wrong, uint32_t(wrongBytes.size())), 1);
     EXPECT_EQ(DrawObjectAnimationModel(gadget, wrong, 0.0f, &a), 0) << "two nodes for one arm";
+}
+
+// the colour at the screen place of a world point
+uint32_t PixelAt(float x, float y, float z) {
+    float c[4] = {x, y, z, 1};
+    composePoint(c, clipXform);
+    int sx = int((c[0] / c[3] + 1.0f) * 0.5f * kW);
+    int sy = int((1.0f - c[1] / c[3]) * 0.5f * kH);
+    return host::DrawnFrame()[sy * kW + sx] & 0xFFFFFFu;
+}
+
+TEST_F(ModelDraw, VertexColoursLightAndUnlitModelsTakeTheModulation) {
+    GC_bitmap* white = LoadBitmap(Bitmap(8, 8, [](int, int) { return 0xFFFFFFu; }));
+    resourceHeaders[9].data.Set(reinterpret_cast<uint8_t*>(white));
+    SubModel painted;
+    painted.colors = true;
+    AddBox(painted, {0, 0, 25}, {15, 15, 15}, {255, 0, 0, 255});
+    SubModel plain;
+    AddBox(plain, {0, 0, 25}, {15, 15, 15}, {255, 255, 255, 255});
+    plain.materials[0].bitmapId = 9;
+    std::vector<uint8_t> paintedBytes = WriteModel(painted);
+    std::vector<uint8_t> plainBytes = WriteModel(plain);
+    auto* vl = Load<GC_model_tag>(paintedBytes);
+    auto* unlit = Load<GC_model_tag>(plainBytes);
+    ASSERT_EQ(GC_InitializeModel(vl, uint32_t(paintedBytes.size())), 1);
+    ASSERT_EQ(GC_InitializeModel(unlit, uint32_t(plainBytes.size())), 1);
+    float identity[4][4];
+    setIdentityMatrix(identity);
+
+    StartFrame();
+    SetXform(cameraXform);
+    SetLightXform(identity);
+    ASSERT_EQ(DrawModel(vl), 1);
+    EXPECT_EQ(renderMode, kRenderModeModelVL);
+    EXPECT_EQ(renderStats.staticVLFaces, 12);
+    uint32_t lit = PixelAt(0, 0, 40);
+    Screenshot("vertex_lit");
+    EXPECT_GT(lit & 0xFF, 100u) << "red from the vertex colours";
+    EXPECT_EQ((lit >> 8) & 0xFF, 0u);
+
+    ASSERT_EQ(RenderEndFrame(), 1);
+    StartFrame();
+    SetXform(cameraXform);
+    colorModulation[0] = 0;
+    colorModulation[2] = 0;
+    ASSERT_EQ(DrawUnlitModel(unlit), 1);
+    EXPECT_EQ(renderMode, kRenderModeUnlitModel);
+    EXPECT_EQ(renderStats.staticModels, 1);
+    EXPECT_EQ(PixelAt(0, 0, 40), 0x00FF00u) << "texture times the modulation, no light";
 }
 
 TEST_F(ModelDraw, AParticleQuadFacesTheCameraInItsColour) {
