@@ -79,20 +79,23 @@ struct FrameChoice {
     float translation[3];
 };
 
+// the whole frame or key of a track of count (at least 1) at *frame; frames outside the track hold
+// its ends, and *frame is brought inside with them
+uint32_t TrackIndex(float* frame, uint32_t count) {
+    if (!(*frame >= 0.0f)) {
+        *frame = 0.0f;
+    }
+    if (*frame >= float(count)) {
+        *frame = float(count - 1);
+    }
+    uint32_t n = uint32_t(*frame);
+    return n < count ? n : count - 1;
+}
+
 void ChooseFrames(const GC_animation_tag* anim, float frame, int mirrored, FrameChoice* out) {
     uint32_t count = anim->frameCount;
     uint32_t step = anim->bytesPerFrame;
-    // frames outside the track hold its ends
-    if (!(frame >= 0.0f)) {
-        frame = 0.0f;
-    }
-    if (frame >= float(count)) {
-        frame = float(count - 1);
-    }
-    uint32_t n = uint32_t(frame);
-    if (n >= count) {
-        n = count - 1;
-    }
+    uint32_t n = TrackIndex(&frame, count);
     const uint8_t* base = anim->frames.Get();
     const uint8_t* current = base + size_t(n) * step;
     const uint8_t* next = n + 1 >= count ? base : current + step;
@@ -533,16 +536,7 @@ int ComputeObjectAnimationXform(const DI_objectAnimation_tag* node, float frame,
     if (count == 0 || !keys) {
         return 0;
     }
-    if (!(frame >= 0.0f)) {
-        frame = 0.0f;
-    }
-    if (frame >= float(count)) {
-        frame = float(count - 1);
-    }
-    uint32_t n = uint32_t(frame);
-    if (n >= count) {
-        n = count - 1;
-    }
+    uint32_t n = TrackIndex(&frame, count);
     float f = frame - float(n);
     const DI_objectAnimationKey_tag& k0 = keys[n];
     float pos[3], scale[3], rot[4];

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/Heap.h"
+#include "engine/Model.h"
 #include "engine/Skeleton.h"
 #include "platform/host/Report.h"
 #include "tests/fixtures/ConsoleTest.h"
+#include "tools/model/SampleModels.h"
 
 class ModelTest : public ConsoleTest {
 protected:
@@ -29,5 +31,14 @@ protected:
             std::memcpy(p, bytes.data(), bytes.size());
         }
         return static_cast<T*>(p);
+    }
+    // the sample gadget and its animation, fixed up
+    void LoadGadget(GC_model_tag** model, DI_objectAnimation_tag** spin) {
+        std::vector<uint8_t> modelBytes = modelwriter::SampleGadgetModel(0);
+        std::vector<uint8_t> spinBytes = modelwriter::SampleGadgetAnimation();
+        *model = Load<GC_model_tag>(modelBytes);
+        *spin = Load<DI_objectAnimation_tag>(spinBytes);
+        ASSERT_EQ(GC_InitializeModel(*model, uint32_t(modelBytes.size())), 1);
+        ASSERT_EQ(InitializeObjectAnimation(*spin, uint32_t(spinBytes.size())), 1);
     }
 };

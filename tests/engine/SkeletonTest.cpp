@@ -371,12 +371,10 @@ TEST_F(ModelTest, SampleContentLoadsAndPoses) {
     std::vector<uint8_t> room = SampleBoxRoomModel(0);
     EXPECT_EQ(GC_InitializeModel(Load(room), uint32_t(room.size())), 1);
 
-    std::vector<uint8_t> gadgetBytes = SampleGadgetModel(0);
-    std::vector<uint8_t> spinBytes = SampleGadgetAnimation();
-    auto* gadget = Load<GC_model_tag>(gadgetBytes);
-    auto* spin = Load<DI_objectAnimation_tag>(spinBytes);
-    ASSERT_EQ(GC_InitializeModel(gadget, uint32_t(gadgetBytes.size())), 1);
-    ASSERT_EQ(InitializeObjectAnimation(spin, uint32_t(spinBytes.size())), 1);
+    GC_model_tag* gadget = nullptr;
+    DI_objectAnimation_tag* spin = nullptr;
+    LoadGadget(&gadget, &spin);
+    ASSERT_FALSE(HasFatalFailure());
     const GC_model_tag* arm = gadget->firstChild.Get();
     const DI_objectAnimation_tag* armNode = spin->children[0].Get();
     ASSERT_EQ(uint32_t(arm->childCount), uint32_t(armNode->childCount)) << "the trees match";
