@@ -7,9 +7,10 @@
 #include "engine/Render.h"
 #include "engine/RenderLocal.h"
 #include "engine/Screen.h"
-#include "engine/ServiceStandIns.h"
 #include "engine/Sound.h"
+#include "engine/Streaming.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPAD.h"
 
@@ -99,6 +100,7 @@ int UpdateBackgroundServices() {
     if (powerEnabled && powerTriggered) {
         ShutdownSystem();
     }
+    OSYieldThread();
     return 1;
 }
 
@@ -214,4 +216,17 @@ int LoadingBarStop() {
     }
     render::loadingBarActive = 0;
     return 1;
+}
+
+void ResetFrameLoop() {
+    resetEnabled = powerEnabled = 1;
+    resetPressed = powerPressed = 0;
+    resetTriggered = powerTriggered = 0;
+    loadingBarHomeSign = {};
+    loadCallback = nullptr;
+    loadingBarDrawing = 0;
+    render::loadingBarActive = 0;
+    frameTicks = 0;
+    updateRate = kFixedStepMs;
+    updateRatio = kFixedStepRatio;
 }

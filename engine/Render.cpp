@@ -1,15 +1,13 @@
 // engine/Render.cpp: video set-up, the start and end of a frame, and the render-state switches.
 #include "engine/Render.h"
 
-#include <thread>
-
 #include "engine/FrameStep.h"
 #include "engine/Heap.h"
 #include "engine/RenderLocal.h"
-#include "engine/ServiceStandIns.h"
 #include "engine/Skeleton.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 
 int renderMode = 0;
@@ -64,11 +62,11 @@ void Transpose(const float m[4][4], Mtx out) {
 }  // namespace
 
 namespace render {
-std::thread::id mainThread;
+OSThread* mainThread = nullptr;
 int loadingBarActive = 0;
 
 bool OnMainThread() {
-    return std::this_thread::get_id() == mainThread;
+    return mainThread != nullptr && OSGetCurrentThread() == mainThread;
 }
 }  // namespace render
 
@@ -104,7 +102,7 @@ int RenderInit() {
     VIWaitForRetrace();
     VIWaitForRetrace();
 
-    render::mainThread = std::this_thread::get_id();
+    render::mainThread = OSGetCurrentThread();
     firstFrame = 1;
     return 1;
 }

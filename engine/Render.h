@@ -105,3 +105,6 @@ int LoadingBarSetCallback(int (*callback)());
 int LoadingBarStart();
 int LoadingBarUpdate();
 int LoadingBarStop();
+
+// Tests: the buttons, their latches, the loading screen and the frame step as at power-on.
+void ResetFrameLoop();

@@ -700,3 +700,8 @@ int GetResourceHeader(RSID id, resourceHeader* out) {
     }
     return 1;
 }
+
+GC_file_tag* ResourceFileHandle(RSID id) {
+    resourceHeader* h = HeaderOf(id);
+    return h ? FileOf(h) : nullptr;
+}

@@ -3,6 +3,8 @@
 #pragma once
 #include "engine/formats/DI_archive.h"
 
+struct GC_file_tag;
+
 // Memory comes from the current heap (SetDefaultHeap picks it); packed data goes through a temporary
 // block at the bottom of the heap. Every loader fails (0 or null) at the first fault and then leaves
 // nothing behind: an invalid id, an id of no open archive, a read, allocation or unpacking failure,
@@ -49,6 +51,8 @@ int ResourceType(RSID id);                            // 0 when invalid
 int ResourceLoaded(RSID id);                          // 1 when its data pointer is set
 int ResourceSize(RSID id);                            // stored size; -1 when invalid
 int GetResourceHeader(RSID id, resourceHeader* out);  // out may be null; 1 / 0
+// The open file of the archive that holds id, for reads of its own (streamed sounds); null when invalid.
+GC_file_tag* ResourceFileHandle(RSID id);
 
 // Forgets every archive and the header table and closes the archives' files, as at power-on (tests
 // and fuzzing; the heap they lived in is reset beside it).

@@ -147,12 +147,9 @@ void DrawRenderStatistics() {
     if (!TextOutputSelectFont(RSID_FONT_DEFAULT)) {
         return;
     }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     for (int i = 0; i < 10; ++i) {
         TextOutputDrawDirect(360, 20 + 20 * i, kLines[i], values[i]);
     }
-#pragma GCC diagnostic pop
 }
 
 void DrawSafeAreaFrame() {

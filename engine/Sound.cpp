@@ -222,6 +222,29 @@ int SoundAllocateStereoChannel(GC_soundChannel_tag** out) {
     return 1;
 }
 
+unsigned SetVoiceDecoding(AXVPB* voice, const GC_sound_tag* header) {
+    // the loop restarts with the decoder's initial state, which the header keeps in the same place
+    AXPBADPCMLOOP loop = {u16(header->predScale), s16(header->yn1), s16(header->yn2)};
+    AXSetVoiceAdpcmLoop(voice, &loop);
+    AXPBADPCM adpcm = {};
+    for (int i = 0; i < 16; ++i) {
+        adpcm.a[i / 2][i % 2] = header->coefs[i];
+    }
+    adpcm.gain = header->gain;
+    adpcm.pred_scale = header->predScale;
+    adpcm.yn1 = header->yn1;
+    adpcm.yn2 = header->yn2;
+    AXSetVoiceAdpcm(voice, &adpcm);
+    unsigned ratio = PitchRatio(header->sampleRate);
+    AXSetVoiceSrcType(voice, AX_SRC_TYPE_LINEAR);
+    SetVoiceRatio(voice, ratio);
+    AXPBMIX mix = {};
+    mix.vL = (header->flags & kSoundLeft) ? 0x8000 : 0;
+    mix.vR = (header->flags & kSoundRight) ? 0x8000 : 0;
+    AXSetVoiceMix(voice, &mix);
+    return ratio;
+}
+
 int Wii_PrepareSound(GC_sound_tag* header, GC_soundChannel_tag* channel, unsigned volume,
                      unsigned playCount) {
     if (!channel || !channel->voice || !header || !header->samples) {
@@ -240,26 +263,9 @@ int Wii_PrepareSound(GC_sound_tag* header, GC_soundChannel_tag* channel, unsigne
     } else {
         addr.loopFlag = AX_PB_LOOP_ON;
         addr.loopAddress = start + 2;
-        AXPBADPCMLOOP loop = {u16(header->predScale), s16(header->yn1), s16(header->yn2)};
-        AXSetVoiceAdpcmLoop(voice, &loop);
     }
     AXSetVoiceAddr(voice, &addr);
-    AXPBADPCM adpcm = {};
-    for (int i = 0; i < 16; ++i) {
-        adpcm.a[i / 2][i % 2] = header->coefs[i];
-    }
-    adpcm.gain = header->gain;
-    adpcm.pred_scale = header->predScale;
-    adpcm.yn1 = header->yn1;
-    adpcm.yn2 = header->yn2;
-    AXSetVoiceAdpcm(voice, &adpcm);
-    unsigned ratio = PitchRatio(header->sampleRate);
-    AXSetVoiceSrcType(voice, AX_SRC_TYPE_LINEAR);
-    SetVoiceRatio(voice, ratio);
-    AXPBMIX mix = {};
-    mix.vL = (header->flags & kSoundLeft) ? 0x8000 : 0;
-    mix.vR = (header->flags & kSoundRight) ? 0x8000 : 0;
-    AXSetVoiceMix(voice, &mix);
+    unsigned ratio = SetVoiceDecoding(voice, header);
     channel->volume = channel->targetVolume = int(volume);
     SetVoiceVolume(voice, int(volume));
     channel->playCount = int(playCount);

@@ -51,8 +51,8 @@ struct GC_stream_tag {
     u32 endPlayPosition;       // the play position when the data ended
     const unsigned* playList;  // zero-terminated resource ids
     const unsigned* playCursor;
-    unsigned oneEntryList[2];  // (id, 0)
-    GC_sound_tag leftHeader;
+    unsigned oneEntryList[2];             // (id, 0)
+    alignas(32) GC_sound_tag leftHeader;  // aligned as the drive reads, so the header read is one read
     GC_sound_tag rightHeader;
 };
 static_assert(sizeof(GC_stream_tag) <= kStreamRecordBytes, "the record must fit before its ring");

@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr int kBitmapType = 0x26;
+constexpr int kBitmapTypeAlternate = 0x49;
+
 char* textBuffer = nullptr;
 int textBufferSize = 0;
 GC_bitmap* theFont = nullptr;
@@ -103,9 +106,17 @@ int TextOutputSelectFont(int rsid) {
         OSReport("Text: font %d is not loaded\n", rsid);
         return 0;
     }
+    const int type = ResourceType(rsid);
+    if (type != kBitmapType && type != kBitmapTypeAlternate) {
+        OSReport("Text: resource %d is no font picture\n", rsid);
+        return 0;
+    }
     GC_bitmap* font = static_cast<GC_bitmap*>(data);
     GC_fontInfo* info = (font->flags & kBitmapLinked) ? static_cast<GC_fontInfo*>(font->link.Get()) : nullptr;
-    if (info == nullptr || !info->characters || !info->travels) {
+    // only fixed-up font information has its tables right behind its header
+    uint8_t* tables = info ? reinterpret_cast<uint8_t*>(info) + sizeof(GC_fontInfo) : nullptr;
+    if (info == nullptr || info->characters.Get() != reinterpret_cast<GC_fontCharacter*>(tables) ||
+        info->travels.Get() != tables + 4 * static_cast<uint32_t>(info->count)) {
         OSReport("Text: picture %d has no font information\n", rsid);
         return 0;
     }
@@ -281,4 +292,16 @@ int TextOutputGetFontHeight() {
 
 int TextOutputGetInterrowSpacing() {
     return fontTable ? static_cast<int>(fontTable->rowSpacing) : 0;
+}
+
+void TextOutputReset() {
+    textBuffer = nullptr;
+    textBufferSize = 0;
+    theFont = nullptr;
+    fontTable = nullptr;
+    fontCharacters = nullptr;
+    fontTravels = nullptr;
+    fontCharacterCount = 0;
+    currentFontRSID = 0;
+    textX = textY = textOffsetX = textOffsetY = textMode = 0;
 }

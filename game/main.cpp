@@ -3,9 +3,15 @@
 #include <string>
 
 #include "game/Startup.h"
+#include "platform/backend/headless/WavOutput.h"
 #include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
+#include "platform/host/Presenter.h"
 #include "platform/host/Report.h"
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+#include "platform/backend/window/Window.h"
+#include "platform/backend/window/WindowAudio.h"
+#endif
 
 int main(int argc, char** argv) {
     std::string error;
@@ -24,5 +30,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brindlemoor: %s\n", error.c_str());
         return 64;
     }
-    return GameMain();
+    bool windowOpen = false;
+    if (host::WantWindow()) {
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+        windowOpen = host::OpenWindow();
+        if (!windowOpen) {
+            std::fprintf(stderr, "brindlemoor: no window could be opened; running headless\n");
+        }
+#else
+        std::fprintf(stderr, "brindlemoor: built without the window backend; running headless\n");
+#endif
+    }
+    // the sound goes to the WAV file when one is named, else to the window's audio device
+    if (!options.wavFile.empty()) {
+        if (!host::StartWavOutput(options.wavFile.c_str())) {
+            return 64;
+        }
+    } else if (windowOpen) {
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+        host::StartWindowAudio();
+#endif
+    }
+    int result = GameMain();
+    host::FinishWavOutput();
+#ifdef BRINDLEMOOR_WINDOW_BACKEND
+    host::StopWindowAudio();
+    host::CloseWindow();
+#endif
+    return result;
 }

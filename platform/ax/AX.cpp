@@ -513,6 +513,11 @@ void AXSetVoiceAdpcmLoop(AXVPB* voice, const AXPBADPCMLOOP* loop) {
 }
 
 void AXSetVoiceSrcType(AXVPB* voice, u32 type) {
+    static bool told = false;
+    if (type > AX_SRC_TYPE_LINEAR && !told) {
+        OSReport("AX: the 4-tap sample-rate conversions play as linear ones\n");
+        told = true;
+    }
     voice->pb.srcSelect = u16(type);
 }
 

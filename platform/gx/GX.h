@@ -410,6 +410,8 @@ enum GXTevKAlphaSel {
     GX_TEV_KASEL_K2_A,
     GX_TEV_KASEL_K3_A,
 };
+enum GXTevSwapSel { GX_TEV_SWAP0, GX_TEV_SWAP1, GX_TEV_SWAP2, GX_TEV_SWAP3 };
+enum GXTevColorChan { GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA };
 enum GXGamma { GX_GM_1_0, GX_GM_1_7, GX_GM_2_2 };
 
 // start-up; the FIFO memory is the caller's and only records where commands would go
@@ -542,3 +544,7 @@ void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color);
 void GXSetTevKColor(GXTevKColorID id, GXColor color);
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
+// Channel swaps: only the identity tables are kept (what the drawing code restores).
+void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel);
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
+                           GXTevColorChan alpha);

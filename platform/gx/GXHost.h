@@ -20,6 +20,9 @@ uint32_t DrawnDepth(int x, int y);  // 0 .. 0xFFFFFF
 // The picture GXCopyDisp last copied into the display buffer at xfb; null when none was copied there.
 const uint32_t* DisplayCopy(const void* xfb);
 
+// Pixels that reached the per-pixel stage since start-up (the benchmark's fill rate).
+uint64_t ShadedPixelCount();
+
 // How many decoded textures the renderer holds (tests of the cache).
 int CachedTextureCount();
 

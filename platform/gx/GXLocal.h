@@ -137,6 +137,7 @@ u32 VertexBytes(u8 fmt);
 
 // raster: the draw state taken once per primitive, then the primitives in clip space
 void PrepareRaster();
+uint64_t ShadedPixels();
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 void DrawLine(const ClipVertex& a, const ClipVertex& b);
 void DrawPoint(const ClipVertex& a);

@@ -1,6 +1,9 @@
 // platform/gx/GXRaster.cpp: clipping, triangle, line and point rasterisation, texture sampling, the
 // combiner, alpha and depth tests and blending.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -40,7 +43,14 @@ struct Context {
     bool dstAlpha = false;
     bool writeAlpha = false;
     int clip[4] = {};
+    // the per-pixel state, copied here so that the pixel loop reads one place
+    bool zCompare = false, zUpdate = false, zEarly = false;
+    u8 zFunc = GX_LEQUAL;
+    u32 writeMask = 0xFFFFFFFFu;
+    bool alphaPass[256] = {};
 } ctx;
+
+u64 shadedPixels = 0;
 
 inline int Mul8(int a, int b) {
     return (a * (b + (b >> 7))) >> 8;
@@ -48,21 +58,33 @@ inline int Mul8(int a, int b) {
 inline int Clamp8(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
+// a colour attribute as a byte, also when extrapolated past a thin triangle's edge or undefined
+inline int ColorOf(float f) {
+    if (!(f > 0.0f))
+        return 0;
+    return f >= 255.0f ? 255 : int(f);
+}
 inline u32 Pack(int r, int g, int b, int a) {
     return u32(r) | u32(g) << 8 | u32(b) << 16 | u32(a) << 24;
 }
 
 inline int FloorI(float f) {
-    f = f < -1e9f ? -1e9f : f > 1e9f ? 1e9f : f;
+    // out-of-range and undefined coordinates land on the far edge instead of overflowing
+    if (!(f > -1e9f))
+        f = -1e9f;
+    else if (f > 1e9f)
+        f = 1e9f;
     int i = int(f);
     return i - (f < float(i));
 }
 
-inline int Wrap(int i, int n, u8 mode) {
+__attribute__((always_inline)) inline int Wrap(int i, int n, u8 mode) {
     if (unsigned(i) < unsigned(n))
         return i;
     if (mode == GX_CLAMP)
         return i < 0 ? 0 : n - 1;
+    if (mode == GX_REPEAT && (n & (n - 1)) == 0)
+        return i & (n - 1);
     if (mode == GX_REPEAT) {
         i %= n;
         return i < 0 ? i + n : i;
@@ -74,19 +96,41 @@ inline int Wrap(int i, int n, u8 mode) {
     return i < n ? i : p - 1 - i;
 }
 
-inline u32 Lerp4(u32 a, u32 b, u32 f) {
+__attribute__((always_inline)) inline u32 Lerp4(u32 a, u32 b, u32 f) {
     u32 rb = (((a & 0xFF00FFu) * (256 - f) + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
     u32 ag = (((a >> 8) & 0xFF00FFu) * (256 - f) + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
     return rb | ag;
 }
 
-inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+// the four texels around a sample, weighted by fu across and fv down (0..255): down first, then
+// across, in the same integer steps with and without vector instructions
+__attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(tr) << 32 | tl)), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(br) << 32 | bl)), zero);
+    __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fv))),
+                                                _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fv)))),
+                                  8);
+    __m128i weights = _mm_set_epi16(short(fu), short(fu), short(fu), short(fu), short(256 - fu),
+                                    short(256 - fu), short(256 - fu), short(256 - fu));
+    __m128i m = _mm_mullo_epi16(down, weights);
+    __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    return Lerp4(Lerp4(tl, bl, fv), Lerp4(tr, br, fv), fu);
+#endif
+}
+
+__attribute__((always_inline)) inline u32 FetchNearest(const DecodedTexture& t, int l, float s, float tc,
+                                                       u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
     int x = Wrap(FloorI(s * w), w, ws), y = Wrap(FloorI(tc * h), h, wt);
     return t.texels[l][y * w + x];
 }
 
-inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc, u8 ws, u8 wt) {
+__attribute__((always_inline)) inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc,
+                                                        u8 ws, u8 wt) {
     int w = t.width[l], h = t.height[l];
     int u = FloorI(s * w * 256.0f - 128.0f), v = FloorI(tc * h * 256.0f - 128.0f);
     u32 fu = u32(u & 255), fv = u32(v & 255);
@@ -94,7 +138,7 @@ inline u32 FetchBilinear(const DecodedTexture& t, int l, float s, float tc, u8 w
     int y0 = Wrap(v >> 8, h, wt), y1 = Wrap((v >> 8) + 1, h, wt);
     const u32* r0 = t.texels[l] + y0 * w;
     const u32* r1 = t.texels[l] + y1 * w;
-    return Lerp4(Lerp4(r0[x0], r0[x1], fu), Lerp4(r1[x0], r1[x1], fu), fv);
+    return Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
 }
 
 inline u32 FetchLevel(const Sampler& sm, int l, float s, float t, bool linear) {
@@ -183,63 +227,27 @@ inline int Factor(u8 f, bool src, const int* s, const int* d, int ch) {
     }
 }
 
-// alpha test, depth test and write, blending and the colour write of one pixel
-inline void Output(int idx, u32 z, u32 src) {
+u32 BlendOther(u32 dst, u32 src) {
     const State& s = St();
-    u32* dp = depthBuffer + idx;
-    if (s.zBeforeTex) {
-        if (s.zCompare) {
-            if (!Compare(s.zFunc, z, *dp))
-                return;
-            if (s.zUpdate)
-                *dp = z;
-        }
-        if (!ctx.alphaAlways && !AlphaPass(int(src >> 24)))
-            return;
-    } else {
-        if (!ctx.alphaAlways && !AlphaPass(int(src >> 24)))
-            return;
-        if (s.zCompare) {
-            if (!Compare(s.zFunc, z, *dp))
-                return;
-            if (s.zUpdate)
-                *dp = z;
-        }
-    }
-    u32* cp = colorBuffer + idx;
-    u32 dst = *cp;
-    u32 out;
     switch (ctx.blend) {
-        case kBlendNone:
-            out = src;
-            break;
-        case kBlendAlpha:
-            out = Lerp4(dst, src, (src >> 24) + (src >> 31));
-            break;
         case kBlendSubtract: {
             int r = Clamp8(int(dst & 255) - int(src & 255));
             int g = Clamp8(int((dst >> 8) & 255) - int((src >> 8) & 255));
             int b = Clamp8(int((dst >> 16) & 255) - int((src >> 16) & 255));
             int a = Clamp8(int(dst >> 24) - int(src >> 24));
-            out = Pack(r, g, b, a);
-            break;
+            return Pack(r, g, b, a);
         }
         case kBlendLogic:
             switch (s.logicOp) {
                 case GX_LO_CLEAR:
-                    out = 0;
-                    break;
+                    return 0;
                 case GX_LO_SET:
-                    out = 0xFFFFFFFFu;
-                    break;
+                    return 0xFFFFFFFFu;
                 case GX_LO_NOOP:
-                    out = dst;
-                    break;
+                    return dst;
                 default:
-                    out = src;
-                    break;
+                    return src;
             }
-            break;
         default: {
             int sc[4] = {int(src & 255), int((src >> 8) & 255), int((src >> 16) & 255), int(src >> 24)};
             int dc[4] = {int(dst & 255), int((dst >> 8) & 255), int((dst >> 16) & 255),
@@ -249,12 +257,48 @@ inline void Output(int idx, u32 z, u32 src) {
                 o[ch] = Clamp8(Mul8(sc[ch], Factor(s.blendSrc, true, sc, dc, ch)) +
                                Mul8(dc[ch], Factor(s.blendDst, false, sc, dc, ch)));
             }
-            out = Pack(o[0], o[1], o[2], o[3]);
-            break;
+            return Pack(o[0], o[1], o[2], o[3]);
         }
     }
-    u32 mask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (ctx.writeAlpha ? 0xFF000000u : 0u);
-    *cp = (dst & ~mask) | (out & mask);
+}
+
+// alpha test, depth test and write, blending and the colour write of one pixel
+__attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
+    if (ctx.zCompare) {
+        u32* dp = depthBuffer + idx;
+        if (ctx.zEarly) {
+            if (!Compare(ctx.zFunc, z, *dp))
+                return;
+            if (ctx.zUpdate)
+                *dp = z;
+            if (!ctx.alphaPass[src >> 24])
+                return;
+        } else {
+            if (!ctx.alphaPass[src >> 24])
+                return;
+            if (!Compare(ctx.zFunc, z, *dp))
+                return;
+            if (ctx.zUpdate)
+                *dp = z;
+        }
+    } else if (!ctx.alphaPass[src >> 24]) {
+        return;
+    }
+    u32* cp = colorBuffer + idx;
+    u32 dst = *cp;
+    u32 out;
+    switch (ctx.blend) {
+        case kBlendNone:
+            out = src;
+            break;
+        case kBlendAlpha:
+            out = src >= 0xFF000000u ? src : Lerp4(dst, src, (src >> 24) + (src >> 31));
+            break;
+        default:
+            out = BlendOther(dst, src);
+            break;
+    }
+    *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
 }
 
 // the combiner for any set of stages
@@ -409,7 +453,7 @@ struct Setup {
 
 inline u32 DepthOf(float z) {
     float d = z * 16777215.0f + 0.5f;
-    return d <= 0 ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
+    return !(d > 0) ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
 }
 
 // the texture LOD of one coordinate at a pixel, from the plane gradients
@@ -422,7 +466,7 @@ float LodAt(const Setup& su, int t, float invW, const Sampler& sm, float s, floa
     float rx = dsdx * dsdx * tw * tw + dtdx * dtdx * th * th;
     float ry = dsdy * dsdy * tw * tw + dtdy * dtdy * th * th;
     float r = rx > ry ? rx : ry;
-    if (r <= 0)
+    if (!(r > 0))
         return -100.0f;
     float lod = 0.5f * std::log2(r) + sm.bias;
     if (lod < sm.minLod)
@@ -446,7 +490,7 @@ void Span(const Setup& su, int y, int xl, int xr) {
     for (int x = xl; x <= xr; ++x, ++idx) {
         u32 src;
         if constexpr (K == kPassColor) {
-            src = Pack(Clamp8(int(a[0])), Clamp8(int(a[1])), Clamp8(int(a[2])), Clamp8(int(a[3])));
+            src = Pack(ColorOf(a[0]), ColorOf(a[1]), ColorOf(a[2]), ColorOf(a[3]));
         } else if constexpr (K == kModulate || K == kReplace) {
             float sc = a[4], tc = a[5];
             if constexpr (Persp) {
@@ -459,14 +503,14 @@ void Span(const Setup& su, int y, int xl, int xr) {
             if constexpr (K == kReplace) {
                 src = t;
             } else {
-                int r = int(a[0]), g = int(a[1]), b = int(a[2]), al = int(a[3]);
+                int r = ColorOf(a[0]), g = ColorOf(a[1]), b = ColorOf(a[2]), al = ColorOf(a[3]);
                 src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
                            Mul8(int(t >> 24), al));
             }
         } else {
             TevInputs in;
             for (int i = 0; i < 4; ++i)
-                in.ras[i] = Clamp8(int(a[i]));
+                in.ras[i] = ColorOf(a[i]);
             float inv = Persp ? 1.0f / w : 1.0f;
             for (int st = 0; st < s.numStages; ++st) {
                 const TevStage& stage = s.stages[st];
@@ -491,6 +535,154 @@ void Span(const Setup& su, int y, int xl, int xr) {
 }
 
 using SpanFn = void (*)(const Setup&, int, int, int);
+
+// the 2D spans: texel positions and colours stepped in 16.16 fixed point
+// fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
+inline int AddWrap(int a, int b) {
+    return int(u32(a) + u32(b));
+}
+
+inline int StepOf(float f) {
+    return !(f > -2.0e9f) ? -2000000000 : f > 2.0e9f ? 2000000000 : int(f);
+}
+
+// Texel positions and colours stepped in 16.16 fixed point. A perspective span takes the exact
+// texel position every kChunk pixels and steps evenly in between.
+constexpr int kChunk = 16;
+
+template <Kind K, bool Bilinear, bool Flat, bool Persp>
+void SpanAffine(const Setup& su, int y, int xl, int xr) {
+    float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
+    float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
+    int idx = y * kW + xl;
+    int n = xr - xl;
+    const Sampler& sm = ctx.samplers[0];
+    int tw = 1, th = 1;
+    const u32* texels = nullptr;
+    int u = 0, v = 0, du = 0, dv = 0, maskS = -1, maskT = -1;
+    // the perspective coordinates (divided by w) at the current pixel
+    float ps = 0, pt = 0, pw = 1;
+    const float lim = 2.0e9f;
+    auto fixedAt = [&](float sv, float tv, float& uf, float& vf) {
+        uf = sv * float(tw) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
+        vf = tv * float(th) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
+        uf = !(uf > -lim) ? -lim : uf > lim ? lim : uf;
+        vf = !(vf > -lim) ? -lim : vf > lim ? lim : vf;
+    };
+    // the exact position at the start of a chunk of len pixels and the even step across it
+    auto chunk = [&](int len) {
+        float inv0 = 1.0f / pw;
+        float we = pw + su.dwdx * float(len);
+        float inv1 = 1.0f / we;
+        float u0, v0, u1, v1;
+        fixedAt(ps * inv0, pt * inv0, u0, v0);
+        fixedAt((ps + su.dadx[4] * float(len)) * inv1, (pt + su.dadx[5] * float(len)) * inv1, u1, v1);
+        u = int(u0);
+        v = int(v0);
+        du = StepOf((u1 - u0) / float(len));
+        dv = StepOf((v1 - v0) / float(len));
+        ps += su.dadx[4] * float(len);
+        pt += su.dadx[5] * float(len);
+        pw = we;
+    };
+    if constexpr (K != kPassColor) {
+        tw = sm.tex->width[0];
+        th = sm.tex->height[0];
+        texels = sm.tex->texels[0];
+        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
+            maskS = tw - 1;
+        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
+            maskT = th - 1;
+        if constexpr (Persp) {
+            ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
+            pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
+            pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
+        } else {
+            float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
+            float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+            float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
+            if (Bilinear) {
+                uf -= 32768.0f;
+                vf -= 32768.0f;
+            }
+            if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
+                  std::fabs(vf + dvf * float(n)) < lim)) {
+                Span<false, K, Bilinear>(su, y, xl, xr);
+                return;
+            }
+            u = int(uf);
+            v = int(vf);
+            du = n > 0 ? StepOf(duf) : 0;
+            dv = n > 0 ? StepOf(dvf) : 0;
+        }
+    }
+    int c[4], dc[4];
+    for (int i = 0; i < 4; ++i) {
+        float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
+        a = !(a > 0) ? 0 : a > 255 ? 255 : a;
+        c[i] = Flat ? int(a) : int(a * 65536.0f);
+        // a step that would leave the colour range within the span is a sliver's; it is cut short
+        float limit = 16777216.0f / float(n + 1);
+        float d = su.dadx[i] * 65536.0f;
+        dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
+    }
+    auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
+    auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
+    for (int x = xl; x <= xr; ++x, ++idx) {
+        u32 src;
+        if constexpr (K == kPassColor) {
+            src = Flat ? Pack(c[0], c[1], c[2], c[3])
+                       : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16), Clamp8(c[3] >> 16));
+        } else {
+            if constexpr (Persp) {
+                if (((x - xl) % kChunk) == 0) {
+                    chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+                }
+            }
+            u32 t;
+            if constexpr (Bilinear) {
+                int x0 = wrapS(u >> 16), x1 = wrapS((u >> 16) + 1);
+                int y0 = wrapT(v >> 16), y1 = wrapT((v >> 16) + 1);
+                const u32* r0 = texels + y0 * tw;
+                const u32* r1 = texels + y1 * tw;
+                u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
+                t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
+            } else {
+                t = texels[wrapT(v >> 16) * tw + wrapS(u >> 16)];
+            }
+            u = AddWrap(u, du);
+            v = AddWrap(v, dv);
+            if constexpr (K == kReplace) {
+                src = t;
+            } else {
+                int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
+                int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
+                src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
+                           Mul8(int(t >> 24), al));
+            }
+        }
+        Output(idx, ctx.zCompare ? DepthOf(z) : 0, src);
+        z += su.dzdx;
+        if constexpr (!Flat) {
+            for (int i = 0; i < 4; ++i)
+                c[i] = AddWrap(c[i], dc[i]);
+        }
+    }
+}
+
+template <bool Flat, bool Persp>
+SpanFn PickAffine(Kind k, bool bilinear) {
+    switch (k) {
+        case kPassColor:
+            return SpanAffine<kPassColor, false, Flat, Persp>;
+        case kModulate:
+            return bilinear ? SpanAffine<kModulate, true, Flat, Persp>
+                            : SpanAffine<kModulate, false, Flat, Persp>;
+        default:
+            return bilinear ? SpanAffine<kReplace, true, Flat, Persp>
+                            : SpanAffine<kReplace, false, Flat, Persp>;
+    }
+}
 
 SpanFn PickSpan(bool persp, bool bilinear) {
     switch (ctx.kind) {
@@ -532,6 +724,13 @@ bool TexelAligned(const Setup& su, const ScreenVertex* v) {
     return std::fabs(u - std::round(u)) < eps && std::fabs(vv - std::round(vv)) < eps;
 }
 
+// a screen position in sixteenths of a pixel, rounded half away from zero (the guard band keeps it
+// far inside the range)
+inline long long Round16(float v) {
+    double d = double(v) * 16.0;
+    return (long long)(d + (d >= 0 ? 0.5 : -0.5));
+}
+
 void RasterTriangle(const ScreenVertex* v) {
     const State& s = St();
     float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
@@ -552,8 +751,8 @@ void RasterTriangle(const ScreenVertex* v) {
     }
     long long X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::llround(double(p[i]->x) * 16.0);
-        Y[i] = std::llround(double(p[i]->y) * 16.0);
+        X[i] = Round16(p[i]->x);
+        Y[i] = Round16(p[i]->y);
     }
     long long minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
     for (int i = 1; i < 3; ++i) {
@@ -607,6 +806,22 @@ void RasterTriangle(const ScreenVertex* v) {
         }
     }
     SpanFn span = PickSpan(persp, bilinear);
+    if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
+        bool flat = true;
+        for (int i = 0; i < kColorAttrs; ++i)
+            flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
+        Kind k = ctx.kind;
+        // modulating by flat white is the picture itself
+        if (flat && k == kModulate && su.a0[0] >= 255 && su.a0[1] >= 255 && su.a0[2] >= 255 &&
+            su.a0[3] >= 255) {
+            k = kReplace;
+        }
+        if (persp) {
+            span = flat ? PickAffine<true, true>(k, bilinear) : PickAffine<false, true>(k, bilinear);
+        } else {
+            span = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
+        }
+    }
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
     long long A[3], B[3], C[3];
@@ -636,6 +851,7 @@ void RasterTriangle(const ScreenVertex* v) {
             }
         }
         if (lo <= hi) {
+            shadedPixels += u64(hi - lo + 1);
             span(su, y, int(lo), int(hi));
         }
     }
@@ -718,7 +934,14 @@ bool Inside(const ClipVertex& v) {
     return true;
 }
 
+bool Finite(const ClipVertex& v) {
+    return std::isfinite(v.clip[0]) && std::isfinite(v.clip[1]) && std::isfinite(v.clip[2]) &&
+           std::isfinite(v.clip[3]);
+}
+
 void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (!Finite(a) || !Finite(b) || !Finite(c))
+        return;
     if (Inside(a) && Inside(b) && Inside(c)) {
         ScreenVertex s[3];
         ToScreen(a, s[0]);
@@ -760,6 +983,10 @@ void ShadeAt(int x, int y, const ScreenVertex& v) {
 }
 
 }  // namespace
+
+uint64_t ShadedPixels() {
+    return shadedPixels;
+}
 
 void PrepareRaster() {
     const State& s = St();
@@ -817,8 +1044,21 @@ void PrepareRaster() {
     ctx.alphaAlways =
         (s.alphaComp[0] == GX_ALWAYS && s.alphaComp[1] == GX_ALWAYS && s.alphaOp != GX_AOP_XOR) ||
         (s.alphaOp == GX_AOP_OR && (s.alphaComp[0] == GX_ALWAYS || s.alphaComp[1] == GX_ALWAYS));
+    // the alpha test as a table over the 256 alphas, rebuilt when the test changes
+    static u8 alphaKey[5] = {0xFF, 0, 0, 0, 0};
+    const u8 key[5] = {s.alphaComp[0], s.alphaRef[0], s.alphaOp, s.alphaComp[1], s.alphaRef[1]};
+    if (std::memcmp(key, alphaKey, 5) != 0) {
+        std::memcpy(alphaKey, key, 5);
+        for (int a = 0; a < 256; ++a)
+            ctx.alphaPass[a] = ctx.alphaAlways || AlphaPass(a);
+    }
+    ctx.zCompare = s.zCompare;
+    ctx.zUpdate = s.zUpdate;
+    ctx.zEarly = s.zBeforeTex;
+    ctx.zFunc = s.zFunc;
     ctx.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
     ctx.writeAlpha = s.alphaUpdate && ctx.dstAlpha;
+    ctx.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (ctx.writeAlpha ? 0xFF000000u : 0u);
     switch (s.blendMode) {
         case GX_BM_BLEND:
             ctx.blend = s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA ? kBlendAlpha
@@ -842,6 +1082,8 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 }
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
+    if (!Finite(a) || !Finite(b))
+        return;
     ClipVertex poly[2 + kPlanes] = {a, b};
     for (int p = 0; p < kPlanes; ++p) {
         float da = PlaneDist(poly[0], p), db = PlaneDist(poly[1], p);
@@ -879,7 +1121,7 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b) {
 }
 
 void DrawPoint(const ClipVertex& a) {
-    if (!Inside(a))
+    if (!Finite(a) || !Inside(a))
         return;
     ScreenVertex s;
     ToScreen(a, s);
@@ -892,3 +1134,7 @@ void DrawPoint(const ClipVertex& a) {
 }
 
 }  // namespace gx
+
+uint64_t host::ShadedPixelCount() {
+    return gx::ShadedPixels();
+}

@@ -123,6 +123,7 @@ namespace host {
 
 void ResetGraphics() {
     gx::EnsureFrame();
+    gx::reported = 0;
     gx::ResetState();
     gx::ClearFrame();
     for (auto& d : gx::copies) {
@@ -564,4 +565,13 @@ void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel) {
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
     if (stage < gx::kMaxStages)
         St().stages[stage].kasel = u8(sel);
+}
+
+void GXSetTevSwapMode(GXTevStageID, GXTevSwapSel, GXTevSwapSel) {}
+
+void GXSetTevSwapModeTable(GXTevSwapSel, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
+                           GXTevColorChan alpha) {
+    if (red != GX_CH_RED || green != GX_CH_GREEN || blue != GX_CH_BLUE || alpha != GX_CH_ALPHA) {
+        gx::ReportOnce(14, "combiner channel swaps other than the identity are not applied");
+    }
 }

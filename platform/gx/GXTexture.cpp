@@ -29,6 +29,7 @@ struct CacheEntry {
 
 CacheEntry cache[kMaxCached];
 u64 useClock = 0;
+CacheEntry* lastHit[GX_MAX_TEXMAP] = {};
 bool listening = false;
 
 bool Overlaps(const u8* a, u32 aBytes, const u8* b, u32 bBytes) {
@@ -88,13 +89,21 @@ const DecodedTexture* TextureForMap(int map) {
     int levels = LevelCount(o);
     GXTexFmt fmt = GXTexFmt(o.format);
     ++useClock;
-    // a hit, else the first free entry, else the one used longest ago
+    // the entry this map used last, else a hit, else the first free entry, else the one used longest ago
+    auto matches = [&](const CacheEntry& e) {
+        return e.used && e.image == o.image && e.width == o.width && e.height == o.height &&
+               e.format == o.format && e.levels == levels &&
+               (!t || (e.lut == t->lut && e.lutFormat == t->format && e.lutEntries == t->entries));
+    };
+    if (lastHit[map] && matches(*lastHit[map])) {
+        lastHit[map]->lastUse = useClock;
+        return &lastHit[map]->tex;
+    }
     CacheEntry* victim = nullptr;
     for (CacheEntry& e : cache) {
-        if (e.used && e.image == o.image && e.width == o.width && e.height == o.height &&
-            e.format == o.format && e.levels == levels &&
-            (!t || (e.lut == t->lut && e.lutFormat == t->format && e.lutEntries == t->entries))) {
+        if (matches(e)) {
             e.lastUse = useClock;
+            lastHit[map] = &e;
             return &e.tex;
         }
         if (!victim || (victim->used && (!e.used || e.lastUse < victim->lastUse))) {
@@ -105,6 +114,7 @@ const DecodedTexture* TextureForMap(int map) {
         Drop(*victim);
     }
     CacheEntry& e = *victim;
+    lastHit[map] = &e;
     size_t texels = 0;
     {
         int w = o.width, h = o.height;

@@ -237,7 +237,6 @@ void TransformVertex(const State& s, const RawVertex& v, ClipVertex& out) {
 
 // primitive assembly over transformed vertices
 void Assemble(u8 primitive, const ClipVertex* v, u32 n) {
-    const State& s = St();
     switch (primitive) {
         case GX_QUADS:
             for (u32 i = 0; i + 3 < n; i += 4) {
@@ -277,7 +276,6 @@ void Assemble(u8 primitive, const ClipVertex* v, u32 n) {
         default:
             break;
     }
-    (void)s;
 }
 
 std::vector<ClipVertex> clipVerts;
@@ -323,7 +321,11 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
     const VtxAttrFmt* af = s.attrFmt[fmt];
     const u8* p = data;
     for (u32 i = 0; i < count; ++i) {
-        RawVertex v{};
+        RawVertex v;
+        v.pos[0] = v.pos[1] = v.pos[2] = 0;
+        v.nrm[0] = v.nrm[1] = v.nrm[2] = 0;
+        for (auto& t : v.tex)
+            t[0] = t[1] = 0;
         v.posMtx = s.currentMtx;
         v.color[0][0] = v.color[0][1] = v.color[0][2] = v.color[0][3] = 255;
         v.color[1][0] = v.color[1][1] = v.color[1][2] = v.color[1][3] = 255;
@@ -334,7 +336,6 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
             if (s.vtxDesc[a] != GX_NONE)
                 ++p;
         }
-        int colorSlot = 0;
         for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a) {
             u8 type = s.vtxDesc[a];
             if (type == GX_NONE)
@@ -368,7 +369,6 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
                     v.nrm[k] = ReadComp(src + k * cb, f.type, ns);
             } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
                 ReadColor(src, f.type, v.color[a - GX_VA_CLR0]);
-                ++colorSlot;
             } else {
                 int t = a - GX_VA_TEX0;
                 v.tex[t][0] = ReadComp(src, f.type, scale);
@@ -377,7 +377,6 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
         }
         TransformVertex(s, v, clipVerts[i]);
     }
-    (void)vsize;
     PrepareRaster();
     Assemble(primitive, clipVerts.data(), count);
     return u32(p - data);

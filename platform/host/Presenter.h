@@ -23,7 +23,6 @@ Presenter& GetPresenter();
 
 // The headless presenter writes the screenshots asked for by the host options (--screenshot,
 // --screenshot-every with --screenshot-dir); the last presented field stays readable for tests.
-Presenter& HeadlessPresenter();
 const uint32_t* LastPresentedFrame();  // null before the first field
 uint32_t LastPresentedField();
 

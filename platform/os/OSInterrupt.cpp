@@ -1,35 +1,26 @@
-// platform/os/OSInterrupt.cpp: interrupt masking as a recursive lock.
-#include <mutex>
-
+// platform/os/OSInterrupt.cpp: interrupt masking as each thread's own flag.
 #include "platform/os/OS.h"
 
 namespace {
-// interrupt-context work runs inside the retrace wait on the main thread, so the mask only has to
-// keep the movie threads out of what the main thread is changing
-std::recursive_mutex interruptLock;
-thread_local int depth = 0;
+// interrupt-context work runs inside the retrace wait, and only the holder of the run token runs at
+// all, so masking shuts nobody out: it is kept per thread, as the console keeps it in each context
+thread_local bool enabled = true;
 }  // namespace
 
 BOOL OSDisableInterrupts() {
-    interruptLock.lock();
-    ++depth;
-    return depth == 1 ? TRUE : FALSE;
+    BOOL was = enabled ? TRUE : FALSE;
+    enabled = false;
+    return was;
 }
 
 BOOL OSEnableInterrupts() {
-    BOOL wasEnabled = depth == 0;
-    while (depth > 0) {
-        --depth;
-        interruptLock.unlock();
-    }
-    return wasEnabled;
+    BOOL was = enabled ? TRUE : FALSE;
+    enabled = true;
+    return was;
 }
 
 BOOL OSRestoreInterrupts(BOOL level) {
-    // level is what OSDisableInterrupts returned: TRUE when that call was the outermost
-    if (depth > 0) {
-        --depth;
-        interruptLock.unlock();
-    }
-    return level;
+    BOOL was = enabled ? TRUE : FALSE;
+    enabled = level != FALSE;
+    return was;
 }

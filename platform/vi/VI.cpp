@@ -9,6 +9,7 @@
 #include "platform/host/Presenter.h"
 #include "platform/host/ResetPower.h"
 #include "platform/host/Retrace.h"
+#include "platform/host/RunToken.h"
 
 namespace {
 
@@ -89,6 +90,10 @@ void VIFlush() {
 }
 
 void VIWaitForRetrace() {
+    // other threads run meanwhile; only one waiter does the field's work
+    if (!host::YieldForRetrace()) {
+        return;
+    }
     host::Presenter& presenter = host::GetPresenter();
     presenter.WaitRetrace();
     if (!host::UsingRealClock()) {

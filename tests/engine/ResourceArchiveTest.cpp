@@ -7,6 +7,7 @@
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceFixups.h"
 #include "engine/formats/DI_level.h"
+#include "engine/formats/GC_sound.h"
 #include "platform/dvd/DVDHost.h"
 #include "tests/fixtures/ArchiveFixtures.h"
 #include "tests/fixtures/ConsoleTest.h"
@@ -244,6 +245,34 @@ TEST_F(ResourceArchive, RangeInPlaceReadsOnceAndPackedGoesThroughTheTemporaryBlo
         }
         EXPECT_EQ(body, 1u) << "one read fetches the range";
         EXPECT_EQ(DisposeResourceRange(10, 15), 1);
+    }
+}
+
+TEST_F(ResourceArchive, StreamedSoundsLoadOnlyTheirHeaders) {
+    Bytes song = fixtures::CountingBytes(5000);
+    rez::ResourceData stream{kResourceTypeStream, song, false, 0x40, 256};
+    ASSERT_NE(Open(rez::ArchiveWriter(10).Add(10, 0, Text("x", 40)).Add(11, stream).Build()), nullptr);
+    // the stream's two headers as stored, less the pointer slots the sound layer sets
+    auto masked = [](const uint8_t* p) {
+        Bytes b(p, p + 256);
+        for (size_t h : {0u, 128u}) {
+            for (size_t slot : {offsetof(GC_sound_tag, samples), offsetof(GC_sound_tag, channel),
+                                offsetof(GC_sound_tag, partner)}) {
+                std::memset(b.data() + h + slot, 0, 4);
+            }
+        }
+        return b;
+    };
+    fixtures::HeapState before = fixtures::SnapshotHeap(mem1Heap);
+    for (bool range : {false, true}) {
+        SCOPED_TRACE(range ? "in a range" : "alone");
+        ASSERT_TRUE(range ? LoadResourceRange(10, 11) == 1 : ReadResource(11) != nullptr);
+        auto* data = static_cast<uint8_t*>(ResourceHandle(11));
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(masked(data) == masked(song.data())) << "the stream's headers";
+        EXPECT_EQ(ResourceSize(11), 5024);
+        EXPECT_EQ(range ? DisposeResourceRange(10, 11) : DisposeResource(11), 1);
+        EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before);
     }
 }
 

@@ -1,5 +1,7 @@
 // The sound channels over the real mixer: the audio convention's arithmetic, the channel state
 // machine, stereo pairs, fades, pause, retiring, and the remote speaker's hand-shake.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -370,6 +372,28 @@ TEST_F(SpeakerHandshake, PoweredOnCountsEveryStateAboveOff) {
         EXPECT_EQ(ControllerSpeakerPoweredOn(&controllerList[3]), c.on) << "state " << c.state;
     }
     Speaker(3).state = kSpeakerOff;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpeakerHandshake, WhatTheSpeakerPlaysIsHeardQuietlyInTheMainOutput) {
+    host::EnableSpeakerMonitor(true);
+    GC_sound_tag* h = Load(audiotools::Tone(400, 0.5, 32000, 0.8));
+    GC_soundChannel_tag* c = nullptr;
+    ASSERT_EQ(SoundAllocateMonoChannel(&c), 1);
+    ASSERT_EQ(StartControllerSoundHeader(c, h, 100, 0x1, 1), 1);
+    int peak = 0;
+    for (int field = 0; field < 12; ++field) {
+        VIWaitForRetrace();
+        for (int i = 0; i < AX_SAMPLES_PER_FRAME * 2; ++i) {
+            peak = std::max(peak, std::abs(int(host::LastAudioFrame()[i])));
+        }
+    }
+    EXPECT_GT(peak, 1000) << "the remote's sound is heard";
+    EXPECT_LT(peak, 0.8 * 32767 / 2) << "and only quietly";
+    host::EnableSpeakerMonitor(false);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ax/AI.h"
 #include "platform/ax/AX.h"
 #include "platform/ax/DspAdpcm.h"
+#include "platform/ax/MIX.h"
 #include "platform/backend/headless/WavOutput.h"
 #include "platform/host/AudioOut.h"
 #include "platform/os/OS.h"
@@ -243,13 +244,12 @@ TEST_F(MixerTest, PitchRatioSetsHowFastTheAddressMoves) {
 }
 
 TEST_F(MixerTest, VolumeRampsSendsAndReturnVolumesShapeTheOutput) {
-    std::vector<s16> pcm(3200, 16000);  // a steady level
-    u8* data = Place(nullptr, 0);
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        data[i * 2] = u8(u16(pcm[i]) >> 8);
-        data[i * 2 + 1] = u8(pcm[i]);
+    std::vector<u8> pcm(3200 * 2);  // a steady level, big-endian as the mixer reads it
+    for (size_t i = 0; i < pcm.size(); i += 2) {
+        pcm[i] = u8(16000 >> 8);
+        pcm[i + 1] = u8(16000 & 0xFF);
     }
-    next += pcm.size() * 2 + 32;
+    u8* data = Place(pcm.data(), pcm.size());
     u32 base = host::ArenaOffsetOf(data) / 2;
     AXVPB* v = AXAcquireVoice(1, nullptr, 0);
     AXPBADDR addr{AX_PB_LOOP_ON, AX_PB_FORMAT_PCM16, base, base + 3199, base};
@@ -302,6 +302,40 @@ TEST_F(MixerTest, RemoteOutputRunsAtSixKilohertzAndIsTakenFortyAtATime) {
     }
     AXRmtAdvancePtr(40);
     EXPECT_EQ(AXRmtGetSamplesLeft(), 80u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MixerTest, MixChannelsTurnPanAndFaderIntoTheVoicesSends) {
+    MIXInit();
+    AXVPB* v = AXAcquireVoice(31, nullptr, 0);
+    const struct {
+        int pan, fader;
+        u16 left, right;
+        const char* what;
+    } cases[] = {
+        {0, 0, 0x8000, 0, "hard left"},
+        {127, 0, 0, 0x8000, "hard right"},
+        {64, 0, 23027, 23313, "centred, equal power"},
+        {0, -60, 0x4026, 0, "six decibels down"},
+        {0, -960, 0, 0, "faded out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MIXInitChannel(v, 0, 0, MIX_DB_OFF - 1, MIX_DB_OFF - 1, MIX_DB_OFF - 1, c.pan, 0, c.fader);
+        EXPECT_NEAR(v->pb.mix.vL, c.left, 0x40);
+        EXPECT_NEAR(v->pb.mix.vR, c.right, 0x40);
+        EXPECT_EQ(v->pb.ve.currentVolume, 0x8000) << "an input of 0 dB is unity";
+    }
+    MIXSetPan(v, 127);
+    MIXSetFader(v, -60);
+    EXPECT_EQ(v->pb.mix.vR, 0) << "a change waits for the update";
+    MIXUpdateSettings();
+    EXPECT_NEAR(v->pb.mix.vR, 0x4026, 0x40);
+    MIXReleaseChannel(v);
+    MIXQuit();
 }
 
 }  // namespace

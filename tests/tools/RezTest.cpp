@@ -28,6 +28,7 @@ protected:
               "first 10\n"
               "10 0x00 setup.txt\n"
               "12 14 b.bin pack   # packs well\n"
+              "14 0x29 b.bin stream 128 flags 0x40\n"
               "group 13\n"
               "  0x0E a.bin\n"
               "  0x0F b.bin pack\n"
@@ -64,7 +65,8 @@ TEST_F(RezTest, PacksListsAndExtracts) {
     for (std::string s; std::getline(lines, s);) {
         l.push_back(s);
     }
-    ASSERT_EQ(l.size(), 6u) << listing;
+    ASSERT_EQ(l.size(), 7u) << listing;
+    EXPECT_EQ(l[6], "14 0x29 608 128 packed") << "a stream keeps its headers";
     EXPECT_EQ(l[0], "10 0x00 64 64 plain");
     EXPECT_EQ(l[1], "11 0x00 0 0 plain");
     EXPECT_EQ(l[2].substr(0, 8), "12 0x0e ");
@@ -96,6 +98,7 @@ TEST_F(RezTest, ReportsBadInputOnOneLine) {
     Write("bad-type.txt", "10 0x200 a.bin\n");
     Write("open-group.txt", "group 3\n 0 a.bin\n");
     Write("twice.txt", "10 0 a.bin\n10 0 a.bin\n");
+    Write("bad-stream.txt", "10 0 a.bin stream 64\n");
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -109,6 +112,9 @@ TEST_F(RezTest, ReportsBadInputOnOneLine) {
         {"a type above the last", {"pack", P("bad-type.txt"), P("x.rez")}, "bad type"},
         {"a group without end", {"pack", P("open-group.txt"), P("x.rez")}, "without end"},
         {"an id given twice", {"pack", P("twice.txt"), P("x.rez")}, "twice"},
+        {"stream headers of a type other than 0x29",
+         {"pack", P("bad-stream.txt"), P("x.rez")},
+         "stream headers"},
         {"a missing archive", {"list", P("none.rez")}, "cannot open"},
         {"a truncated archive", {"list", P("short.rez")}, "too short"},
         {"an inconsistent archive", {"list", P("damaged.rez")}, "resource 12"},

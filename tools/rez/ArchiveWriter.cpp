@@ -35,16 +35,28 @@ uint32_t Checked32(size_t n, const char* what) {
 
 }  // namespace
 
-std::vector<uint8_t> StoreResource(const ResourceData& resource, uint32_t* unpackedSize, bool* packed) {
+std::vector<uint8_t> StoreResource(const ResourceData& resource, uint32_t* unpackedSize, uint16_t* flags) {
+    if (resource.flags & kResourcePacked) {
+        throw std::invalid_argument("the packed flag is set by the writer");
+    }
     std::vector<uint8_t> plain = resource.bytes;
     plain.resize(Padded(plain.size()), 0);
     *unpackedSize = Checked32(plain.size(), "resource");
-    *packed = false;
+    *flags = resource.flags;
+    if (resource.streamHeaders > 0) {
+        if (resource.type != kResourceTypeStream || resource.streamHeaders % kArchivePieceAlign != 0 ||
+            resource.streamHeaders > plain.size()) {
+            throw std::invalid_argument("stream headers must be whole 32-byte units of a type 0x29 stream");
+        }
+        *unpackedSize = resource.streamHeaders;
+        *flags |= kResourcePacked;
+        return plain;
+    }
     if (resource.pack && !plain.empty()) {
         std::vector<uint8_t> lz = LzCompress(plain);
         lz.resize(Padded(lz.size()), 0);
         if (lz.size() < plain.size()) {
-            *packed = true;
+            *flags |= kResourcePacked;
             return lz;
         }
     }
@@ -101,10 +113,9 @@ std::vector<uint8_t> ArchiveWriter::Build() const {
         const Entry& e = it->second;
         if (!e.group) {
             uint32_t unpacked;
-            bool packed;
-            std::vector<uint8_t> stored = StoreResource(e.resource, &unpacked, &packed);
-            PutHeader(header, offset, Checked32(stored.size(), "resource"), unpacked, e.resource.type,
-                      packed ? kResourcePacked : 0);
+            uint16_t flags;
+            std::vector<uint8_t> stored = StoreResource(e.resource, &unpacked, &flags);
+            PutHeader(header, offset, Checked32(stored.size(), "resource"), unpacked, e.resource.type, flags);
             data.insert(data.end(), stored.begin(), stored.end());
             continue;
         }
@@ -123,11 +134,11 @@ std::vector<uint8_t> ArchiveWriter::Build() const {
                 throw std::invalid_argument("group " + std::to_string(first_ + i) + ": a member is a group");
             }
             uint32_t unpacked;
-            bool packed;
-            std::vector<uint8_t> stored = StoreResource(member, &unpacked, &packed);
+            uint16_t flags;
+            std::vector<uint8_t> stored = StoreResource(member, &unpacked, &flags);
             PutHeader(members.data() + sizeof(DI_resourceGroup_tag) + m * sizeof(resourceHeader),
                       Checked32(data.size(), "archive"), Checked32(stored.size(), "member"), unpacked,
-                      member.type, packed ? kResourcePacked : 0);
+                      member.type, flags);
             data.insert(data.end(), stored.begin(), stored.end());
             storedSum += stored.size();
             unpackedSum += unpacked;

@@ -12,6 +12,9 @@ struct ResourceData {
     int16_t type = 0;
     std::vector<uint8_t> bytes;
     bool pack = false;
+    uint16_t flags = 0;          // further header flags, stored as they are (0x40: a stereo stream)
+    uint32_t streamHeaders = 0;  // a streamed sound: stored whole and flagged packed, only its first
+                                 // streamHeaders bytes (a multiple of 32) are loaded
 };
 
 // Builds an archive of the ids first .. the highest id added. Ids without a resource get an empty
@@ -42,7 +45,7 @@ private:
     std::map<uint32_t, Entry> entries_;
 };
 
-// A resource's bytes as stored: padded, and packed when asked and smaller. *packed says which.
-std::vector<uint8_t> StoreResource(const ResourceData& resource, uint32_t* unpackedSize, bool* packed);
+// A resource's bytes as stored: padded, and packed when asked and smaller; *flags gets its header flags.
+std::vector<uint8_t> StoreResource(const ResourceData& resource, uint32_t* unpackedSize, uint16_t* flags);
 
 }  // namespace rez

@@ -118,11 +118,12 @@ ArchiveWriter ReadManifest(const std::string& path) {
         return std::runtime_error(path + ":" + std::to_string(line.number) + ": " + why);
     };
     // TYPE FILE [pack]
+    // TYPE FILE [pack] [stream N] [flags X]
     auto resource = [&](const Line& line, size_t at) {
         const auto& w = line.words;
         long long type;
-        if (w.size() < at + 2 || w.size() > at + 3 || (w.size() == at + 3 && w[at + 2] != "pack")) {
-            throw fail(line, "expected TYPE FILE [pack]");
+        if (w.size() < at + 2) {
+            throw fail(line, "expected TYPE FILE [pack] [stream N] [flags X]");
         }
         if (!ParseNumber(w[at], kResourceTypeLast, &type)) {
             throw fail(line, "bad type '" + w[at] + "'");
@@ -130,11 +131,28 @@ ArchiveWriter ReadManifest(const std::string& path) {
         if (type == kResourceTypeGroup) {
             throw fail(line, "groups are written with 'group ID'");
         }
+        ResourceData r;
+        r.type = int16_t(type);
+        for (size_t i = at + 2; i < w.size(); ++i) {
+            long long v;
+            if (w[i] == "pack") {
+                r.pack = true;
+            } else if (w[i] == "stream" && i + 1 < w.size() && ParseNumber(w[i + 1], 0x7FFFFFFF, &v)) {
+                r.streamHeaders = uint32_t(v);
+                ++i;
+            } else if (w[i] == "flags" && i + 1 < w.size() && ParseNumber(w[i + 1], 0xFFFE, &v) && !(v & 1)) {
+                r.flags = uint16_t(v);
+                ++i;
+            } else {
+                throw fail(line, "bad option '" + w[i] + "'");
+            }
+        }
         try {
-            return ResourceData{int16_t(type), ReadFile(folder + w[at + 1]), w.size() == at + 3};
+            r.bytes = ReadFile(folder + w[at + 1]);
         } catch (const std::runtime_error& e) {
             throw fail(line, e.what());
         }
+        return r;
     };
     auto id = [&](const Line& line, const std::string& word) {
         long long v;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include "platform/host/AudioOut.h"
 

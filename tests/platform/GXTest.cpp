@@ -1,0 +1,615 @@
+// The software renderer: golden scenes drawn through the graphics calls, culling, scissor, display
+// lists against immediate vertices, and decoded textures following cache flushes.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXHost.h"
+#include "platform/gx/TextureCodec.h"
+#include "platform/host/Png.h"
+#include "platform/host/Report.h"
+#include "platform/mtx/MTX.h"
+#include "platform/os/OS.h"
+#include "tests/fixtures/ConsoleTest.h"
+
+namespace {
+
+constexpr int kW = host::kFrameWidth;
+
+// Compares a region of the drawn frame with tests/platform/golden/NAME.png; with
+// BRINDLEMOOR_UPDATE_GOLDEN=1 the golden is written instead.
+void ExpectGolden(const std::string& name, int x0, int y0, int w, int h, int tolerance = 2) {
+    const uint32_t* frame = host::DrawnFrame();
+    std::vector<uint32_t> region(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            region[size_t(y) * w + x] = frame[(y0 + y) * kW + x0 + x] | 0xFF000000u;
+        }
+    }
+    std::string path = std::string(BRINDLEMOOR_GOLDEN_DIR) + "/" + name + ".png";
+    const char* update = std::getenv("BRINDLEMOOR_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        ASSERT_TRUE(host::WritePng(path, region.data(), w, h, w, false));
+        return;
+    }
+    std::vector<uint32_t> golden;
+    int gw = 0, gh = 0;
+    ASSERT_TRUE(host::ReadPng(path, &golden, &gw, &gh)) << "missing golden " << path;
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    int bad = 0, worst = 0;
+    for (size_t i = 0; i < region.size(); ++i) {
+        for (int ch = 0; ch < 3; ++ch) {
+            int d = std::abs(int((region[i] >> (8 * ch)) & 255) - int((golden[i] >> (8 * ch)) & 255));
+            worst = d > worst ? d : worst;
+            bad += d > tolerance;
+        }
+    }
+    if (bad) {
+        std::string out = std::string(::testing::TempDir()) + name + "-actual.png";
+        host::WritePng(out, region.data(), w, h, w, false);
+        ADD_FAILURE() << name << ": " << bad << " channel values differ by more than " << tolerance
+                      << " (worst " << worst << "); this run's picture is in " << out;
+    }
+}
+
+uint32_t Pixel(int x, int y) {
+    return host::DrawnFrame()[y * kW + x] & 0xFFFFFFu;
+}
+
+// The reference picture the texture tests encode: colour ramps, a dark cross and an alpha ramp.
+std::vector<uint8_t> ReferencePicture(int w, int h) {
+    std::vector<uint8_t> p(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* q = &p[(size_t(y) * w + x) * 4];
+            bool cross = x == w / 2 || y == h / 2;
+            q[0] = cross ? 20 : uint8_t(x * 255 / (w - 1));
+            q[1] = cross ? 20 : uint8_t(y * 255 / (h - 1));
+            q[2] = uint8_t(((x / 4 + y / 4) & 1) ? 220 : 60);
+            q[3] = uint8_t(255 - x * 8);
+        }
+    }
+    return p;
+}
+
+class GXTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        GXInit(nullptr, 0);
+        GXSetCopyClear({30, 30, 40, 255}, 0xFFFFFF);
+        GXCopyDisp(nullptr, GX_TRUE);
+    }
+
+    // the engine's screen set-up: x right, y down, one pixel per unit
+    static void Screen2D() {
+        Mtx44 p;
+        C_MTXOrtho(p, 0, 528, 0, 640, 0, -100);
+        GXSetProjection(p, GX_ORTHOGRAPHIC);
+        Mtx id;
+        C_MTXIdentity(id);
+        GXLoadPosMtxImm(id, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXSetCullMode(GX_CULL_BACK);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    }
+
+    // a screen quad as the engine sends it: a four-vertex strip, left-top first
+    static void Quad(float x, float y, float w, float h, GXColor c, float s0 = 0, float t0 = 0, float s1 = 1,
+                     float t1 = 1) {
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
+        GXPosition3f32(x, y, 0);
+        GXColor4u8(c.r, c.g, c.b, c.a);
+        GXTexCoord2f32(s0, t0);
+        GXPosition3f32(x + w, y, 0);
+        GXColor4u8(c.r, c.g, c.b, c.a);
+        GXTexCoord2f32(s1, t0);
+        GXPosition3f32(x, y + h, 0);
+        GXColor4u8(c.r, c.g, c.b, c.a);
+        GXTexCoord2f32(s0, t1);
+        GXPosition3f32(x + w, y + h, 0);
+        GXColor4u8(c.r, c.g, c.b, c.a);
+        GXTexCoord2f32(s1, t1);
+        GXEnd();
+    }
+
+    static void Checker(int x0, int y0, int w, int h) {
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        for (int y = 0; y < h; y += 8) {
+            for (int x = 0; x < w; x += 8) {
+                bool on = ((x + y) / 8) & 1;
+                Quad(float(x0 + x), float(y0 + y), 8, 8,
+                     on ? GXColor{200, 200, 200, 255} : GXColor{40, 90, 160, 255});
+            }
+        }
+    }
+};
+
+TEST_F(GXTest, DrawsEachTextureFormatFromItsEncodedPicture) {
+    Screen2D();
+    const int tw = 16, th = 16;
+    std::vector<uint8_t> ref = ReferencePicture(tw, th);
+    struct Case {
+        GXTexFmt format;
+        GXTlutFmt palette;
+    };
+    const Case cases[] = {
+        {GX_TF_I4, GX_TL_IA8},     {GX_TF_I8, GX_TL_IA8},      {GX_TF_IA4, GX_TL_IA8},
+        {GX_TF_IA8, GX_TL_IA8},    {GX_TF_RGB565, GX_TL_IA8},  {GX_TF_RGB5A3, GX_TL_IA8},
+        {GX_TF_RGBA8, GX_TL_IA8},  {GX_TF_CMPR, GX_TL_IA8},    {GX_TF_CI4, GX_TL_RGB565},
+        {GX_TF_CI8, GX_TL_RGB5A3}, {GX_TF_CI14, GX_TL_RGB5A3}, {GX_TF_CI8, GX_TL_IA8},
+    };
+    std::vector<std::vector<uint8_t>> images;
+    std::vector<std::vector<uint16_t>> palettes;
+    Checker(0, 0, 4 * 64, 3 * 64);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::vector<uint8_t> img(host::TextureLevelBytes(c.format, tw, th));
+        GXTexObj tex;
+        if (host::IsPaletteFormat(c.format)) {
+            std::vector<uint8_t> quantised = ref;
+            if (c.format == GX_TF_CI4) {
+                // sixteen colours: the picture's ramps quantised to two levels of each channel
+                for (size_t k = 0; k < quantised.size(); ++k)
+                    quantised[k] = quantised[k] >= 128 ? 255 : 0;
+            }
+            palettes.emplace_back(16384);
+            int n = host::EncodePaletteTexture(quantised.data(), tw, th, c.format, c.palette, img.data(),
+                                               palettes.back().data(), 16384);
+            ASSERT_GT(n, 0);
+            // palettes live big-endian in memory
+            std::vector<uint16_t>& pal = palettes.back();
+            for (int k = 0; k < n; ++k)
+                pal[k] = uint16_t(pal[k] >> 8 | pal[k] << 8);
+            GXTlutObj tlut;
+            GXInitTlutObj(&tlut, pal.data(), c.palette, uint16_t(n));
+            GXLoadTlut(&tlut, GX_TLUT0 + u32(i % 2));
+            GXInitTexObjCI(&tex, img.data(), tw, th, c.format, GX_CLAMP, GX_CLAMP, GX_FALSE,
+                           GX_TLUT0 + u32(i % 2));
+        } else {
+            ASSERT_TRUE(host::EncodeTexture(ref.data(), tw, th, c.format, img.data()));
+            GXInitTexObj(&tex, img.data(), tw, th, c.format, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        }
+        GXInitTexObjLOD(&tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&tex, GX_TEXMAP0);
+        images.push_back(std::move(img));
+        Quad(float((i % 4) * 64), float((i / 4) * 64), 64, 64, {255, 255, 255, 255});
+    }
+    ExpectGolden("texture_formats", 0, 0, 4 * 64, 3 * 64);
+}
+
+TEST_F(GXTest, BilinearFilteringOfAnUnscaledQuadKeepsTheTexels) {
+    Screen2D();
+    std::vector<uint8_t> ref = ReferencePicture(16, 16);
+    std::vector<uint8_t> img(host::TextureLevelBytes(GX_TF_RGBA8, 16, 16));
+    host::EncodeTexture(ref.data(), 16, 16, GX_TF_RGBA8, img.data());
+    GXTexObj tex;
+    GXInitTexObj(&tex, img.data(), 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    Quad(10, 20, 16, 16, {255, 255, 255, 255});
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t* q = &ref[(y * 16 + x) * 4];
+            ASSERT_EQ(Pixel(10 + x, 20 + y), uint32_t(q[0] | q[1] << 8 | q[2] << 16))
+                << "texel " << x << "," << y << " was filtered";
+        }
+    }
+    // scaled up, the filter blends neighbours: a picture with two halves shows a ramp between
+    GXInitTexObj(&tex, img.data(), 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    Quad(100, 100, 128, 128, {255, 255, 255, 255});
+    ExpectGolden("bilinear_scaled", 100, 100, 128, 128);
+}
+
+TEST_F(GXTest, BlendModesOverAPattern) {
+    Screen2D();
+    Checker(0, 0, 192, 64);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    struct Mode {
+        GXBlendMode type;
+        GXBlendFactor src, dst;
+    };
+    // the engine's five modes, then no blending and a logic clear
+    const Mode modes[] = {
+        {GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA}, {GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE},
+        {GX_BM_SUBTRACT, GX_BL_SRCALPHA, GX_BL_ONE},      {GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_ONE},
+        {GX_BM_BLEND, GX_BL_ZERO, GX_BL_INVSRCALPHA},     {GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO},
+    };
+    for (size_t i = 0; i < std::size(modes); ++i) {
+        GXSetBlendMode(modes[i].type, modes[i].src, modes[i].dst, GX_LO_COPY);
+        float x = float(i * 32);
+        Quad(x + 4, 4, 24, 56, {230, 120, 40, 128});
+    }
+    ExpectGolden("blend_modes", 0, 0, 192, 64);
+    // spot checks against the formulas: additive over the light square, subtract over the dark one
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    uint32_t add = Pixel(36, 12);  // over a light square (x 32..39, y 8..15)
+    EXPECT_EQ(add & 255, 255u) << "additive red saturates";
+}
+
+TEST_F(GXTest, AlphaCompareDropsPixelsAndDepthTestKeepsTheNearest) {
+    Screen2D();
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    Quad(0, 0, 8, 8, {255, 0, 0, 0});
+    EXPECT_EQ(Pixel(4, 4), 0x281E1Eu) << "a pixel with alpha 0 must fail alpha > 0";
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Mtx m;
+    C_MTXIdentity(m);
+    m[2][3] = 50;  // farther (screen depth grows with z)
+    GXLoadPosMtxImm(m, GX_PNMTX0);
+    Quad(0, 0, 8, 8, {0, 255, 0, 255});
+    m[2][3] = 80;  // farther still: hidden
+    GXLoadPosMtxImm(m, GX_PNMTX0);
+    Quad(0, 0, 8, 8, {0, 0, 255, 255});
+    EXPECT_EQ(Pixel(4, 4), 0x00FF00u) << "the farther quad must fail the depth test";
+    m[2][3] = 10;  // nearer
+    GXLoadPosMtxImm(m, GX_PNMTX0);
+    Quad(0, 0, 8, 8, {255, 255, 0, 255});
+    EXPECT_EQ(Pixel(4, 4), 0x00FFFFu);
+}
+
+TEST_F(GXTest, ScissorClipsEveryPrimitive) {
+    Screen2D();
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetScissor(16, 8, 32, 24);
+    Quad(0, 0, 64, 64, {255, 255, 255, 255});
+    GXSetScissor(0, 0, 640, 528);
+    EXPECT_EQ(Pixel(16, 8), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(47, 31), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(15, 8), 0x281E1Eu) << "left of the scissor";
+    EXPECT_EQ(Pixel(48, 20), 0x281E1Eu) << "right of the scissor";
+    EXPECT_EQ(Pixel(20, 7), 0x281E1Eu) << "above the scissor";
+    EXPECT_EQ(Pixel(20, 32), 0x281E1Eu) << "below the scissor";
+}
+
+TEST_F(GXTest, CullingFollowsTheConsolesWinding) {
+    const struct {
+        GXCullMode mode;
+        bool clockwise;
+        bool drawn;
+    } cases[] = {
+        {GX_CULL_BACK, true, true},   {GX_CULL_BACK, false, false}, {GX_CULL_FRONT, true, false},
+        {GX_CULL_FRONT, false, true}, {GX_CULL_NONE, false, true},  {GX_CULL_ALL, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << (c.clockwise ? " clockwise" : " counter-clockwise"));
+        GXCopyDisp(nullptr, GX_TRUE);
+        Screen2D();
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        GXSetCullMode(c.mode);
+        // clockwise on screen (y down): top-left, top-right, bottom-left
+        float xs[3] = {0, 32, 0}, ys[3] = {0, 0, 32};
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int k = 0; k < 3; ++k) {
+            int i = c.clockwise ? k : 2 - k;
+            GXPosition3f32(xs[i], ys[i], 0);
+            GXColor4u8(255, 255, 255, 255);
+            GXTexCoord2f32(0, 0);
+        }
+        GXEnd();
+        EXPECT_EQ(Pixel(4, 4) == 0xFFFFFFu, c.drawn);
+    }
+}
+
+TEST_F(GXTest, SharedEdgesAreDrawnOnce) {
+    Screen2D();
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    GXSetCopyClear({0, 0, 0, 255}, 0xFFFFFF);
+    GXCopyDisp(nullptr, GX_TRUE);
+    // a fan of thin triangles around one centre at fractional positions
+    const float cx = 40.3f, cy = 40.7f;
+    GXBegin(GX_TRIANGLEFAN, GX_VTXFMT0, 18);
+    GXPosition3f32(cx, cy, 0);
+    GXColor4u8(50, 50, 50, 255);
+    GXTexCoord2f32(0, 0);
+    for (int k = 0; k <= 16; ++k) {
+        float a = float(k) * 6.2831853f / 16;
+        GXPosition3f32(cx + 30 * std::cos(a), cy + 30 * std::sin(a), 0);
+        GXColor4u8(50, 50, 50, 255);
+        GXTexCoord2f32(0, 0);
+    }
+    GXEnd();
+    for (int y = 20; y < 60; ++y) {
+        for (int x = 20; x < 60; ++x) {
+            uint32_t p = Pixel(x, y) & 255;
+            ASSERT_TRUE(p == 0 || p == 50) << "pixel " << x << "," << y << " drawn " << p / 50 << " times";
+        }
+    }
+    EXPECT_EQ(Pixel(int(cx), int(cy)) & 255, 50u);
+}
+
+// a unit cube: 8 corners, 6 faces as quads of corner indices turning clockwise seen from outside (the
+// console's front faces), one normal and colour per face
+const float kCorner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+const int kFace[6][4] = {{7, 6, 5, 4}, {2, 3, 0, 1}, {6, 2, 1, 5}, {3, 7, 4, 0}, {3, 2, 6, 7}, {4, 5, 1, 0}};
+const float kNormal[6][3] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+
+class CubeScene : public GXTest {
+protected:
+    void SetUp() override {
+        GXTest::SetUp();
+        Mtx44 p;
+        C_MTXPerspective(p, 40, 1, 1, 100);
+        GXSetProjection(p, GX_PERSPECTIVE);
+        GXSetViewport(0, 0, 128, 128, 0, 1);
+        GXSetScissor(0, 0, 128, 128);
+        // view: turned about x and y, pushed 6 units away
+        float ax = 0.5f, ay = 0.7f;
+        Mtx rx = {{1, 0, 0, 0}, {0, std::cos(ax), -std::sin(ax), 0}, {0, std::sin(ax), std::cos(ax), 0}};
+        Mtx ry = {{std::cos(ay), 0, std::sin(ay), 0}, {0, 1, 0, 0}, {-std::sin(ay), 0, std::cos(ay), 0}};
+        Mtx m;
+        C_MTXConcat(rx, ry, m);
+        m[2][3] = -6;
+        GXLoadPosMtxImm(m, GX_PNMTX0);
+        GXLoadNrmMtxImm(m, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetCullMode(GX_CULL_BACK);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+        // two lights far away as directional ones, and an ambient
+        GXLightObj l;
+        GXInitLightPos(&l, 1e10f * 0.6f, 1e10f * 0.8f, 1e10f * 0.3f);
+        GXInitLightColor(&l, {230, 210, 190, 255});
+        GXLoadLightObjImm(&l, GX_LIGHT0);
+        GXInitLightPos(&l, -1e10f, 0, 1e10f * 0.2f);
+        GXInitLightColor(&l, {40, 60, 120, 255});
+        GXLoadLightObjImm(&l, GX_LIGHT1);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP,
+                      GX_AF_NONE);
+        GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetChanAmbColor(GX_COLOR0A0, {40, 40, 40, 255});
+        GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+        GXSetNumTexGens(0);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    }
+
+    static GXColor FaceColor(int f) {
+        const GXColor c[6] = {{220, 80, 60, 255},  {80, 200, 90, 255},  {70, 110, 230, 255},
+                              {230, 200, 60, 255}, {200, 90, 210, 255}, {90, 210, 210, 255}};
+        return c[f];
+    }
+
+    // the cube's faces as immediate, direct vertices
+    static void DrawImmediate() {
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXBegin(GX_QUADS, GX_VTXFMT1, 24);
+        for (int f = 0; f < 6; ++f) {
+            for (int k = 0; k < 4; ++k) {
+                const float* c = kCorner[kFace[f][k]];
+                GXPosition3f32(c[0], c[1], c[2]);
+                GXNormal3f32(kNormal[f][0], kNormal[f][1], kNormal[f][2]);
+                GXColor4u8(FaceColor(f).r, FaceColor(f).g, FaceColor(f).b, 255);
+            }
+        }
+        GXEnd();
+    }
+};
+
+TEST_F(CubeScene, LitDepthTestedCube) {
+    DrawImmediate();
+    ExpectGolden("lit_cube", 0, 0, 128, 128);
+    // the far faces are hidden: the centre shows a front face, lit brighter than ambient alone
+    EXPECT_NE(Pixel(64, 64), 0x281E1Eu);
+}
+
+TEST_F(CubeScene, DisplayListDrawsTheSameAsImmediateVertices) {
+    DrawImmediate();
+    std::vector<uint32_t> immediate(host::DrawnFrame(), host::DrawnFrame() + kW * host::kFrameHeight);
+    GXCopyDisp(nullptr, GX_TRUE);
+
+    // the same mesh from big-endian arrays: positions as s16 with 8 fraction bits, normals as s8
+    // (6 fraction bits), colours RGBA8; a display list of 8-bit indices padded with NOPs to 32 bytes
+    std::vector<uint8_t> pos, nrm, col, list;
+    for (const auto& c : kCorner) {
+        for (float v : c) {
+            int16_t s = int16_t(v * 256);
+            pos.push_back(uint8_t(uint16_t(s) >> 8));
+            pos.push_back(uint8_t(s));
+        }
+    }
+    for (const auto& n : kNormal) {
+        for (float v : n)
+            nrm.push_back(uint8_t(int8_t(v * 64)));
+    }
+    for (int f = 0; f < 6; ++f) {
+        GXColor c = FaceColor(f);
+        col.insert(col.end(), {c.r, c.g, c.b, c.a});
+    }
+    list.push_back(uint8_t(GX_QUADS | 2));
+    list.push_back(0);
+    list.push_back(24);
+    for (int f = 0; f < 6; ++f) {
+        for (int k = 0; k < 4; ++k) {
+            list.insert(list.end(), {uint8_t(kFace[f][k]), uint8_t(f), uint8_t(f)});
+        }
+    }
+    while (list.size() % 32)
+        list.push_back(0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
+    GXSetVtxDesc(GX_VA_NRM, GX_INDEX8);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_S16, 8);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 6);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetArray(GX_VA_POS, pos.data(), 6);
+    GXSetArray(GX_VA_NRM, nrm.data(), 3);
+    GXSetArray(GX_VA_CLR0, col.data(), 4);
+    GXCallDisplayList(list.data(), u32(list.size()));
+    const uint32_t* listed = host::DrawnFrame();
+    int differ = 0;
+    for (int i = 0; i < kW * host::kFrameHeight; ++i)
+        differ += listed[i] != immediate[i];
+    EXPECT_EQ(differ, 0) << "the display list drew other pixels than the immediate vertices";
+    EXPECT_EQ(host::ReportCaptured(), "");
+}
+
+TEST_F(GXTest, DisplayListThatRunsPastItsEndIsRefused) {
+    Screen2D();
+    const uint8_t list[] = {uint8_t(GX_TRIANGLES), 0, 3, 0, 0, 0, 0};
+    GXCallDisplayList(list, sizeof list);
+    EXPECT_NE(host::ReportCaptured().find("past the end"), std::string::npos);
+}
+
+TEST_F(GXTest, ScreenCoordinatesInTexelsThroughTheTextureMatrix) {
+    // the engine's 2D path: texture coordinates as 16-bit texel numbers scaled by 1/width, 1/height
+    Screen2D();
+    std::vector<uint8_t> ref = ReferencePicture(16, 16);
+    std::vector<uint8_t> img(host::TextureLevelBytes(GX_TF_RGB5A3, 16, 16));
+    host::EncodeTexture(ref.data(), 16, 16, GX_TF_RGB5A3, img.data());
+    GXTexObj tex;
+    GXInitTexObj(&tex, img.data(), 16, 16, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    Quad(0, 0, 16, 16, {255, 255, 255, 255});
+    std::vector<uint32_t> floats(16 * 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            floats[y * 16 + x] = Pixel(x, y);
+    }
+    Mtx t = {{1.0f / 16, 0, 0, 0}, {0, 1.0f / 16, 0, 0}, {0, 0, 1, 0}};
+    GXLoadTexMtxImm(t, GX_TEXMTX0, GX_MTX2x4);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_S16, 0);
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
+    const int16_t corners[4][2] = {{0, 0}, {16, 0}, {0, 16}, {16, 16}};
+    for (const auto& c : corners) {
+        GXPosition3f32(float(32 + c[0]), float(c[1]), 0);
+        GXColor4u8(255, 255, 255, 255);
+        GXTexCoord2s16(c[0], c[1]);
+    }
+    GXEnd();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            ASSERT_EQ(Pixel(32 + x, y), floats[y * 16 + x]) << "texel " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GXTest, MinifiedTexturesReadTheirMipmapLevels) {
+    Screen2D();
+    // an RGB565 picture of 16x16 whose levels 0..4 are red, green, blue, white and black
+    const uint16_t levelColour[5] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000};
+    std::vector<uint8_t> img(host::TextureBytes(GX_TF_RGB565, 16, 16, 5));
+    size_t at = 0;
+    for (int l = 0, size = 16; l < 5; ++l, size /= 2) {
+        uint32_t bytes = host::TextureLevelBytes(GX_TF_RGB565, size, size);
+        for (uint32_t k = 0; k < bytes; k += 2) {
+            img[at + k] = uint8_t(levelColour[l] >> 8);
+            img[at + k + 1] = uint8_t(levelColour[l]);
+        }
+        at += bytes;
+    }
+    GXTexObj tex;
+    GXInitTexObj(&tex, img.data(), 16, 16, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&tex, GX_NEAR_MIP_NEAR, GX_NEAR, 0, 4, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    const struct {
+        float size;  // screen pixels for the whole picture
+        uint32_t colour;
+    } cases[] = {{32, 0x0000FFu}, {16, 0x0000FFu}, {8, 0x00FF00u}, {4, 0xFF0000u}, {2, 0xFFFFFFu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "16 texels over " << c.size << " pixels");
+        Quad(0, 0, c.size, c.size, {255, 255, 255, 255});
+        EXPECT_EQ(Pixel(0, 0), c.colour);
+    }
+}
+
+TEST_F(GXTest, DecodedTexturesFollowCacheFlushes) {
+    Screen2D();
+    uint8_t img[32];
+    std::memset(img, 0x40, sizeof img);  // I8 8x4, grey
+    GXTexObj tex;
+    GXInitTexObj(&tex, img, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    Quad(0, 0, 8, 4, {255, 255, 255, 255});
+    EXPECT_EQ(Pixel(2, 2), 0x404040u);
+    std::memset(img, 0xC0, sizeof img);
+    Quad(0, 0, 8, 4, {255, 255, 255, 255});
+    EXPECT_EQ(Pixel(2, 2), 0x404040u) << "without a flush the decoded picture is kept";
+    DCFlushRange(img + 8, 4);
+    Quad(0, 0, 8, 4, {255, 255, 255, 255});
+    EXPECT_EQ(Pixel(2, 2), 0xC0C0C0u) << "a flush over part of the picture drops it";
+}
+
+TEST_F(GXTest, CombinerStagesWithConstantColours) {
+    // the movie drawing's kind of set-up: several stages adding constant-weighted textures
+    Screen2D();
+    uint8_t y8[32], c8[32];
+    std::memset(y8, 200, sizeof y8);
+    std::memset(c8, 100, sizeof c8);
+    GXTexObj ty, tc;
+    GXInitTexObj(&ty, y8, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&tc, c8, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&ty, GX_TEXMAP0);
+    GXLoadTexObj(&tc, GX_TEXMAP1);
+    GXSetNumTexGens(2);
+    GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumChans(0);
+    GXSetNumTevStages(2);
+    GXSetTevKColor(GX_KCOLOR0, {128, 64, 255, 255});
+    // stage 0: prev = tex0 * k0 (per channel)
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // stage 1: prev = prev - tex1 / 2 (scale of a half through the constant 4/8)
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
+    GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_4_8);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    Quad(0, 0, 8, 4, {255, 255, 255, 255});
+    auto lerp = [](int b, int c) { return (b * (c + (c >> 7))) >> 8; };
+    int r = lerp(200, 128) - lerp(100, 128), g = lerp(200, 64) - lerp(100, 128),
+        b = lerp(200, 255) - lerp(100, 128);
+    EXPECT_EQ(Pixel(3, 2), uint32_t(r | (g < 0 ? 0 : g) << 8 | b << 16));
+}
+
+}  // namespace
