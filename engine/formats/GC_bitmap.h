@@ -13,9 +13,8 @@ constexpr uint32_t kBitmapExternalPixels =
     0x2;                                 // the pixel word holds the id of the resource with the pixels
 constexpr uint32_t kBitmapLinked = 0x4;  // the link word holds a resource id (a font's information)
 
-// GC_bitmap::animationMode, read by the texture animation and the particle flip-books
-constexpr uint8_t kBitmapAnimationLoop = 0;
-constexpr uint8_t kBitmapAnimationOnce = 1;
+// GC_bitmap::animationMode, read by the texture animation and the particle flip-books: any other value
+// plays the frames over from the first
 constexpr uint8_t kBitmapAnimationBackAndForth = 2;
 
 // The palette: a 32-byte header, then 16-bit entries. An inline palette has the same layout.

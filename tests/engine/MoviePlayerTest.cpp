@@ -31,12 +31,12 @@ namespace {
 using fixtures::Bytes;
 
 Bytes Movie(uint32_t frames, uint32_t channels = 0, uint32_t tracks = 1) {
-    movie::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 16;
-    spec.channels = channels;
-    spec.trackCount = tracks;
-    return movie::WriteMovie(spec, movie::GenerateFrames(spec, frames), nullptr);
+    movie::MovieLayout layout;
+    layout.width = 32;
+    layout.height = 16;
+    layout.channels = channels;
+    layout.trackCount = tracks;
+    return movie::WriteMovie(layout, movie::GenerateFrames(layout, frames), nullptr);
 }
 
 // the player opened over a movie of the test disc, with its buffer block
@@ -116,10 +116,10 @@ TEST_F(MoviePlayerTest, PlaysASilentMovieToItsEndTwoFieldsAFrame) {
     EXPECT_EQ(retraces_, 10) << "25 frames a second on a PAL display take two fields each";
 
     // the picture on screen is the movie's last frame
-    movie::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 16;
-    movie::Picture last = movie::GeneratePicture(spec, 5);
+    movie::MovieLayout layout;
+    layout.width = 32;
+    layout.height = 16;
+    movie::Picture last = movie::GeneratePicture(layout, 5);
     const u8* y = THPPlayerGetCurrentPlane(0);
     ASSERT_NE(y, nullptr);
     EXPECT_NEAR(y[THPI8Index(7, 3, 32)], last.y[3 * 32 + 7], 12);
@@ -138,10 +138,10 @@ TEST_F(MoviePlayerTest, DrawsTheFrameOnScreenInItsColours) {
     host::ResetGraphics();
     EXPECT_EQ(THPPlayerDrawCurrentFrame(&GXPal528IntDf, 100, 50, 32, 16), frame);
 
-    movie::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 16;
-    movie::Picture picture = movie::GeneratePicture(spec, uint32_t(frame));
+    movie::MovieLayout layout;
+    layout.width = 32;
+    layout.height = 16;
+    movie::Picture picture = movie::GeneratePicture(layout, uint32_t(frame));
     const uint32_t* pixels = host::DrawnFrame();
     int worst = 0;
     for (int y = 2; y < 14; ++y) {

@@ -29,11 +29,11 @@ using fixtures::Bytes;
 constexpr int kMovie = 81;
 
 Bytes Movie(uint32_t frames, uint32_t channels) {
-    movie::MovieSpec spec;
-    spec.width = 64;
-    spec.height = 32;
-    spec.channels = channels;
-    return movie::WriteMovie(spec, movie::GenerateFrames(spec, frames), nullptr);
+    movie::MovieLayout layout;
+    layout.width = 64;
+    layout.height = 32;
+    layout.channels = channels;
+    return movie::WriteMovie(layout, movie::GenerateFrames(layout, frames), nullptr);
 }
 
 // the remote: A pressed on one chosen read

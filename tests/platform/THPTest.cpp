@@ -27,10 +27,10 @@ int MaxDifference(const std::vector<uint8_t>& tiled, const std::vector<uint8_t>&
 }
 
 TEST(THPVideo, DecodesAnEncodedPictureIntoTiledPlanes) {
-    movie::MovieSpec spec;
-    spec.width = 64;
-    spec.height = 32;
-    movie::Picture picture = movie::GeneratePicture(spec, 3);
+    movie::MovieLayout layout;
+    layout.width = 64;
+    layout.height = 32;
+    movie::Picture picture = movie::GeneratePicture(layout, 3);
     std::vector<uint8_t> jpeg = movie::EncodeJpeg(picture, 95);
     ASSERT_FALSE(jpeg.empty());
     std::vector<uint8_t> y(64 * 32), u(32 * 16), v(32 * 16);
@@ -46,10 +46,10 @@ TEST(THPVideo, DecodesAnEncodedPictureIntoTiledPlanes) {
 }
 
 TEST(THPVideo, RefusesPicturesItCannotUseAndLeavesThePlanes) {
-    movie::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 32;
-    std::vector<uint8_t> good = movie::EncodeJpeg(movie::GeneratePicture(spec, 0), 90);
+    movie::MovieLayout layout;
+    layout.width = 32;
+    layout.height = 32;
+    std::vector<uint8_t> good = movie::EncodeJpeg(movie::GeneratePicture(layout, 0), 90);
     std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 3);
     std::vector<uint8_t> noise(200, 0x5A);
     const struct {

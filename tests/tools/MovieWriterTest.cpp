@@ -18,11 +18,11 @@ const T* At(const std::vector<uint8_t>& bytes, size_t at) {
 }
 
 TEST(MovieWriter, FramesChainByTheirSizesAndDecode) {
-    movie::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 16;
-    spec.trackCount = 2;
-    std::vector<uint8_t> bytes = movie::WriteMovie(spec, movie::GenerateFrames(spec, 4), nullptr);
+    movie::MovieLayout layout;
+    layout.width = 32;
+    layout.height = 16;
+    layout.trackCount = 2;
+    std::vector<uint8_t> bytes = movie::WriteMovie(layout, movie::GenerateFrames(layout, 4), nullptr);
     ASSERT_FALSE(bytes.empty());
     const auto* header = At<GC_movieHeader>(bytes, 0);
     EXPECT_EQ(std::memcmp(header->magic, kMovieMagic, 4), 0);
@@ -67,13 +67,13 @@ TEST(MovieWriter, FramesChainByTheirSizesAndDecode) {
 }
 
 TEST(MovieWriter, RefusesFramesThatDoNotFit) {
-    movie::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 16;
-    std::vector<movie::MovieFrame> frames = movie::GenerateFrames(spec, 2);
+    movie::MovieLayout layout;
+    layout.width = 32;
+    layout.height = 16;
+    std::vector<movie::MovieFrame> frames = movie::GenerateFrames(layout, 2);
     frames[1].tracks[0].pop_back();
     std::string error;
-    EXPECT_TRUE(movie::WriteMovie(spec, frames, &error).empty());
+    EXPECT_TRUE(movie::WriteMovie(layout, frames, &error).empty());
     EXPECT_NE(error.find("frame 1"), std::string::npos) << error;
 }
 
@@ -81,10 +81,10 @@ TEST(MovieWriter, FfprobeReadsTheContainer) {
     if (std::system("ffprobe -version > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "ffprobe is not installed";
     }
-    movie::MovieSpec spec;
-    spec.width = 64;
-    spec.height = 48;
-    std::vector<uint8_t> bytes = movie::WriteMovie(spec, movie::GenerateFrames(spec, 5), nullptr);
+    movie::MovieLayout layout;
+    layout.width = 64;
+    layout.height = 48;
+    std::vector<uint8_t> bytes = movie::WriteMovie(layout, movie::GenerateFrames(layout, 5), nullptr);
     char path[] = "/tmp/movie-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);

@@ -12,20 +12,20 @@ int main(int argc, char** argv) {
                      "  writes a movie in the console's container; CHANNELS 0 makes it silent\n");
         return 2;
     }
-    movie::MovieSpec spec;
+    movie::MovieLayout layout;
     uint32_t frames = uint32_t(std::atoi(argv[2]));
     if (argc > 3)
-        spec.width = uint32_t(std::atoi(argv[3]));
+        layout.width = uint32_t(std::atoi(argv[3]));
     if (argc > 4)
-        spec.height = uint32_t(std::atoi(argv[4]));
+        layout.height = uint32_t(std::atoi(argv[4]));
     if (argc > 5)
-        spec.frameRate = float(std::atof(argv[5]));
+        layout.frameRate = float(std::atof(argv[5]));
     if (argc > 6)
-        spec.channels = uint32_t(std::atoi(argv[6]));
+        layout.channels = uint32_t(std::atoi(argv[6]));
     if (argc > 7)
-        spec.trackCount = uint32_t(std::atoi(argv[7]));
+        layout.trackCount = uint32_t(std::atoi(argv[7]));
     std::string error;
-    std::vector<uint8_t> bytes = movie::WriteMovie(spec, movie::GenerateFrames(spec, frames), &error);
+    std::vector<uint8_t> bytes = movie::WriteMovie(layout, movie::GenerateFrames(layout, frames), &error);
     if (bytes.empty()) {
         std::fprintf(stderr, "makemovie: %s\n", error.c_str());
         return 1;

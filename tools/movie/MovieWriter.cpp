@@ -152,7 +152,7 @@ size_t Align32(size_t n) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteMovie(const MovieSpec& spec, const std::vector<MovieFrame>& frames,
+std::vector<uint8_t> WriteMovie(const MovieLayout& layout, const std::vector<MovieFrame>& frames,
                                 std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) {
@@ -163,40 +163,40 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, const std::vector<MovieFr
     if (frames.empty()) {
         return fail("a movie needs a frame");
     }
-    if (spec.channels > 2 || (spec.channels && spec.trackCount == 0)) {
+    if (layout.channels > 2 || (layout.channels && layout.trackCount == 0)) {
         return fail("audio must be mono or stereo with at least one track");
     }
-    const bool sound = spec.channels > 0;
+    const bool sound = layout.channels > 0;
     const uint32_t components = sound ? 2 : 1;
     size_t infoEnd = sizeof(GC_movieHeader) + sizeof(GC_movieComponents) + sizeof(GC_movieVideoInfo) +
                      (sound ? sizeof(GC_movieAudioInfo) : 0);
     std::vector<uint8_t> out(Align32(infoEnd), 0);
 
     // the frames first, then the header that sums them up
-    std::vector<AdpcmHistory> history(spec.trackCount * 2);
+    std::vector<AdpcmHistory> history(layout.trackCount * 2);
     std::vector<size_t> frameStarts;
     uint32_t largestFrame = 0, largestSamples = 0, totalSamples = 0;
     for (size_t f = 0; f < frames.size(); ++f) {
         const MovieFrame& frame = frames[f];
-        std::vector<uint8_t> picture = EncodeJpeg(frame.picture, spec.quality);
-        if (picture.empty() || frame.picture.width != spec.width || frame.picture.height != spec.height) {
+        std::vector<uint8_t> picture = EncodeJpeg(frame.picture, layout.quality);
+        if (picture.empty() || frame.picture.width != layout.width || frame.picture.height != layout.height) {
             return fail("frame " + std::to_string(f) + ": the picture does not fit the movie");
         }
         std::vector<uint8_t> audio;
         uint32_t samples = 0;
         if (sound) {
-            if (frame.tracks.size() != spec.trackCount) {
+            if (frame.tracks.size() != layout.trackCount) {
                 return fail("frame " + std::to_string(f) + ": wrong number of audio tracks");
             }
-            samples = uint32_t(frame.tracks[0].size() / spec.channels);
+            samples = uint32_t(frame.tracks[0].size() / layout.channels);
             std::vector<std::vector<uint8_t>> tracks;
             size_t trackSize = 0;
-            for (uint32_t t = 0; t < spec.trackCount; ++t) {
+            for (uint32_t t = 0; t < layout.trackCount; ++t) {
                 const std::vector<int16_t>& pcm = frame.tracks[t];
-                if (pcm.size() != size_t(samples) * spec.channels) {
+                if (pcm.size() != size_t(samples) * layout.channels) {
                     return fail("frame " + std::to_string(f) + ": tracks of different lengths");
                 }
-                std::vector<uint8_t> track = EncodeAudioTrack(pcm, spec.channels, &history[t * 2]);
+                std::vector<uint8_t> track = EncodeAudioTrack(pcm, layout.channels, &history[t * 2]);
                 trackSize = std::max(trackSize, Align32(track.size()));
                 tracks.push_back(std::move(track));
             }
@@ -238,7 +238,7 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, const std::vector<MovieFr
     header->version = kMovieVersion;
     header->largestFrameSize = largestFrame;
     header->largestSampleCount = largestSamples;
-    header->frameRate = spec.frameRate;
+    header->frameRate = layout.frameRate;
     header->frameCount = uint32_t(frames.size());
     header->firstFrameSize = sizeOf(0);
     header->allFramesSize = uint32_t(out.size() - frameStarts[0]);
@@ -253,25 +253,25 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, const std::vector<MovieFr
     table->kinds[0] = kMovieComponentVideo;
     at += sizeof(GC_movieComponents);
     auto* video = At<GC_movieVideoInfo>(out, at);
-    video->width = spec.width;
-    video->height = spec.height;
+    video->width = layout.width;
+    video->height = layout.height;
     video->fieldCoding = 0;
     at += sizeof(GC_movieVideoInfo);
     if (sound) {
         table->kinds[1] = kMovieComponentAudio;
         auto* audio = At<GC_movieAudioInfo>(out, at);
-        audio->channels = spec.channels;
-        audio->sampleRate = spec.sampleRate;
+        audio->channels = layout.channels;
+        audio->sampleRate = layout.sampleRate;
         audio->sampleCount = totalSamples;
-        audio->trackCount = spec.trackCount;
+        audio->trackCount = layout.trackCount;
     }
     return out;
 }
 
-Picture GeneratePicture(const MovieSpec& spec, uint32_t frame) {
+Picture GeneratePicture(const MovieLayout& layout, uint32_t frame) {
     Picture p;
-    p.width = spec.width;
-    p.height = spec.height;
+    p.width = layout.width;
+    p.height = layout.height;
     p.y.resize(size_t(p.width) * p.height);
     p.u.resize(size_t(p.width / 2) * (p.height / 2));
     p.v.resize(p.u.size());
@@ -287,21 +287,21 @@ Picture GeneratePicture(const MovieSpec& spec, uint32_t frame) {
     return p;
 }
 
-std::vector<MovieFrame> GenerateFrames(const MovieSpec& spec, uint32_t frameCount) {
+std::vector<MovieFrame> GenerateFrames(const MovieLayout& layout, uint32_t frameCount) {
     std::vector<MovieFrame> frames(frameCount);
-    uint32_t perFrame = spec.frameRate > 0 ? uint32_t(spec.sampleRate / spec.frameRate) : 0;
+    uint32_t perFrame = layout.frameRate > 0 ? uint32_t(layout.sampleRate / layout.frameRate) : 0;
     for (uint32_t f = 0; f < frameCount; ++f) {
-        frames[f].picture = GeneratePicture(spec, f);
-        if (!spec.channels) {
+        frames[f].picture = GeneratePicture(layout, f);
+        if (!layout.channels) {
             continue;
         }
-        for (uint32_t t = 0; t < spec.trackCount; ++t) {
-            std::vector<int16_t> pcm(size_t(perFrame) * spec.channels);
+        for (uint32_t t = 0; t < layout.trackCount; ++t) {
+            std::vector<int16_t> pcm(size_t(perFrame) * layout.channels);
             for (uint32_t i = 0; i < perFrame; ++i) {
-                double time = double(f * perFrame + i) / spec.sampleRate;
+                double time = double(f * perFrame + i) / layout.sampleRate;
                 int16_t s = int16_t(8000 * std::sin(2 * M_PI * 440.0 * (t + 1) * time));
-                for (uint32_t c = 0; c < spec.channels; ++c) {
-                    pcm[i * spec.channels + c] = c == 0 ? s : int16_t(s / 2);
+                for (uint32_t c = 0; c < layout.channels; ++c) {
+                    pcm[i * layout.channels + c] = c == 0 ? s : int16_t(s / 2);
                 }
             }
             frames[f].tracks.push_back(std::move(pcm));

@@ -36,7 +36,7 @@ std::vector<uint8_t> EncodeAudioTrack(const std::vector<int16_t>& pcm, uint32_t 
 // The predictor pairs every track is encoded with (eight pairs, 11 fraction bits).
 extern const int16_t kAdpcmCoefs[16];
 
-struct MovieSpec {
+struct MovieLayout {
     uint32_t width = 64;
     uint32_t height = 48;
     float frameRate = 25.0f;
@@ -51,15 +51,15 @@ struct MovieFrame {
     std::vector<std::vector<int16_t>> tracks;  // per track, interleaved samples of every channel
 };
 
-// The whole movie file; empty (and a message in *error) when a frame does not fit the spec.
-std::vector<uint8_t> WriteMovie(const MovieSpec& spec, const std::vector<MovieFrame>& frames,
+// The whole movie file; empty (and a message in *error) when a frame does not fit the layout.
+std::vector<uint8_t> WriteMovie(const MovieLayout& layout, const std::vector<MovieFrame>& frames,
                                 std::string* error);
 
 // A test movie: a picture that moves from frame to frame (a grey ramp scrolling under a colour that
 // changes with the frame number) and, per track, a tone of its own (440 Hz times the track number).
-std::vector<MovieFrame> GenerateFrames(const MovieSpec& spec, uint32_t frameCount);
+std::vector<MovieFrame> GenerateFrames(const MovieLayout& layout, uint32_t frameCount);
 
 // The picture GenerateFrames makes for a frame, for comparing what a decoder gives back.
-Picture GeneratePicture(const MovieSpec& spec, uint32_t frame);
+Picture GeneratePicture(const MovieLayout& layout, uint32_t frame);
 
 }  // namespace movie
