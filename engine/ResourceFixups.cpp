@@ -1,8 +1,5 @@
-// engine/ResourceFixups.cpp: the fix-up dispatch by type, the fix-ups of the archive's own types,
-// and the stand-ins of the handlers that come with later subsystems.
+// engine/ResourceFixups.cpp: the fix-up dispatch by type and the fix-ups of the archive's own types.
 #include "engine/ResourceFixups.h"
-
-#include <cstring>
 
 #include "engine/formats/DI_archive.h"
 #include "engine/formats/DI_level.h"
