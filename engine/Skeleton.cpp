@@ -401,19 +401,34 @@ int SelectSkeletonFrames(actor* a, const GC_animation_tag* playing, const GC_ani
     return 1;
 }
 
+namespace {
+
+// a loaded skeletal animation by id: only those went through the animation fix-up's checks
+const GC_animation_tag* FindAnimation(int id) {
+    void* data = nullptr;
+    if (!GetResourceHandle(id, &data)) {
+        OSReport("Skeleton: animation %d/%d not loaded\n", id >> 16, id & 0xFFFF);
+        return nullptr;
+    }
+    if (ResourceType(id) != kResourceTypeSkeletalAnimation) {
+        OSReport("Skeleton: resource %d/%d is not an animation\n", id >> 16, id & 0xFFFF);
+        return nullptr;
+    }
+    return static_cast<const GC_animation_tag*>(data);
+}
+
+}  // namespace
+
 int ComputeSkeletonTranslation(actor* a) {
-    void* playing = nullptr;
-    void* blend = nullptr;
-    if (!GetResourceHandle(a->anim.animation, &playing)) {
-        OSReport("Skeleton: animation %d not loaded\n", a->anim.animation);
+    const GC_animation_tag* playing = FindAnimation(a->anim.animation);
+    const GC_animation_tag* blend = nullptr;
+    if (!playing) {
         return 0;
     }
-    if (a->anim.blendFromAnimation >= 1 && !GetResourceHandle(a->anim.blendFromAnimation, &blend)) {
-        OSReport("Skeleton: blend animation %d not loaded\n", a->anim.blendFromAnimation);
+    if (a->anim.blendFromAnimation >= 1 && !(blend = FindAnimation(a->anim.blendFromAnimation))) {
         return 0;
     }
-    return SelectSkeletonFrames(a, static_cast<GC_animation_tag*>(playing),
-                                static_cast<GC_animation_tag*>(blend));
+    return SelectSkeletonFrames(a, playing, blend);
 }
 
 int ComputeSkeletonXforms(actor* a) {

@@ -117,6 +117,7 @@ protected:
         void* anim = Load(animation);
         ASSERT_EQ(InitializeSkeletalAnimation(anim, uint32_t(animation.size())), 1);
         resourceHeaders[id].data.Set(static_cast<uint8_t*>(anim));
+        resourceHeaders[id].type = kResourceTypeSkeletalAnimation;
         a = actor{};
         a.visible = 1;
         a.model = m;
@@ -442,6 +443,10 @@ TEST_F(ModelArchive, AnimationsLoadThroughTheirFixUps) {
     EXPECT_EQ(a.anim.currentFrame, anim->frames.Get() + kAnimationKeysAt);
     a.anim.animation = 12;
     EXPECT_EQ(ComputeActorXform(&a), 0) << "animation 12 is not loaded";
+    ASSERT_NE(ReadResource(5), nullptr);
+    a.anim.animation = 5;
+    EXPECT_EQ(ComputeActorXform(&a), 0) << "resource 5 is a model, not an animation";
+    EXPECT_NE(host::ReportCaptured().find("resource 0/5 is not an animation"), std::string::npos);
 }
 
 }  // namespace
