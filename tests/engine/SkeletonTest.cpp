@@ -388,3 +388,27 @@ TEST_F(ModelTest, SampleContentLoadsAndPoses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelTest, SkinningBuffersAndTablesNeedTheirMemory) {
+    DisposeSkinningBuffers();
+    alignas(32) static uint8_t bytes[64 * 1024];
+    memHeap small{};
+    ASSERT_EQ(InitMemoryHeap(&small, bytes, bytes + sizeof bytes, 8, 32, 0, 1), 1);
+    memHeap* previous = theHeap;
+    theHeap = &small;
+    EXPECT_EQ(InitSkinningBuffers(kSkinningBufferSize), 0) << "a megabyte does not fit";
+    EXPECT_EQ(skinningBuffer, nullptr);
+    ASSERT_EQ(InitSkinningBuffers(16 * 1024), 1);
+    EXPECT_EQ(skinningBufferSize, 16u * 1024);
+    ASSERT_NE(sinTab, nullptr);
+    EXPECT_NEAR(sinTab[kSinEntries - 1], std::sin(1.571f), 1e-4f) << "the extra entry past pi/2";
+    EXPECT_NEAR(acosTable[500], std::acos(0.5f), 1e-4f);
+    DisposeSkinningBuffers();
+    EXPECT_EQ(small.bytesInUse, 0u) << "the buffer and both tables are given back";
+    theHeap = previous;
+    DisposeMemoryHeap(&small);
+}
+
+}  // namespace
