@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/Heap.h"
+#include "engine/ResourceArchive.h"
 #include "engine/Sound.h"
 #include "engine/formats/GC_sound.h"
 #include "platform/ax/DspAdpcm.h"
 #include "tests/fixtures/ConsoleTest.h"
+#include "tests/fixtures/TestDisc.h"
 #include "tools/audio/SampleSounds.h"
+#include "tools/rez/ArchiveWriter.h"
 
 namespace {
 
@@ -234,6 +237,53 @@ TEST(SampleSounds, StreamsHaveTheStreamLayout) {
         EXPECT_NEAR(seconds, 8, 0.1) << id;
         EXPECT_GT(u32(h.sampleBytes), 0x10000u) << id << " crosses the stream's ring";
     }
+}
+
+rez::ResourceData Stored(const SampleResource& r) {
+    rez::ResourceData d;
+    d.type = r.type;
+    d.bytes = r.bytes;
+    d.pack = r.pack;
+    d.flags = r.flags;
+    d.streamHeaders = r.streamHeaders;
+    return d;
+}
+
+TEST_F(SampleSoundLoad, TheSoundRangesLoadWithOneReadAndTheVoiceGroupsOpen) {
+    rez::ArchiveWriter writer(0);
+    for (const SampleResource& r : Sounds()) {
+        if (r.type == audiotools::kSampleTypeGroup) {
+            std::vector<rez::ResourceData> members;
+            for (const SampleResource& m : r.members) {
+                members.push_back(Stored(m));
+            }
+            writer.AddGroup(r.id, std::move(members));
+        } else {
+            writer.Add(r.id, Stored(r));
+        }
+    }
+    fixtures::TestDisc disc({{"ResrcPAL.rez", writer.Build()}});
+    ResetResources();
+    ASSERT_EQ(InitResources(10000), 1);
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    ASSERT_EQ(LoadResourceRange(450, 512), 1) << "the sound effects and the bark groups";
+    ASSERT_EQ(LoadResourceRange(527, 533), 1) << "the alley ambience";
+    for (uint32_t id : {456u, 468u, 491u, 506u, 527u, 533u}) {
+        EXPECT_EQ(ResourceType(RSID(id)), 0x4C) << id;
+        auto* h = static_cast<GC_sound_tag*>(ResourceHandle(RSID(id)));
+        ASSERT_NE(h, nullptr) << id;
+        EXPECT_NE(h->samples.Get(), nullptr) << id << " fixed up";
+    }
+    EXPECT_EQ(NumResourcesInGroup(508), 2) << "a bark per body type";
+    ASSERT_EQ(OpenResourceGroup(557), 1);
+    EXPECT_EQ(NumResourcesInGroup(557), 29);
+    EXPECT_EQ(CloseResourceGroup(557), 1);
+    resourceHeader music;
+    ASSERT_EQ(GetResourceHeader(515, &music), 1);
+    EXPECT_EQ(u32(music.unpackedSize), 256u) << "a load of the tune keeps its two headers";
+    EXPECT_EQ(DisposeResourceRange(527, 533), 1);
+    EXPECT_EQ(DisposeResourceRange(450, 512), 1);
+    ResetResources();
 }
 
 }  // namespace
