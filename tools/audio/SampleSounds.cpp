@@ -177,43 +177,37 @@ double DogPitch(int dog) {
 // a bark: a noisy burst under a falling, growling pitch, about 0.3 s
 void AddBark(Mix& m, double at, int dog, double amp) {
     double pitch = DogPitch(dog);
-    Note n;
-    n.start = at;
-    n.length = 0.26;
-    n.hz = pitch * 1.5;
-    n.endHz = pitch * 0.7;
-    n.amp = 0.55 * amp;
-    n.attack = 0.008;
-    n.decay = 0.08;
-    n.h2 = 0.6;
-    n.h3 = 0.35;
-    AddNote(m, n);
-    Burst b;
-    b.start = at;
-    b.length = 0.22;
-    b.lowHz = 300;
-    b.highHz = 3200;
-    b.amp = 0.45 * amp;
-    b.attack = 0.003;
-    b.decay = 0.05;
-    b.seed = uint32_t(dog + 7);
-    AddBurst(m, b);
+    AddNote(m, {.start = at,
+                .length = 0.26,
+                .hz = pitch * 1.5,
+                .endHz = pitch * 0.7,
+                .amp = 0.55 * amp,
+                .attack = 0.008,
+                .decay = 0.08,
+                .h2 = 0.6,
+                .h3 = 0.35});
+    AddBurst(m, {.start = at,
+                 .length = 0.22,
+                 .lowHz = 300,
+                 .highHz = 3200,
+                 .amp = 0.45 * amp,
+                 .attack = 0.003,
+                 .decay = 0.05,
+                 .seed = uint32_t(dog + 7)});
 }
 
 void AddHowl(Mix& m, double at, int dog, double amp) {
-    Note n;
-    n.start = at;
-    n.length = 1.6;
-    n.hz = DogPitch(dog) * 0.8;
-    n.endHz = DogPitch(dog) * 1.25;
-    n.amp = 0.5 * amp;
-    n.attack = 0.25;
-    n.release = 0.45;
-    n.h2 = 0.3;
-    n.h3 = 0.1;
-    n.vibratoHz = 5.5;
-    n.vibratoDepth = 0.02;
-    AddNote(m, n);
+    AddNote(m, {.start = at,
+                .length = 1.6,
+                .hz = DogPitch(dog) * 0.8,
+                .endHz = DogPitch(dog) * 1.25,
+                .amp = 0.5 * amp,
+                .attack = 0.25,
+                .release = 0.45,
+                .h2 = 0.3,
+                .h3 = 0.1,
+                .vibratoHz = 5.5,
+                .vibratoDepth = 0.02});
 }
 
 SampleResource Bark(int dog) {
@@ -315,40 +309,34 @@ SampleResource Music(const Song& song) {
                         ScaleNote(song.root, degree + 4), ScaleNote(song.root, degree) + 12};
         double at = bar * kBar;
         for (int i = 0; i < 8; ++i) {
-            Note n;
-            n.start = at + i * kEighth;
-            n.length = 0.32;
-            n.hz = NoteHz(chord[kArpeggio[i]]);
-            n.amp = 0.2;
-            n.decay = 0.22;
-            n.h2 = 0.25;
-            n.pan = i % 2 ? 0.72 : 0.28;
-            AddNote(m, n);
+            AddNote(m, {.start = at + i * kEighth,
+                        .length = 0.32,
+                        .hz = NoteHz(chord[kArpeggio[i]]),
+                        .amp = 0.2,
+                        .decay = 0.22,
+                        .h2 = 0.25,
+                        .pan = i % 2 ? 0.72 : 0.28});
         }
         for (int beat = 0; beat < 4; beat += 2) {
-            Note bass;
-            bass.start = at + beat * 0.5;
-            bass.length = 0.95;
-            bass.hz = NoteHz(chord[0] - 24);
-            bass.amp = 0.3;
-            bass.attack = 0.01;
-            bass.decay = 0.45;
-            bass.release = 0.05;
-            bass.h2 = 0.4;
-            AddNote(m, bass);
+            AddNote(m, {.start = at + beat * 0.5,
+                        .length = 0.95,
+                        .hz = NoteHz(chord[0] - 24),
+                        .amp = 0.3,
+                        .attack = 0.01,
+                        .decay = 0.45,
+                        .release = 0.05,
+                        .h2 = 0.4});
         }
         for (int k = 0; k < 3; ++k) {
-            Note pad;
-            pad.start = at;
-            pad.length = kBar;
-            pad.hz = NoteHz(chord[k] - 12);
-            pad.amp = 0.05;
-            pad.attack = 0.25;
-            pad.release = 0.3;
-            pad.vibratoHz = 4.0 + k;
-            pad.vibratoDepth = 0.002;
-            pad.pan = 0.3 + 0.2 * k;
-            AddNote(m, pad);
+            AddNote(m, {.start = at,
+                        .length = kBar,
+                        .hz = NoteHz(chord[k] - 12),
+                        .amp = 0.05,
+                        .attack = 0.25,
+                        .release = 0.3,
+                        .vibratoHz = 4.0 + k,
+                        .vibratoDepth = 0.002,
+                        .pan = 0.3 + 0.2 * k});
         }
     }
     return Stream(m);
@@ -358,14 +346,7 @@ SampleResource Music(const Song& song) {
 
 SampleResource Glide(double seconds, double from, double to, double amp, double decay, double h2 = 0.2) {
     Mix m(seconds, kEffectRate);
-    Note n;
-    n.length = seconds;
-    n.hz = from;
-    n.endHz = to;
-    n.amp = amp;
-    n.decay = decay;
-    n.h2 = h2;
-    AddNote(m, n);
+    AddNote(m, {.length = seconds, .hz = from, .endHz = to, .amp = amp, .decay = decay, .h2 = h2});
     return Sound(m);
 }
 
@@ -373,49 +354,33 @@ SampleResource Glide(double seconds, double from, double to, double amp, double 
 SampleResource Notes(std::vector<double> hz, double apart, double length, double decay, double amp) {
     Mix m(apart * double(hz.size() - 1) + length, kEffectRate);
     for (size_t i = 0; i < hz.size(); ++i) {
-        Note n;
-        n.start = apart * double(i);
-        n.length = length;
-        n.hz = hz[i];
-        n.amp = amp;
-        n.decay = decay;
-        n.h2 = 0.3;
-        AddNote(m, n);
+        AddNote(m, {.start = apart * double(i),
+                    .length = length,
+                    .hz = hz[i],
+                    .amp = amp,
+                    .decay = decay,
+                    .h2 = 0.3});
     }
     return Sound(m);
 }
 
 SampleResource Hammer() {
     Mix m(0.22, kEffectRate);
-    Burst b;
-    b.length = 0.2;
-    b.lowHz = 80;
-    b.highHz = 2500;
-    b.amp = 0.6;
-    b.decay = 0.03;
-    AddBurst(m, b);
-    Note n;
-    n.length = 0.2;
-    n.hz = 160;
-    n.endHz = 110;
-    n.amp = 0.5;
-    n.decay = 0.05;
-    AddNote(m, n);
+    AddBurst(m, {.length = 0.2, .lowHz = 80, .highHz = 2500, .amp = 0.6, .decay = 0.03});
+    AddNote(m, {.length = 0.2, .hz = 160, .endHz = 110, .amp = 0.5, .decay = 0.05});
     return Sound(m);
 }
 
 SampleResource Screwdriver() {
     Mix m(0.4, kEffectRate);
     for (int i = 0; i < 6; ++i) {
-        Burst b;
-        b.start = 0.06 * i;
-        b.length = 0.03;
-        b.lowHz = 1500;
-        b.highHz = 6000;
-        b.amp = 0.5;
-        b.decay = 0.006;
-        b.seed = uint32_t(20 + i);
-        AddBurst(m, b);
+        AddBurst(m, {.start = 0.06 * i,
+                     .length = 0.03,
+                     .lowHz = 1500,
+                     .highHz = 6000,
+                     .amp = 0.5,
+                     .decay = 0.006,
+                     .seed = uint32_t(20 + i)});
     }
     return Sound(m);
 }
@@ -424,56 +389,36 @@ SampleResource Tape() {
     Mix m(0.45, kEffectRate);
     Noise crackle(5);
     for (int i = 0; i < 36; ++i) {
-        Burst b;
-        b.start = 0.012 * i;
-        b.length = 0.02;
-        b.lowHz = 500;
-        b.highHz = 6000;
-        b.amp = 0.2 + 0.15 * crackle.Next();
-        b.decay = 0.008;
-        b.seed = uint32_t(40 + i);
-        AddBurst(m, b);
+        AddBurst(m, {.start = 0.012 * i,
+                     .length = 0.02,
+                     .lowHz = 500,
+                     .highHz = 6000,
+                     .amp = 0.2 + 0.15 * crackle.Next(),
+                     .decay = 0.008,
+                     .seed = uint32_t(40 + i)});
     }
     return Sound(m);
 }
 
 SampleResource Snap() {
     Mix m(0.06, kEffectRate);
-    Note hi;
-    hi.length = 0.03;
-    hi.hz = 3000;
-    hi.amp = 0.4;
-    hi.decay = 0.004;
-    AddNote(m, hi);
-    Note lo;
-    lo.length = 0.06;
-    lo.hz = 900;
-    lo.amp = 0.45;
-    lo.decay = 0.012;
-    AddNote(m, lo);
+    AddNote(m, {.length = 0.03, .hz = 3000, .amp = 0.4, .decay = 0.004});
+    AddNote(m, {.length = 0.06, .hz = 900, .amp = 0.45, .decay = 0.012});
     return Sound(m);
 }
 
 SampleResource Accident() {
     Mix m(0.6, kEffectRate);
-    Burst b;
-    b.length = 0.6;
-    b.lowHz = 150;
-    b.highHz = 900;
-    b.amp = 0.35;
-    b.attack = 0.05;
-    b.decay = 0.3;
-    b.seed = 3;
-    AddBurst(m, b);
-    Note n;
-    n.length = 0.5;
-    n.hz = 180;
-    n.endHz = 120;
-    n.amp = 0.3;
-    n.decay = 0.25;
-    n.vibratoHz = 9;
-    n.vibratoDepth = 0.06;
-    AddNote(m, n);
+    AddBurst(
+        m,
+        {.length = 0.6, .lowHz = 150, .highHz = 900, .amp = 0.35, .attack = 0.05, .decay = 0.3, .seed = 3});
+    AddNote(m, {.length = 0.5,
+                .hz = 180,
+                .endHz = 120,
+                .amp = 0.3,
+                .decay = 0.25,
+                .vibratoHz = 9,
+                .vibratoDepth = 0.06});
     return Sound(m);
 }
 
@@ -481,27 +426,24 @@ SampleResource Accident() {
 SampleResource Engine(bool leaving) {
     double seconds = leaving ? 1.4 : 1.0;
     Mix m(seconds, kEffectRate);
-    Note n;
-    n.length = seconds;
-    n.hz = leaving ? 70 : 140;
-    n.endHz = leaving ? 140 : 80;
-    n.amp = 0.35;
-    n.attack = leaving ? 0.05 : 0.3;
-    n.decay = leaving ? 0.7 : 0;
-    n.release = 0.3;
-    n.h2 = 0.6;
-    n.h3 = 0.4;
-    AddNote(m, n);
-    Burst b;
-    b.length = seconds;
-    b.lowHz = 60;
-    b.highHz = 600;
-    b.amp = 0.15;
-    b.attack = n.attack;
-    b.decay = leaving ? 0.6 : 0;
-    b.release = 0.3;
-    b.seed = leaving ? 11 : 12;
-    AddBurst(m, b);
+    double attack = leaving ? 0.05 : 0.3;
+    AddNote(m, {.length = seconds,
+                .hz = leaving ? 70.0 : 140.0,
+                .endHz = leaving ? 140.0 : 80.0,
+                .amp = 0.35,
+                .attack = attack,
+                .decay = leaving ? 0.7 : 0.0,
+                .release = 0.3,
+                .h2 = 0.6,
+                .h3 = 0.4});
+    AddBurst(m, {.length = seconds,
+                 .lowHz = 60,
+                 .highHz = 600,
+                 .amp = 0.15,
+                 .attack = attack,
+                 .decay = leaving ? 0.6 : 0.0,
+                 .release = 0.3,
+                 .seed = leaving ? 11u : 12u});
     return Sound(m);
 }
 
@@ -509,20 +451,8 @@ SampleResource GadgetComplete() {
     Mix m(1.3, kEffectRate);
     const double kHz[] = {523.25, 659.25, 783.99, 1046.5};
     for (int i = 0; i < 4; ++i) {
-        Note n;
-        n.start = 0.1 * i;
-        n.length = 0.2;
-        n.hz = kHz[i];
-        n.amp = 0.3;
-        n.decay = 0.12;
-        n.h2 = 0.3;
-        AddNote(m, n);
-        Note chord = n;
-        chord.start = 0.45;
-        chord.length = 0.85;
-        chord.amp = 0.18;
-        chord.decay = 0.45;
-        AddNote(m, chord);
+        AddNote(m, {.start = 0.1 * i, .length = 0.2, .hz = kHz[i], .amp = 0.3, .decay = 0.12, .h2 = 0.3});
+        AddNote(m, {.start = 0.45, .length = 0.85, .hz = kHz[i], .amp = 0.18, .decay = 0.45, .h2 = 0.3});
     }
     return Sound(m);
 }
@@ -532,15 +462,13 @@ SampleResource GadgetSound(int i) {
     Mix m(0.45, kEffectRate);
     double base = 220.0 * std::pow(2.0, i / 12.0);
     for (int k = 0; k < 2; ++k) {
-        Note n;
-        n.start = 0.15 * k;
-        n.length = 0.3;
-        n.hz = base * (k ? 1.5 : 1.0);
-        n.amp = 0.35;
-        n.decay = 0.15;
-        n.h2 = 0.1 * (i % 4);
-        n.h3 = 0.05 * (i % 3);
-        AddNote(m, n);
+        AddNote(m, {.start = 0.15 * k,
+                    .length = 0.3,
+                    .hz = base * (k ? 1.5 : 1.0),
+                    .amp = 0.35,
+                    .decay = 0.15,
+                    .h2 = 0.1 * (i % 4),
+                    .h3 = 0.05 * (i % 3)});
     }
     return Sound(m);
 }
@@ -554,24 +482,20 @@ SampleResource WhatsThat() {
 // the alley: wind and a far hum; a dog barks nearer or further (distance 0-5), or none (-1)
 SampleResource Alley(int distance) {
     Mix m(2.0, kDogRate);
-    Burst wind;
-    wind.length = 2.0;
-    wind.lowHz = 60;
-    wind.highHz = 500;
-    wind.amp = 0.25;
-    wind.attack = 0.6;
-    wind.release = 0.6;
-    wind.decay = 0;
-    wind.seed = uint32_t(90 + distance);
-    AddBurst(m, wind);
-    Note hum;
-    hum.length = 2.0;
-    hum.hz = 55 + 3 * (distance + 1);
-    hum.amp = 0.08;
-    hum.attack = 0.5;
-    hum.release = 0.5;
-    hum.h2 = 0.5;
-    AddNote(m, hum);
+    AddBurst(m, {.length = 2.0,
+                 .lowHz = 60,
+                 .highHz = 500,
+                 .amp = 0.25,
+                 .attack = 0.6,
+                 .decay = 0,
+                 .release = 0.6,
+                 .seed = uint32_t(90 + distance)});
+    AddNote(m, {.length = 2.0,
+                .hz = 55.0 + 3 * (distance + 1),
+                .amp = 0.08,
+                .attack = 0.5,
+                .release = 0.5,
+                .h2 = 0.5});
     if (distance >= 0) {
         AddBark(m, 0.5, 4, 0.7 * (1.0 - distance / 6.5));
         AddBark(m, 1.1, 4, 0.6 * (1.0 - distance / 6.5));
@@ -602,34 +526,22 @@ SampleResource VoiceGroup(uint32_t id, int count, double f0, int syllables) {
 
 std::vector<uint8_t> ClickSound() {
     Mix m(0.03, kEffectRate);
-    Note n;
-    n.length = 0.03;
-    n.hz = 2000;
-    n.amp = 0.7;
-    n.attack = 0.0005;
-    n.decay = 0.007;
-    n.release = 0.002;
-    AddNote(m, n);
+    AddNote(m, {.length = 0.03, .hz = 2000, .amp = 0.7, .attack = 0.0005, .decay = 0.007, .release = 0.002});
     return Sound(m).bytes;
 }
 
 std::vector<uint8_t> RefusalSound() {
     Mix m(0.25, kEffectRate);
-    Note high;
-    high.length = 0.12;
-    high.hz = 400;
-    high.amp = 0.5;
-    high.attack = 0.005;
-    high.release = 0.01;
-    high.h2 = 0.2;
-    high.h3 = 0.15;
-    AddNote(m, high);
-    Note low = high;
-    low.start = 0.125;
-    low.length = 0.125;
-    low.hz = 250;
-    low.release = 0.03;
-    AddNote(m, low);
+    AddNote(m,
+            {.length = 0.12, .hz = 400, .amp = 0.5, .attack = 0.005, .release = 0.01, .h2 = 0.2, .h3 = 0.15});
+    AddNote(m, {.start = 0.125,
+                .length = 0.125,
+                .hz = 250,
+                .amp = 0.5,
+                .attack = 0.005,
+                .release = 0.03,
+                .h2 = 0.2,
+                .h3 = 0.15});
     return Sound(m).bytes;
 }
 
