@@ -71,9 +71,9 @@ bool IsRegistered(const memHeap* heap) {
 // used to make, and each change to the lists makes the same change to it. It lives beside the heap in
 // fixed pools: every descriptor of an indexed heap has one place in each run of the pools.
 //
-// The free chunks are kept as the free list is, in address order, in arrays: their starts (searched by
-// halving), their sizes and their descriptors. Each run of kSummaryRun of them has its largest size
-// noted, so that the highest or lowest fitting chunk is found from the notes first. The used blocks are
+// The free chunks are kept as the free list is, in address order, in arrays: their starts, their sizes
+// and their descriptors. Each run of kSummaryRun of them has a note of its largest size, so that a
+// search looks into only the runs that may hold what it seeks. The used blocks are
 // found by their start address in twice as many buckets as descriptors: open addressing, linear probing.
 constexpr int32_t kNoEntry = -1;
 constexpr int kSummaryRun = 16;
@@ -102,44 +102,37 @@ uint32_t largestPool[kIndexNodes];
 int32_t bucketPool[2 * kIndexNodes];
 HeapIndex indexes[kMaxHeaps];
 
-// the place of the first free chunk that starts at or above p: halving without branches on the data
+// the place of the first free chunk that starts at or above p: the run first, by the starts of the runs,
+// then the place in it; each count is taken without branching on the data
 int FreeCeiling(const HeapIndex* ix, const uint8_t* p) {
-    if (ix->freeCount == 0) {
-        return 0;
+    int n = ix->freeCount;
+    int run = 0;
+    for (int at = kSummaryRun; at < n; at += kSummaryRun) {
+        run += int(ix->starts[at] < p);
     }
-    const uint8_t* const* base = ix->starts;
-    for (int n = ix->freeCount; n > 1;) {
-        int half = n / 2;
-        base = base[half - 1] < p ? base + half : base;
-        n -= half;
+    int begin = run * kSummaryRun;
+    int end = std::min(n, begin + kSummaryRun);
+    int at = begin;
+    for (int i = begin; i < end; ++i) {
+        at += int(ix->starts[i] < p);
     }
-    return int(base - ix->starts) + (*base < p ? 1 : 0);
+    return at;
 }
 
-// notes the largest size of every run from the one that holds place at onward
-void SummariseFrom(HeapIndex* ix, int at) {
-    for (int run = at / kSummaryRun; run * kSummaryRun < ix->freeCount; ++run) {
-        int end = std::min(ix->freeCount, (run + 1) * kSummaryRun);
-        uint32_t most = 0;
-        for (int i = run * kSummaryRun; i < end; ++i) {
-            most = std::max(most, ix->sizes[i]);
-        }
-        ix->largest[run] = most;
-    }
-}
-
-void SummariseRun(HeapIndex* ix, int at) {
-    int run = at / kSummaryRun;
+uint32_t LargestOfRun(const HeapIndex* ix, int run) {
     int end = std::min(ix->freeCount, (run + 1) * kSummaryRun);
     uint32_t most = 0;
     for (int i = run * kSummaryRun; i < end; ++i) {
         most = std::max(most, ix->sizes[i]);
     }
-    ix->largest[run] = most;
+    return most;
 }
 
+// The note of a run is never below its largest chunk, but may lie above it after the chunk shrank or
+// left the run; a search that finds the note too high sets it right.
+
 // the place of the highest (or lowest) free chunk of at least size bytes; kNoEntry for none
-int FreeFit(const HeapIndex* ix, uint32_t size, bool lowest) {
+int FreeFit(HeapIndex* ix, uint32_t size, bool lowest) {
     int runs = (ix->freeCount + kSummaryRun - 1) / kSummaryRun;
     for (int r = 0; r < runs; ++r) {
         int run = lowest ? r : runs - 1 - r;
@@ -154,6 +147,7 @@ int FreeFit(const HeapIndex* ix, uint32_t size, bool lowest) {
                 return at;
             }
         }
+        ix->largest[run] = LargestOfRun(ix, run);
     }
     return kNoEntry;
 }
@@ -161,15 +155,10 @@ int FreeFit(const HeapIndex* ix, uint32_t size, bool lowest) {
 // the chunk at place at changed its start or size in place
 void FreeChanged(const memHeap* heap, int at, const memChunk_tag* c) {
     HeapIndex* ix = heap->index;
-    bool grew = c->size >= ix->sizes[at];
     ix->starts[at] = c->start;
     ix->sizes[at] = c->size;
-    if (grew) {
-        uint32_t& most = ix->largest[at / kSummaryRun];
-        most = std::max(most, c->size);
-    } else {
-        SummariseRun(ix, at);
-    }
+    uint32_t& note = ix->largest[at / kSummaryRun];
+    note = std::max(note, c->size);
 }
 
 void FreeInsert(const memHeap* heap, int at, const memChunk_tag* c) {
@@ -181,8 +170,15 @@ void FreeInsert(const memHeap* heap, int at, const memChunk_tag* c) {
     ix->starts[at] = c->start;
     ix->sizes[at] = c->size;
     ix->chunks[at] = int32_t(c - heap->table);
-    ++ix->freeCount;
-    SummariseFrom(ix, at);
+    int n = ++ix->freeCount;
+    // each later run took in the last chunk of the run before it; a run just begun keeps an old note,
+    // which is too high at worst
+    uint32_t& own = ix->largest[at / kSummaryRun];
+    own = std::max(own, c->size);
+    for (int first = (at / kSummaryRun + 1) * kSummaryRun; first < n; first += kSummaryRun) {
+        uint32_t& note = ix->largest[first / kSummaryRun];
+        note = std::max(note, ix->sizes[first]);
+    }
 }
 
 void FreeErase(const memHeap* heap, int at) {
@@ -190,8 +186,12 @@ void FreeErase(const memHeap* heap, int at) {
     std::copy(ix->starts + at + 1, ix->starts + ix->freeCount, ix->starts + at);
     std::copy(ix->sizes + at + 1, ix->sizes + ix->freeCount, ix->sizes + at);
     std::copy(ix->chunks + at + 1, ix->chunks + ix->freeCount, ix->chunks + at);
-    --ix->freeCount;
-    SummariseFrom(ix, at);
+    int n = --ix->freeCount;
+    // each run from the chunk's own took in the first chunk of the run after it
+    for (int last = (at / kSummaryRun + 1) * kSummaryRun - 1; last < n; last += kSummaryRun) {
+        uint32_t& note = ix->largest[last / kSummaryRun];
+        note = std::max(note, ix->sizes[last]);
+    }
 }
 
 uint32_t HomeBucket(const HeapIndex* ix, const uint8_t* start) {
