@@ -139,13 +139,21 @@ int FreeFit(HeapIndex* ix, uint32_t size, bool lowest) {
         if (ix->largest[run] < size) {
             continue;
         }
+        // the whole run is looked at, the last fitting place taken in the direction of the search
         int begin = run * kSummaryRun;
         int end = std::min(ix->freeCount, begin + kSummaryRun);
-        for (int i = 0; i < end - begin; ++i) {
-            int at = lowest ? begin + i : end - 1 - i;
-            if (ix->sizes[at] >= size) {
-                return at;
+        int found = kNoEntry;
+        if (lowest) {
+            for (int at = end - 1; at >= begin; --at) {
+                found = ix->sizes[at] >= size ? at : found;
             }
+        } else {
+            for (int at = begin; at < end; ++at) {
+                found = ix->sizes[at] >= size ? at : found;
+            }
+        }
+        if (found != kNoEntry) {
+            return found;
         }
         ix->largest[run] = LargestOfRun(ix, run);
     }
@@ -460,15 +468,26 @@ void FinishNeighbourWalk(Walk walk, const uint8_t* p, memChunk_tag* c, RestorePl
 
 void DecideMerges(const memHeap* heap, uint8_t* p, uint32_t size, RestorePlan* plan) {
     uint8_t* end = p + size;
-    memChunk_tag* above = plan->above;
-    memChunk_tag* below = plan->below;
+    // the index holds the same starts and sizes as the chunks, closer at hand
+    const HeapIndex* ix = heap->index;
+    const uint8_t* aboveStart = nullptr;
+    const uint8_t* aboveEnd = nullptr;
+    const uint8_t* belowStart = nullptr;
+    const uint8_t* belowEnd = nullptr;
+    if (plan->above) {
+        aboveStart = ix ? ix->starts[plan->at] : plan->above->start;
+        aboveEnd = aboveStart + (ix ? ix->sizes[plan->at] : plan->above->size);
+    }
+    if (plan->below) {
+        belowStart = ix ? ix->starts[plan->at - 1] : plan->below->start;
+        belowEnd = belowStart + (ix ? ix->sizes[plan->at - 1] : plan->below->size);
+    }
     plan->mergeAbove = false;
     plan->mergeBelow = false;
-    if (above && above->start == end && MayMerge(heap, p, above->start + above->size)) {
+    if (plan->above && aboveStart == end && MayMerge(heap, p, aboveEnd)) {
         plan->mergeAbove = true;
-        plan->mergeBelow = below && below->start + below->size == p &&
-                           MayMerge(heap, below->start, above->start + above->size);
-    } else if (below && below->start + below->size == p && MayMerge(heap, below->start, end)) {
+        plan->mergeBelow = plan->below && belowEnd == p && MayMerge(heap, belowStart, aboveEnd);
+    } else if (plan->below && belowEnd == p && MayMerge(heap, belowStart, end)) {
         plan->mergeBelow = true;
     }
 }
