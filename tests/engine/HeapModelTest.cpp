@@ -285,6 +285,7 @@ TEST_F(HeapModel, RandomCallsMatchTheListWalkingHeap) {
     const Scenario scenarios[] = {
         {"plenty of descriptors", 256u << 10, 512, 0, 6000},
         {"few descriptors, often out of them", 32u << 10, 24, 0, 6000},
+        {"a handful of descriptors", 4u << 10, 5, 0, 6000},
         {"a chunk limit", 64u << 10, 400, 4096, 6000},
         {"more descriptors than the index holds", 256u << 10, kIndexNodes + 8, 0, 1500},
     };
