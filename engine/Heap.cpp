@@ -73,8 +73,8 @@ bool IsRegistered(const memHeap* heap) {
 //
 // The free chunks are kept as the free list is, in address order, in arrays: their starts, their sizes
 // and their descriptors. Each run of kSummaryRun of them has a note of its largest size, so that a
-// search looks into only the runs that may hold what it seeks. The used blocks are
-// found by their start address in twice as many buckets as descriptors: open addressing, linear probing.
+// search looks into only the runs that may hold what it seeks. The used blocks are found by their start
+// address in twice as many buckets as descriptors: open addressing, linear probing.
 constexpr int32_t kNoEntry = -1;
 constexpr int kSummaryRun = 16;
 

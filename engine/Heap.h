@@ -34,8 +34,8 @@ struct memHeap {
     int mode;                 // kHeapModeNormal or kHeapModeTemporary
     uint8_t* rangeStart;      // the managed range, less a table carved from its top; a free finds the
     uint8_t* rangeEnd;        // heap that owns an address by it, and the chunk limit counts from the start
-    HeapIndex* index;         // search trees over the free and used lists, kept beside the heap in a fixed
-                              // pool; null when the pool cannot hold them, and the lists are then walked
+    HeapIndex* index;         // what the free and used lists are searched by, in fixed pools beside the
+                              // heaps; null when the pools cannot hold it, and the lists are then walked
 };
 
 // Heap budgets that were sized for the console's 4-byte pointers are multiplied by this on the host.
