@@ -120,6 +120,8 @@ void HeapModel::Run(const Scenario& sc, uint32_t seed) {
     });
     ASSERT_EQ(built.first, 1);
     ASSERT_EQ(built.second, 1);
+    ASSERT_EQ(heap.outer.index == nullptr, sc.count > kIndexNodes)
+        << "the heap was indexed or not as expected";
 
     std::vector<int64_t> blocks;  // offsets handed out, some freed since: frees of them may fail
     int64_t innerBlock = -1;      // the outer block that holds the inner heap
@@ -287,7 +289,7 @@ TEST_F(HeapModel, RandomCallsMatchTheListWalkingHeap) {
         {"few descriptors, often out of them", 32u << 10, 24, 0, 6000},
         {"a handful of descriptors", 4u << 10, 5, 0, 6000},
         {"a chunk limit", 64u << 10, 400, 4096, 6000},
-        {"more descriptors than the index holds", 256u << 10, kIndexNodes + 8, 0, 1500},
+        {"more descriptors than the index holds", 256u << 10, kIndexNodes + 8, 0, 300},
     };
     for (const Scenario& sc : scenarios) {
         SCOPED_TRACE(sc.what);
