@@ -1,9 +1,10 @@
 // The heap against the list-walking model it replaced: the same calls on two equal buffers give the
 // same results, addresses, lists and counts after every step.
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Heap.h"
