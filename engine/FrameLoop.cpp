@@ -7,7 +7,6 @@
 #include "engine/Render.h"
 #include "engine/RenderLocal.h"
 #include "engine/Screen.h"
-#include "engine/ServiceStandIns.h"
 #include "engine/Sound.h"
 #include "engine/Streaming.h"
 #include "platform/os/OS.h"

@@ -1,6 +1,7 @@
 // engine/Heap.cpp: the game's heaps and the two arena heaps made at start-up.
 #include "engine/Heap.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/os/OS.h"
@@ -66,6 +67,254 @@ bool IsRegistered(const memHeap* heap) {
     return false;
 }
 
+// The heap's index. The lists stay the heap's state; the index only answers the searches the walks
+// used to make, and each change to the lists makes the same change to it. It lives beside the heap in
+// fixed pools: every descriptor of an indexed heap has one place in each run of the pools.
+//
+// The free chunks are kept as the free list is, in address order, in arrays: their starts, their sizes
+// and their descriptors. Each run of kSummaryRun of them has a note of its largest size, so that a
+// search looks into only the runs that may hold what it seeks. The used blocks are found by their start
+// address in twice as many buckets as descriptors: open addressing, linear probing.
+constexpr int32_t kNoEntry = -1;
+constexpr int kSummaryRun = 16;
+
+}  // namespace
+
+struct HeapIndex {
+    memHeap* heap;  // null when the record is not in use
+    int first;      // the heap's place in the pools
+    int count;
+    int freeCount;
+    const uint8_t** starts;  // the free chunks, lowest address first
+    uint32_t* sizes;
+    int32_t* chunks;    // their descriptors' places in the table
+    uint32_t* largest;  // the largest size of each run of kSummaryRun free chunks
+    int32_t* buckets;   // the used blocks by start address: descriptor places, kNoEntry for empty
+    uint32_t bucketCount;
+};
+
+namespace {
+
+const uint8_t* startPool[kIndexNodes];
+uint32_t sizePool[kIndexNodes];
+int32_t chunkPool[kIndexNodes];
+uint32_t largestPool[kIndexNodes];
+int32_t bucketPool[2 * kIndexNodes];
+HeapIndex indexes[kMaxHeaps];
+
+// the place of the first free chunk that starts at or above p: the run first, by the starts of the runs,
+// then the place in it; each count is taken without branching on the data
+int FreeCeiling(const HeapIndex* ix, const uint8_t* p) {
+    int n = ix->freeCount;
+    int run = 0;
+    for (int at = kSummaryRun; at < n; at += kSummaryRun) {
+        run += int(ix->starts[at] < p);
+    }
+    int begin = run * kSummaryRun;
+    int end = std::min(n, begin + kSummaryRun);
+    int at = begin;
+    for (int i = begin; i < end; ++i) {
+        at += int(ix->starts[i] < p);
+    }
+    return at;
+}
+
+uint32_t LargestOfRun(const HeapIndex* ix, int run) {
+    int end = std::min(ix->freeCount, (run + 1) * kSummaryRun);
+    uint32_t most = 0;
+    for (int i = run * kSummaryRun; i < end; ++i) {
+        most = std::max(most, ix->sizes[i]);
+    }
+    return most;
+}
+
+// The note of a run is never below its largest chunk, but may lie above it after the chunk shrank or
+// left the run; a search that finds the note too high sets it right.
+
+// the place of the highest (or lowest) free chunk of at least size bytes; kNoEntry for none
+int FreeFit(HeapIndex* ix, uint32_t size, bool lowest) {
+    int runs = (ix->freeCount + kSummaryRun - 1) / kSummaryRun;
+    for (int r = 0; r < runs; ++r) {
+        int run = lowest ? r : runs - 1 - r;
+        if (ix->largest[run] < size) {
+            continue;
+        }
+        // the whole run is looked at, the last fitting place taken in the direction of the search
+        int begin = run * kSummaryRun;
+        int end = std::min(ix->freeCount, begin + kSummaryRun);
+        int found = kNoEntry;
+        if (lowest) {
+            for (int at = end - 1; at >= begin; --at) {
+                found = ix->sizes[at] >= size ? at : found;
+            }
+        } else {
+            for (int at = begin; at < end; ++at) {
+                found = ix->sizes[at] >= size ? at : found;
+            }
+        }
+        if (found != kNoEntry) {
+            return found;
+        }
+        ix->largest[run] = LargestOfRun(ix, run);
+    }
+    return kNoEntry;
+}
+
+// the chunk at place at changed its start or size in place
+void FreeChanged(const memHeap* heap, int at, const memChunk_tag* c) {
+    HeapIndex* ix = heap->index;
+    ix->starts[at] = c->start;
+    ix->sizes[at] = c->size;
+    uint32_t& note = ix->largest[at / kSummaryRun];
+    note = std::max(note, c->size);
+}
+
+void FreeInsert(const memHeap* heap, int at, const memChunk_tag* c) {
+    HeapIndex* ix = heap->index;
+    int after = ix->freeCount - at;
+    std::copy_backward(ix->starts + at, ix->starts + at + after, ix->starts + at + after + 1);
+    std::copy_backward(ix->sizes + at, ix->sizes + at + after, ix->sizes + at + after + 1);
+    std::copy_backward(ix->chunks + at, ix->chunks + at + after, ix->chunks + at + after + 1);
+    ix->starts[at] = c->start;
+    ix->sizes[at] = c->size;
+    ix->chunks[at] = int32_t(c - heap->table);
+    int n = ++ix->freeCount;
+    // each later run took in the last chunk of the run before it; a run just begun keeps an old note,
+    // which is too high at worst
+    uint32_t& own = ix->largest[at / kSummaryRun];
+    own = std::max(own, c->size);
+    for (int first = (at / kSummaryRun + 1) * kSummaryRun; first < n; first += kSummaryRun) {
+        uint32_t& note = ix->largest[first / kSummaryRun];
+        note = std::max(note, ix->sizes[first]);
+    }
+}
+
+void FreeErase(const memHeap* heap, int at) {
+    HeapIndex* ix = heap->index;
+    std::copy(ix->starts + at + 1, ix->starts + ix->freeCount, ix->starts + at);
+    std::copy(ix->sizes + at + 1, ix->sizes + ix->freeCount, ix->sizes + at);
+    std::copy(ix->chunks + at + 1, ix->chunks + ix->freeCount, ix->chunks + at);
+    int n = --ix->freeCount;
+    // each run from the chunk's own took in the first chunk of the run after it
+    for (int last = (at / kSummaryRun + 1) * kSummaryRun - 1; last < n; last += kSummaryRun) {
+        uint32_t& note = ix->largest[last / kSummaryRun];
+        note = std::max(note, ix->sizes[last]);
+    }
+}
+
+uint32_t HomeBucket(const HeapIndex* ix, const uint8_t* start) {
+    uint32_t h = uint32_t((uint64_t(Addr(start)) * 0x9E3779B97F4A7C15ull) >> 32);
+    return uint32_t((uint64_t(h) * ix->bucketCount) >> 32);
+}
+
+uint32_t NextBucket(const HeapIndex* ix, uint32_t b) {
+    return b + 1 == ix->bucketCount ? 0 : b + 1;
+}
+
+// the used block that starts at p
+memChunk_tag* FindUsedStart(const memHeap* heap, const uint8_t* p) {
+    const HeapIndex* ix = heap->index;
+    for (uint32_t b = HomeBucket(ix, p);; b = NextBucket(ix, b)) {
+        int32_t at = ix->buckets[b];
+        if (at == kNoEntry) {
+            return nullptr;
+        }
+        if (heap->table[at].start == p) {
+            return &heap->table[at];
+        }
+    }
+}
+
+// at most one bucket in two is taken, so a probe always meets an empty one
+void AddUsed(const memHeap* heap, const memChunk_tag* c) {
+    const HeapIndex* ix = heap->index;
+    uint32_t b = HomeBucket(ix, c->start);
+    while (ix->buckets[b] != kNoEntry) {
+        b = NextBucket(ix, b);
+    }
+    ix->buckets[b] = int32_t(c - heap->table);
+}
+
+// empties the block's bucket and moves later blocks of its run back, so that no probe stops short
+void DropUsed(const memHeap* heap, const memChunk_tag* c) {
+    const HeapIndex* ix = heap->index;
+    int32_t id = int32_t(c - heap->table);
+    uint32_t hole = HomeBucket(ix, c->start);
+    while (ix->buckets[hole] != id) {
+        hole = NextBucket(ix, hole);
+    }
+    for (uint32_t b = NextBucket(ix, hole); ix->buckets[b] != kNoEntry; b = NextBucket(ix, b)) {
+        uint32_t home = HomeBucket(ix, heap->table[ix->buckets[b]].start);
+        // the block may fill the hole when its home does not lie cyclically in (hole, b]
+        bool homeBetween = hole <= b ? hole < home && home <= b : hole < home || home <= b;
+        if (!homeBetween) {
+            ix->buckets[hole] = ix->buckets[b];
+            hole = b;
+        }
+    }
+    ix->buckets[hole] = kNoEntry;
+}
+
+void ReleaseIndex(memHeap* heap) {
+    for (HeapIndex& ix : indexes) {
+        if (ix.heap == heap) {
+            ix.heap = nullptr;
+        }
+    }
+    heap->index = nullptr;
+}
+
+// gives the heap the lowest place in the pools that holds count descriptors, and fills it from the
+// initial free chunks; without room the heap goes unindexed
+void AcquireIndex(memHeap* heap, int count) {
+    ReleaseIndex(heap);
+    HeapIndex* record = nullptr;
+    for (HeapIndex& ix : indexes) {
+        if (!ix.heap) {
+            record = &ix;
+            break;
+        }
+    }
+    if (!record || count > kIndexNodes) {
+        return;
+    }
+    auto isClear = [](int first, int count) {
+        for (const HeapIndex& ix : indexes) {
+            if (ix.heap && first < ix.first + ix.count && ix.first < first + count) {
+                return false;
+            }
+        }
+        return first + count <= kIndexNodes;
+    };
+    int first = 0;
+    bool found = isClear(0, count);
+    for (const HeapIndex& ix : indexes) {
+        int after = ix.first + ix.count;
+        if (ix.heap && (!found || after < first) && isClear(after, count)) {
+            first = after;
+            found = true;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    *record = HeapIndex{heap,
+                        first,
+                        count,
+                        0,
+                        &startPool[first],
+                        &sizePool[first],
+                        &chunkPool[first],
+                        &largestPool[first],
+                        &bucketPool[2 * first],
+                        2 * uint32_t(count)};
+    std::fill(record->buckets, record->buckets + record->bucketCount, kNoEntry);
+    heap->index = record;
+    for (const memChunk_tag* c = heap->freeHead; c; c = c->next) {
+        FreeInsert(heap, record->freeCount, c);
+    }
+}
+
 // false when the size is so large that rounding it up would wrap
 bool RoundSize(const memHeap* heap, uint32_t size, uint32_t* rounded) {
     uint32_t mask = uint32_t(heap->alignment) - 1;
@@ -113,8 +362,16 @@ void UnlinkUsed(memHeap* heap, memChunk_tag* c) {
     (c->next ? c->next->previous : heap->usedTail) = c->previous;
 }
 
-// the first fitting chunk: from the top in normal mode, from the bottom in temporary mode
-memChunk_tag* FindFreeChunk(const memHeap* heap, uint32_t size) {
+// the first fitting chunk: from the top in normal mode, from the bottom in temporary mode; in *at its
+// place in the index, when the heap has one
+memChunk_tag* FindFreeChunk(const memHeap* heap, uint32_t size, int* at = nullptr) {
+    if (heap->index) {
+        int found = FreeFit(heap->index, size, heap->mode == kHeapModeTemporary);
+        if (at) {
+            *at = found;
+        }
+        return found == kNoEntry ? nullptr : &heap->table[heap->index->chunks[found]];
+    }
     if (heap->mode == kHeapModeTemporary) {
         memChunk_tag* c = heap->freeHead;
         while (c && c->size < size) {
@@ -131,6 +388,14 @@ memChunk_tag* FindFreeChunk(const memHeap* heap, uint32_t size) {
 
 // size 0: the block that starts at p; otherwise the block that holds all of [p, p + size)
 memChunk_tag* FindUsedBlock(const memHeap* heap, const uint8_t* p, uint32_t size) {
+    if (heap->index) {
+        // used blocks never overlap, so a block that starts at p is the only one that can hold the range;
+        // a range from inside a block is rarer, and walks the list
+        memChunk_tag* c = FindUsedStart(heap, p);
+        if (c || size == 0) {
+            return c && size <= c->size ? c : nullptr;
+        }
+    }
     memChunk_tag* c = heap->usedHead;
     if (size == 0) {
         while (c && c->start != p) {
@@ -151,6 +416,7 @@ memChunk_tag* FindUsedBlock(const memHeap* heap, const uint8_t* p, uint32_t size
 struct RestorePlan {
     memChunk_tag* above;  // the first free chunk that starts at or above the range
     memChunk_tag* below;  // the free chunk before it
+    int at;               // the place of the chunk above in the index, when the heap has one
     bool mergeAbove;
     bool mergeBelow;
     bool NeedsDescriptor() const { return !mergeAbove && !mergeBelow; }
@@ -202,24 +468,47 @@ void FinishNeighbourWalk(Walk walk, const uint8_t* p, memChunk_tag* c, RestorePl
 
 void DecideMerges(const memHeap* heap, uint8_t* p, uint32_t size, RestorePlan* plan) {
     uint8_t* end = p + size;
-    memChunk_tag* above = plan->above;
-    memChunk_tag* below = plan->below;
+    // the index holds the same starts and sizes as the chunks, closer at hand
+    const HeapIndex* ix = heap->index;
+    const uint8_t* aboveStart = nullptr;
+    const uint8_t* aboveEnd = nullptr;
+    const uint8_t* belowStart = nullptr;
+    const uint8_t* belowEnd = nullptr;
+    if (plan->above) {
+        aboveStart = ix ? ix->starts[plan->at] : plan->above->start;
+        aboveEnd = aboveStart + (ix ? ix->sizes[plan->at] : plan->above->size);
+    }
+    if (plan->below) {
+        belowStart = ix ? ix->starts[plan->at - 1] : plan->below->start;
+        belowEnd = belowStart + (ix ? ix->sizes[plan->at - 1] : plan->below->size);
+    }
     plan->mergeAbove = false;
     plan->mergeBelow = false;
-    if (above && above->start == end && MayMerge(heap, p, above->start + above->size)) {
+    if (plan->above && aboveStart == end && MayMerge(heap, p, aboveEnd)) {
         plan->mergeAbove = true;
-        plan->mergeBelow = below && below->start + below->size == p &&
-                           MayMerge(heap, below->start, above->start + above->size);
-    } else if (below && below->start + below->size == p && MayMerge(heap, below->start, end)) {
+        plan->mergeBelow = plan->below && belowEnd == p && MayMerge(heap, belowStart, aboveEnd);
+    } else if (plan->below && belowEnd == p && MayMerge(heap, belowStart, end)) {
         plan->mergeBelow = true;
     }
 }
 
+// the free chunks either side of p
+void FindNeighbours(const memHeap* heap, const uint8_t* p, RestorePlan* plan) {
+    if (heap->index) {
+        const HeapIndex* ix = heap->index;
+        plan->at = FreeCeiling(ix, p);
+        plan->above = plan->at < ix->freeCount ? &heap->table[ix->chunks[plan->at]] : nullptr;
+        plan->below = plan->above ? plan->above->previous : heap->freeTail;
+        return;
+    }
+    memChunk_tag* cursor = nullptr;
+    Walk walk = StartNeighbourWalk(heap, p, plan, &cursor);
+    FinishNeighbourWalk(walk, p, cursor, plan);
+}
+
 RestorePlan PlanRestore(const memHeap* heap, uint8_t* p, uint32_t size) {
     RestorePlan plan;
-    memChunk_tag* cursor = nullptr;
-    Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
-    FinishNeighbourWalk(walk, p, cursor, &plan);
+    FindNeighbours(heap, p, &plan);
     DecideMerges(heap, p, size, &plan);
     return plan;
 }
@@ -227,6 +516,13 @@ RestorePlan PlanRestore(const memHeap* heap, uint8_t* p, uint32_t size) {
 // a whole-block free: the used list is searched for the block starting at p and the free list for p's
 // neighbours side by side, since neither walk waits on the other
 memChunk_tag* FindBlockAndNeighbours(const memHeap* heap, const uint8_t* p, RestorePlan* plan) {
+    if (heap->index) {
+        memChunk_tag* block = FindUsedBlock(heap, p, 0);
+        if (block) {
+            FindNeighbours(heap, p, plan);
+        }
+        return block;
+    }
     memChunk_tag* cursor = nullptr;
     Walk walk = StartNeighbourWalk(heap, p, plan, &cursor);
     memChunk_tag* u = heap->usedHead;
@@ -259,11 +555,20 @@ void ApplyRestore(memHeap* heap, const RestorePlan& plan, uint8_t* p, uint32_t s
         grown->size += size;
         if (plan.mergeBelow) {
             plan.below->size += grown->size;
+            if (heap->index) {
+                FreeErase(heap, plan.at);
+                FreeChanged(heap, plan.at - 1, plan.below);
+            }
             UnlinkFree(heap, grown);
             PutSpare(heap, grown);
+        } else if (heap->index) {
+            FreeChanged(heap, plan.at, grown);
         }
     } else if (plan.mergeBelow) {
         plan.below->size += size;
+        if (heap->index) {
+            FreeChanged(heap, plan.at - 1, plan.below);
+        }
     } else {
         memChunk_tag* d = TakeSpare(heap);
         d->start = p;
@@ -272,6 +577,9 @@ void ApplyRestore(memHeap* heap, const RestorePlan& plan, uint8_t* p, uint32_t s
         d->next = plan.above;
         (plan.below ? plan.below->next : heap->freeHead) = d;
         (plan.above ? plan.above->previous : heap->freeTail) = d;
+        if (heap->index) {
+            FreeInsert(heap, plan.at, d);
+        }
     }
     heap->bytesInUse -= size;
 }
@@ -297,6 +605,9 @@ int FreeFromBlock(memHeap* heap, memChunk_tag* block, uint8_t* p, uint32_t size,
     DecideMerges(heap, p, size, &plan);
     if (atFront && atBack) {
         // the block's own descriptor becomes spare first, so the range always finds one
+        if (heap->index) {
+            DropUsed(heap, block);
+        }
         UnlinkUsed(heap, block);
         PutSpare(heap, block);
         ApplyRestore(heap, plan, p, size);
@@ -308,8 +619,14 @@ int FreeFromBlock(memHeap* heap, memChunk_tag* block, uint8_t* p, uint32_t size,
         return 0;
     }
     if (atFront) {
+        if (heap->index) {
+            DropUsed(heap, block);
+        }
         block->start += size;
         block->size -= size;
+        if (heap->index) {
+            AddUsed(heap, block);
+        }
     } else if (atBack) {
         block->size -= size;
     } else {
@@ -321,6 +638,9 @@ int FreeFromBlock(memHeap* heap, memChunk_tag* block, uint8_t* p, uint32_t size,
         (block->next ? block->next->previous : heap->usedTail) = upper;
         block->next = upper;
         block->size = uint32_t(p - blockStart);
+        if (heap->index) {
+            AddUsed(heap, upper);
+        }
     }
     ApplyRestore(heap, plan, p, size);
     return 1;
@@ -349,9 +669,7 @@ int FreeInOwningHeap(void* address, uint32_t size, bool reportOtherHeap) {
         } else {
             block = FindUsedBlock(heap, p, rounded);
             if (block) {
-                memChunk_tag* cursor = nullptr;
-                Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
-                FinishNeighbourWalk(walk, p, cursor, &plan);
+                FindNeighbours(heap, p, &plan);
             }
         }
         if (!block) {
@@ -442,6 +760,7 @@ int InitMemoryHeap(memHeap* heap, void* start, void* end, int count, uint16_t al
     heap->chunkLimit = chunkLimit;
     heap->mode = kHeapModeNormal;
     Register(heap);
+    AcquireIndex(heap, count);
     if (!theHeap) {
         theHeap = heap;
     }
@@ -457,6 +776,7 @@ int DisposeMemoryHeap(memHeap* heap) {
         return 0;
     }
     Unregister(heap);
+    ReleaseIndex(heap);
     heap->table = nullptr;
     heap->spare = nullptr;
     heap->freeHead = nullptr;
@@ -505,7 +825,8 @@ int AllocateMemory(void** out, int size) {
     if (size < 0 || !heap || !heap->table || !RoundSize(heap, uint32_t(size), &rounded)) {
         return 0;
     }
-    memChunk_tag* chunk = FindFreeChunk(heap, rounded);
+    int at = kNoEntry;
+    memChunk_tag* chunk = FindFreeChunk(heap, rounded, &at);
     if (!chunk) {
         return 0;
     }
@@ -513,6 +834,7 @@ int AllocateMemory(void** out, int size) {
         OSReport("Heap: no spare descriptor, allocation of %u bytes refused\n", rounded);
         return 0;
     }
+    bool usedUp = chunk->size == rounded;
     uint8_t* block;
     if (heap->mode == kHeapModeTemporary) {
         block = chunk->start;
@@ -521,7 +843,10 @@ int AllocateMemory(void** out, int size) {
         block = chunk->start + chunk->size - rounded;
     }
     chunk->size -= rounded;
-    if (chunk->size == 0) {
+    if (heap->index) {
+        usedUp ? FreeErase(heap, at) : FreeChanged(heap, at, chunk);
+    }
+    if (usedUp) {
         UnlinkFree(heap, chunk);
         PutSpare(heap, chunk);
     }
@@ -532,6 +857,9 @@ int AllocateMemory(void** out, int size) {
     d->next = heap->usedHead;
     (heap->usedHead ? heap->usedHead->previous : heap->usedTail) = d;
     heap->usedHead = d;
+    if (heap->index) {
+        AddUsed(heap, d);
+    }
     heap->bytesInUse += rounded;
     heap->bytesAllocated += rounded;
     *out = block;

@@ -17,6 +17,8 @@ static_assert(sizeof(memChunk_tag) == 32, "a descriptor takes 32 bytes of its ta
 constexpr int kHeapModeTemporary = 1;
 constexpr int kHeapModeNormal = 2;
 
+struct HeapIndex;
+
 struct memHeap {
     memChunk_tag* table;     // the descriptor table; null when the heap is not initialised
     memChunk_tag* spare;     // descriptors not in use
@@ -32,6 +34,8 @@ struct memHeap {
     int mode;                 // kHeapModeNormal or kHeapModeTemporary
     uint8_t* rangeStart;      // the managed range, less a table carved from its top; a free finds the
     uint8_t* rangeEnd;        // heap that owns an address by it, and the chunk limit counts from the start
+    HeapIndex* index;         // what the free and used lists are searched by, in fixed pools beside the
+                              // heaps; null when the pools cannot hold it, and the lists are then walked
 };
 
 // Heap budgets that were sized for the console's 4-byte pointers are multiplied by this on the host.
@@ -48,8 +52,10 @@ extern int endian;        // 1 once the arena heaps exist: all data is big-endia
 // range into chunks of at most that many bytes, counted from the range start. 1 on success; 0 when the
 // table cannot be had, the range is empty after carving it, the descriptors cannot hold the initial
 // chunks, the alignment is not a power of two, or kMaxHeaps heaps already exist (a borrowed table is
-// then given back). A heap stays registered until it is disposed.
+// then given back). A heap stays registered until it is disposed. The searches of up to kIndexNodes
+// descriptors over all heaps are indexed; a heap that does not fit behaves the same, only slower.
 constexpr int kMaxHeaps = 16;
+constexpr int kIndexNodes = 16384;
 int InitMemoryHeap(memHeap* heap, void* start, void* end, int count, uint16_t alignment, uint32_t chunkLimit,
                    int tableInRange);
 // Gives a borrowed table back to the heap that lent it, clears the heap and drops it from the registry.

@@ -4,7 +4,7 @@
 #include "engine/FrameStep.h"
 #include "engine/Heap.h"
 #include "engine/RenderLocal.h"
-#include "engine/ServiceStandIns.h"
+#include "engine/Skeleton.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"

@@ -1,8 +1,5 @@
-// engine/ResourceFixups.cpp: the fix-up dispatch by type, the fix-ups of the archive's own types,
-// and the stand-ins of the handlers that come with later subsystems.
+// engine/ResourceFixups.cpp: the fix-up dispatch by type and the fix-ups of the archive's own types.
 #include "engine/ResourceFixups.h"
-
-#include <cstring>
 
 #include "engine/formats/DI_archive.h"
 #include "engine/formats/DI_level.h"
@@ -60,18 +57,6 @@ Fixup FixupOf(int type) {
         return Fixup::Accept;
     }
     return Fixup::Refuse;
-}
-
-// a skeletal animation: the word at byte 16 points at byte 20
-int InitializeSkeletalAnimation(void* data, uint32_t size) {
-    if (size < 20) {
-        return 0;
-    }
-    uint8_t* p = static_cast<uint8_t*>(data);
-    ArenaPtr<uint8_t> slot;
-    slot.Set(p + 20);
-    std::memcpy(p + 16, &slot, sizeof slot);
-    return 1;
 }
 
 }  // namespace
@@ -132,14 +117,5 @@ int DI_InitializeLevel(void* level, uint32_t size) {
         at = next;
     }
     header->index.Set(index);
-    return 1;
-}
-
-// stand-ins until the models and object animations bring their own
-
-int GC_InitializeModel(void*, uint32_t) {
-    return 1;
-}
-int InitializeObjectAnimation(void*, uint32_t) {
     return 1;
 }

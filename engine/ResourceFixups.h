@@ -10,14 +10,16 @@ int InitializeResourceData(void* data, int type, uint32_t size);
 // A level (type 0x2A): its entry index and item pointers. 0 when its counts run past size.
 int DI_InitializeLevel(void* level, uint32_t size);
 
-// The handlers of the types whose records come with their own subsystems; until each subsystem brings
-// its own, the stand-in here accepts the resource unchanged.
-int InitializeFontInfoResource(void* data, uint32_t size);  // 0x18
-int GC_InitializeBitmap(void* data, uint32_t size);         // 0x26, 0x49
-int GC_InitializePalette(void* data, uint32_t size);        // 0x27, 0x4A
-int GC_InitializeModel(void* data, uint32_t size);          // 0x28, 0x4B
-int InitializeSoundResource(void* data, uint32_t size);     // 0x4C
-int InitializeObjectAnimation(void* data, uint32_t size);   // 0x56
+// The handlers of the types whose records come with their own subsystems: bitmaps and palettes in
+// Screen.cpp, font information in TextOutput.cpp, models in Model.cpp, animations and object
+// animations in Skeleton.cpp, sounds in Sound.cpp.
+int InitializeSkeletalAnimation(void* data, uint32_t size);  // 0x07
+int InitializeFontInfoResource(void* data, uint32_t size);   // 0x18
+int GC_InitializeBitmap(void* data, uint32_t size);          // 0x26, 0x49
+int GC_InitializePalette(void* data, uint32_t size);         // 0x27, 0x4A
+int GC_InitializeModel(void* data, uint32_t size);           // 0x28, 0x4B
+int InitializeSoundResource(void* data, uint32_t size);      // 0x4C
+int InitializeObjectAnimation(void* data, uint32_t size);    // 0x56
 
 // Streamed sounds (0x29) keep only their headers in memory: the packed path copies the first outSize
 // bytes of the stored data. 1 / 0.

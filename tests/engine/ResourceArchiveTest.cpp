@@ -423,7 +423,7 @@ TEST(ResourceFixups, AcceptsAndRefusesByType) {
     for (const auto& c : cases) {
         std::memset(data, 0, sizeof data);
         // the handlers that read a header refuse a resource with no room for it
-        const bool readsHeader = c.type == 0x07 || c.type == 0x18 || c.type == 0x26 || c.type == 0x4C;
+        const bool readsHeader = c.type == 0x07 || c.type == 0x18 || c.type == 0x26 || c.type == 0x4C || c.type == 0x56;
         EXPECT_EQ(InitializeResourceData(data, c.type, 0), readsHeader ? 0 : c.result)
             << "type 0x" << std::hex << c.type << " with no room";
     }

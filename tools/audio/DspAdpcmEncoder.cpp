@@ -54,9 +54,10 @@ int32_t Decode(int32_t code, int scale, const int16_t* c, int32_t h1, int32_t h2
     return Clamp16((v + 1024) >> 11);
 }
 
-// Encodes one frame with a pair and scale; returns the squared error and fills codes and outputs.
+// Encodes one frame with a pair and scale; returns the squared error and fills codes and outputs. It
+// gives up, returning at least bound, once the error reaches a bound that is already beaten.
 double TryFrame(const int16_t* x, int n, const int16_t* c, int scale, int32_t h1, int32_t h2,
-                int32_t codes[kFrameSamples], int32_t outs[kFrameSamples]) {
+                int32_t codes[kFrameSamples], int32_t outs[kFrameSamples], double bound) {
     double err = 0;
     for (int i = 0; i < kFrameSamples; ++i) {
         int32_t target = i < n ? x[i] : 0;
@@ -70,6 +71,9 @@ double TryFrame(const int16_t* x, int n, const int16_t* c, int scale, int32_t h1
         if (i < n) {
             double d = double(v) - target;
             err += d * d;
+            if (bound >= 0 && err >= bound) {
+                return err;
+            }
         }
         h2 = h1;
         h1 = v;
@@ -124,7 +128,7 @@ DspAdpcm EncodeDspAdpcm(const int16_t* pcm, size_t count) {
         for (int p = 0; p < 8; ++p) {
             for (int s = 0; s <= 12; ++s) {
                 int32_t codes[kFrameSamples], outs[kFrameSamples];
-                double e = TryFrame(x, n, pairs[p], s, h1, h2, codes, outs);
+                double e = TryFrame(x, n, pairs[p], s, h1, h2, codes, outs, best);
                 if (best < 0 || e < best) {
                     best = e;
                     bestPair = p;

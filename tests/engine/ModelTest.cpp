@@ -1,0 +1,144 @@
+// The model fix-up: addresses, filler, bones and what it refuses.
+#include <gtest/gtest.h>
+
+#include "engine/Model.h"
+#include "engine/ResourceArchive.h"
+#include "platform/types/BigEndian.h"
+#include "tests/engine/ModelFixture.h"
+#include "tools/model/ModelWriter.h"
+
+namespace {
+
+using namespace modelwriter;
+
+// a triangle on two bones with normals, and two empty children
+SubModel SmallModel() {
+    SubModel m;
+    for (int i = 0; i < 3; ++i) {
+        Vertex v;
+        v.position = {float(i), 0, 0};
+        v.normal = {0, 0, 1};
+        v.skin = {{uint8_t(i == 2 ? 1 : 0), 1.0f}};
+        m.vertices.push_back(v);
+    }
+    m.materials.push_back({0, {{0, 1, 2}}});
+    m.bones = {{-1, {0, 0, 0}, 0}, {0, {1, 0, 0}, 1}};
+    m.normals = true;
+    SubModel empty;
+    empty.normals = false;
+    m.children = {empty, empty};
+    return m;
+}
+
+TEST_F(ModelTest, FixUpSetsEveryAddressAtItsOffset) {
+    std::vector<uint8_t> bytes = WriteModel(SmallModel());
+    ASSERT_EQ(bytes.size(), 0x420u) << "the writer's layout changed";
+    auto* m = Load<GC_model_tag>(bytes);
+    ASSERT_EQ(GC_InitializeModelBuffer(m, reinterpret_cast<uint8_t*>(m) + bytes.size()), 1)
+        << host::ReportCaptured();
+    auto at = [m](const void* p) {
+        return reinterpret_cast<const uint8_t*>(p) - reinterpret_cast<const uint8_t*>(m);
+    };
+    // a 12-byte display list padded to 32, three positions, no colours, three normals, three skin
+    // records, three texture coordinates, one material, then the bone block of two bones
+    EXPECT_EQ(at(m->displayList.Get()), 0xE0);
+    EXPECT_EQ(at(m->positions.Get()), 0x100);
+    EXPECT_EQ(at(m->colors.Get()), 0x124);
+    EXPECT_EQ(at(m->normals.Get()), 0x124);
+    EXPECT_EQ(at(m->skin.Get()), 0x148);
+    EXPECT_EQ(at(m->texCoords.Get()), 0x178);
+    EXPECT_EQ(at(m->materials.Get()), 0x190);
+    EXPECT_EQ(at(m->materials[0].displayList.Get()), 0xE0);
+    EXPECT_EQ(m->materials[0].bitmap.Get(), nullptr);
+    const GC_boneBlock_tag* block = m->bones.Get();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(at(block), 0x1A4);
+    EXPECT_EQ(at(block->plainIndex.Get()), 0x1B4);
+    EXPECT_EQ(at(block->mirrorIndex.Get()), 0x1BC);
+    EXPECT_EQ(at(block->root.Get()), 0x1C4);
+    EXPECT_EQ(at(block->root->firstChild.Get()), 0x1E4) << "the second bone is the root's child";
+    EXPECT_EQ(block->root->nextSibling.Get(), nullptr);
+    EXPECT_EQ(uint32_t(block->plainIndex[1]), 4u) << "index entries count 2-byte units";
+    // the data ends at 0x204: filler to 0x220; an empty child's header is already aligned, so a
+    // full 32 bytes follow it
+    ASSERT_NE(m->firstChild.Get(), nullptr);
+    EXPECT_EQ(at(m->firstChild.Get()), 0x220);
+    EXPECT_EQ(at(m->firstChild->nextSibling.Get()), 0x320);
+    EXPECT_EQ(m->firstChild->nextSibling->nextSibling.Get(), nullptr) << "the last child ends the chain";
+    EXPECT_EQ(m->nextSibling.Get(), nullptr);
+}
+
+// a bone block of three bones where the root has two children
+TEST_F(ModelTest, BonesLinkInDepthFirstOrder) {
+    SubModel m = SmallModel();
+    m.children.clear();
+    m.bones = {{-1, {0, 0, 0}, 0}, {0, {1, 0, 0}, 2}, {0, {-1, 0, 0}, 1}};
+    std::vector<uint8_t> bytes = WriteModel(m);
+    auto* model = Load<GC_model_tag>(bytes);
+    ASSERT_EQ(GC_InitializeModelBuffer(model, reinterpret_cast<uint8_t*>(model) + bytes.size()), 1);
+    const GC_bone_tag* root = model->bones->root.Get();
+    ASSERT_EQ(root->firstChild.Get(), root + 1);
+    EXPECT_EQ(root->firstChild->nextSibling.Get(), root + 2);
+    EXPECT_EQ(root[2].nextSibling.Get(), nullptr);
+    EXPECT_EQ(uint32_t(model->bones->mirrorIndex[1]), 8u) << "the left bone reads the right one's keys";
+}
+
+TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
+    const std::vector<uint8_t> good = WriteModel(SmallModel());
+    auto poke = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
+        WriteBE32(b.data() + at, v);
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t size;
+    } cases[] = {
+        {"one byte short", good, good.size() - 1},
+        {"shorter than a header", good, 100},
+        {"a position count past the end", poke(good, 0x10, 0x10000000), good.size()},
+        {"a material's list past its block", poke(good, 0x190 + 8, 16), good.size()},
+        {"sixty-one bones", poke(good, 0x1A4, 61), good.size()},
+        {"a bone with more children than bones", poke(good, 0x1C4 + 16, 2), good.size()},
+        {"a bone left outside the tree", poke(good, 0x1C4 + 16, 0), good.size()},
+        {"a key index between key slots", poke(good, 0x1B4 + 4, 2), good.size()},
+        {"a key index past sixty keys", poke(good, 0x1B4 + 4, 4 * 60), good.size()},
+        {"a skin record naming a third bone", poke(good, 0x148 + 16, 0x02FFFF00), good.size()},
+        {"normals fewer than positions", poke(good, 0x20, 2), good.size()},
+        {"a child count past the end", poke(good, 0x38, 3), good.size()},
+        {"a display-list block that leaves the arrays unaligned", poke(good, 0x08, 30), good.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* m = Load<GC_model_tag>(c.bytes);
+        EXPECT_EQ(GC_InitializeModelBuffer(m, reinterpret_cast<uint8_t*>(m) + c.size), 0);
+        FreeManagedMemory(m, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelTest, MaterialBitmapsComeFromTheResourceTable) {
+    ASSERT_EQ(InitResources(16), 1);
+    SubModel m = SmallModel();
+    m.children.resize(1);
+    m.children[0].materials.push_back({0, {}});
+    m.materials[0].bitmapId = 5;
+    std::vector<uint8_t> bytes = WriteModel(m);
+    auto* missing = Load<GC_model_tag>(bytes);
+    EXPECT_EQ(GC_InitializeModel(missing, uint32_t(bytes.size())), 0) << "bitmap 5 is not loaded";
+    EXPECT_NE(host::ReportCaptured().find("material bitmap 0/5 not loaded"), std::string::npos);
+
+    void* bitmap = nullptr;
+    ASSERT_EQ(AllocateMemory(&bitmap, 96), 1);
+    resourceHeaders[5].data.Set(static_cast<uint8_t*>(bitmap));
+    auto* model = Load<GC_model_tag>(bytes);
+    ASSERT_EQ(GC_InitializeModel(model, uint32_t(bytes.size())), 1);
+    EXPECT_EQ(static_cast<void*>(model->materials[0].bitmap.Get()), bitmap);
+    EXPECT_EQ(model->firstChild->materials[0].bitmap.Get(), nullptr) << "id 0 has no bitmap and is accepted";
+    ResetResources();
+}
+
+}  // namespace
