@@ -2,6 +2,7 @@
 #include "game/GameLoop.h"
 
 #include "devtools/TestMode.h"
+#include "engine/Camera.h"
 #include "engine/FrameStep.h"
 #include "engine/Heap.h"
 #include "engine/Input.h"
@@ -155,11 +156,18 @@ int UpdateGameLogic() {
 }
 
 int DrawGameViewport() {
+    ComposeCameraXform();
+    if (!SetXform(cameraXform)) {
+        return 0;
+    }
+    if (!RenderEnableZBuffer()) {
+        return 0;
+    }
     return ChangeLightSet(1);
 }
 
 int DrawGameScreen() {
-    if (!RenderStartScreen()) {
+    if (!RenderStartScreen() || !SetCameraParameters(1.0f, 1.0f, 1.0f, 5000.0f)) {
         return 0;
     }
     ChangeLightSet(1);
@@ -183,6 +191,9 @@ int DrawGameScreen() {
 namespace {
 
 int GameLoopSetup() {
+    if (!InitCamera(1.0f, 5000.0f)) {
+        return 0;
+    }
     if (!InitTestMode()) {
         return 0;
     }

@@ -1,6 +1,7 @@
 // game/Startup.cpp: start-up and shut-down.
 #include "game/Startup.h"
 
+#include "engine/Camera.h"
 #include "engine/FileMgr.h"
 #include "engine/FileSystem.h"
 #include "engine/FrameStep.h"
@@ -11,6 +12,7 @@
 #include "engine/ResourceArchive.h"
 #include "engine/RomFont.h"
 #include "engine/Screen.h"
+#include "engine/Skeleton.h"
 #include "engine/Sound.h"
 #include "engine/Streaming.h"
 #include "engine/TextOutput.h"
@@ -215,7 +217,8 @@ int GameMain() {
     OSSetResetCallback(ResetCallback);
     OSReport("test\n");
     OSReport("test2\n");
-    if (!step("InitTrigTables", InitTrigTables()) || !step("InitRandomNumbers", InitRandomNumbers())) {
+    if (!step("InitTrigTables", InitTrigTables()) || !step("InitRandomNumbers", InitRandomNumbers()) ||
+        !step("InitSkinningBuffers", InitSkinningBuffers(0x100000))) {
         return 0;
     }
 

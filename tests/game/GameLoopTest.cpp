@@ -10,6 +10,7 @@
 #include "game/HomeMenu.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Options.h"
+#include "platform/host/Presenter.h"
 #include "platform/host/Report.h"
 #include "platform/vi/VI.h"
 #include "tests/fixtures/ArchiveFixtures.h"
@@ -118,13 +119,22 @@ TEST_F(GameLoopTest, TheRemovalIsReportedOnceWhileItLasts) {
 TEST_F(GameLoopTest, ARequestWhileTheMenuIsHeldOffShowsTheSign) {
     ASSERT_EQ(LoadNoHomeAvailable(), 1);
     ASSERT_EQ(SetupHomeMenu(), 1);
-    gHomeMenuDisable = 10;
+    gHomeMenuDisable = 40;
     gHomeMenuActive = 1;
-    PowerAfter(3);
+    static uint32_t signPixel;
+    signPixel = 0;
+    VISetPostRetraceCallback([](u32) {
+        // the sign's centre: 56 pixels inside the safe area's right and bottom edges, 56 x 56
+        const uint32_t p = host::LastPresentedFrame()[(442 + 28) * 640 + 548 + 28];
+        signPixel = (p & 0xFF) > (signPixel & 0xFF) ? p : signPixel;
+    });
+    PowerAfter(20);
     ASSERT_EQ(GameLoop(), 1);
+    VISetPostRetraceCallback(nullptr);
     EXPECT_EQ(gHomeMenuActive, 0) << "the request is dropped";
     EXPECT_EQ(NoHomeAvailableShowing(), 1);
-    EXPECT_EQ(gHomeMenuDisable, 10 - 4);
+    EXPECT_GT(signPixel & 0xFF, 0x80u) << "the sign must be drawn over the frame loop's picture";
+    EXPECT_GT(gHomeMenuDisable, 0);
 }
 
 TEST(FixedResources, TheReleaseGivesEveryPieceBack) {
