@@ -74,6 +74,18 @@ void Quad(const Box& b, GXColor c) {
     GXEnd();
 }
 
+// corners clockwise on the screen, as the quads: the faces the renderer keeps with culling on
+void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, GXColor c) {
+    GXBegin(GX_TRIANGLES, GX_VTXFMT4, 3);
+    GXPosition3f32(x0, y0, kZ);
+    GXColor4u8(c.r, c.g, c.b, c.a);
+    GXPosition3f32(x1, y1, kZ);
+    GXColor4u8(c.r, c.g, c.b, c.a);
+    GXPosition3f32(x2, y2, kZ);
+    GXColor4u8(c.r, c.g, c.b, c.a);
+    GXEnd();
+}
+
 // a label centred on (x, y), each letter pixel a square of size units
 void Label(const char* text, float x, float y, float size, GXColor c) {
     int n = int(std::strlen(text));
@@ -164,11 +176,12 @@ void HBMDraw() {
         Label(b.label, (b.box.left + b.box.right) / 2, (b.box.top + b.box.bottom) / 2, 3.0f,
               {30, 30, 50, 255});
     }
-    // the pointer: a small arrow head of three quads
-    float x = menu.pointerX, y = menu.pointerY;
-    Quad({x - 2, y + 2, x + 14, y - 4}, {255, 255, 255, 255});
-    Quad({x - 2, y + 2, x + 4, y - 14}, {255, 255, 255, 255});
-    Quad({x + 2, y - 2, x + 12, y - 12}, {255, 255, 255, 255});
+    // the pointer: an arrow with its tip on the pointed place, outlined so that it shows on white
+    const float x = menu.pointerX, y = menu.pointerY;
+    Triangle(x - 3, y + 4, x + 20, y - 20, x - 3, y - 27, {20, 24, 40, 255});
+    Triangle(x, y, x + 15, y - 17, x, y - 22, {255, 255, 255, 255});
+    Quad({x + 3, y - 14, x + 9, y - 30}, {20, 24, 40, 255});
+    Quad({x + 4, y - 15, x + 8, y - 28}, {255, 255, 255, 255});
 }
 
 int HBMGetSelectBtnNum() {
