@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/formats/DI_archive.h"
+#include "engine/formats/GC_movie.h"
 #include "tools/convert/SampleFonts.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
@@ -25,7 +27,8 @@ namespace {
 constexpr int16_t kTypeSubtitles = 0x0C;
 constexpr int16_t kTypeDialogue = 0x0D;
 constexpr int16_t kTypeMovie = 0x11;
-constexpr int kPictureFormat = 5;  // RGB5A3
+constexpr int kPictureFormat = 6;  // RGBA8
+constexpr int kBannerFormat = 5;   // RGB5A3: the save banner needs 2 bytes a pixel
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,16 +81,19 @@ rez::ResourceData EmptyDialogue() {
 
 // a subtitle table for the five languages without rows
 rez::ResourceData EmptySubtitles() {
-    std::vector<uint8_t> t(4 + 7 * 4 + 4 + 8, 0);
-    PutBE32(t, 0, 5);
-    for (uint32_t l = 0; l < 7; ++l) {
-        PutBE32(t, 4 + 4 * l, l < 5 ? l : 0);
+    GC_subtitleTable table{};
+    table.languageCount = 5;
+    for (u32 l = 0; l < 5; ++l) {
+        table.languages[l] = l;
     }
-    return {kTypeSubtitles, t, false};
+    table.rowCount = 0;
+    std::vector<uint8_t> bytes(sizeof table);
+    std::memcpy(bytes.data(), &table, sizeof table);
+    return {kTypeSubtitles, bytes, false};
 }
 
-rez::ResourceData Picture(const Canvas& canvas) {
-    return {kResourceTypeBitmap, BitmapResource(canvas, kPictureFormat), true};
+rez::ResourceData Picture(const Canvas& canvas, int format = kPictureFormat) {
+    return {kResourceTypeBitmap, BitmapResource(canvas, format), true};
 }
 
 rez::ResourceData Placeholder(int w, int h, Color c, int index) {
@@ -166,7 +172,7 @@ rez::ResourceData HomeSign() {
 rez::ResourceData Banner() {
     Canvas c(192, 64, {40, 70, 120, 255});
     c.Text("Brindlemoor", 26, 96, 14, 190, {255, 240, 200, 255});
-    return Picture(c);
+    return Picture(c, kBannerFormat);
 }
 
 std::vector<rez::ResourceData> BannerIcons() {
@@ -174,7 +180,7 @@ std::vector<rez::ResourceData> BannerIcons() {
     for (int i = 0; i < 3; ++i) {
         Canvas c(48, 48, {40, 70, 120, 255});
         c.FillCircle(24, 26, 14 + 2 * i, {200, 150, 90, 255});
-        icons.push_back(Picture(c));
+        icons.push_back(Picture(c, kBannerFormat));
     }
     return icons;
 }
