@@ -55,7 +55,7 @@ TEST(OSPanicDeathTest, EndsTheProgramWithItsMessage) {
                 "OSPanic: Home.cpp:12: invalid TV format");
 }
 
-class HomeMenuTest : public ConsoleTest {
+class HostHomeMenu : public ConsoleTest {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -79,7 +79,7 @@ protected:
     HBMDataInfo info{};
 };
 
-TEST_F(HomeMenuTest, AOnAButtonChoosesIt) {
+TEST_F(HostHomeMenu, AOnAButtonChoosesIt) {
     const struct {
         const char* what;
         int button;
@@ -96,14 +96,14 @@ TEST_F(HomeMenuTest, AOnAButtonChoosesIt) {
     }
 }
 
-TEST_F(HomeMenuTest, AAwayFromTheButtonsKeepsItOpenAndHomeClosesIt) {
+TEST_F(HostHomeMenu, AAwayFromTheButtonsKeepsItOpenAndHomeClosesIt) {
     EXPECT_EQ(Frame(20, 500, KPAD_BUTTON_A), HBM_SELECT_NULL);
     EXPECT_TRUE(host::HomeMenuOpen());
     EXPECT_EQ(Frame(20, 500, KPAD_BUTTON_HOME), HBM_SELECT_CLOSE);
     EXPECT_EQ(HBMGetSelectBtnNum(), HBM_SELECT_CLOSE);
 }
 
-TEST_F(HomeMenuTest, NoRemoteKeepsItOpen) {
+TEST_F(HostHomeMenu, NoRemoteKeepsItOpen) {
     HBMControllerData none{};
     EXPECT_EQ(HBMCalc(&none), HBM_SELECT_NULL);
     EXPECT_TRUE(host::HomeMenuOpen());
