@@ -12,5 +12,5 @@ void OSPanic(const char* file, int line, const char* format, ...) {
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fflush(stderr);
-    std::_Exit(3);
+    std::_Exit(70);
 }

@@ -51,7 +51,7 @@ TEST(RomFont, GlyphsOfTheCodePageLieOnTheSheetWithInk) {
 }
 
 TEST(OSPanicDeathTest, EndsTheProgramWithItsMessage) {
-    EXPECT_EXIT(OSPanic("Home.cpp", 12, "invalid TV format\n"), ::testing::ExitedWithCode(3),
+    EXPECT_EXIT(OSPanic("Home.cpp", 12, "invalid TV format\n"), ::testing::ExitedWithCode(70),
                 "OSPanic: Home.cpp:12: invalid TV format");
 }
 
