@@ -2,6 +2,6 @@
 #pragma once
 
 // Prints "OSPanic: file:line: message" on stderr, whether or not the debug output is on, and ends the
-// program with exit status 3. Never returns.
+// program with exit status 70. Never returns.
 [[noreturn]] void OSPanic(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
