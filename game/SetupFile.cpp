@@ -6,6 +6,7 @@
 #include "engine/Heap.h"
 #include "engine/Screen.h"
 #include "engine/Tokenizer.h"
+#include "game/GameFlow.h"
 #include "game/GameLoop.h"
 #include "game/TextReaders.h"
 
@@ -221,6 +222,8 @@ int ParseSettings(const SCRIPTED_SETTING* table, int count, char** cursor) {
 }
 
 int ParseSetupFile() {
+    gTestVolume = 100;
+    InitOptions();
     activeMode = -1;
     char* text = nullptr;
     if (!LoadSetupFile(11, "Dev/SetupFile.txt", &text)) {
