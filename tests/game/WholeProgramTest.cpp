@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include "platform/host/Png.h"
+#include "tests/fixtures/Golden.h"
 
 namespace {
 
@@ -98,17 +99,7 @@ double DifferentPixels(const std::string& shot, const std::string& golden) {
     if (!host::ReadPng(shot, &a, &aw, &ah) || !host::ReadPng(golden, &b, &bw, &bh) || aw != bw || ah != bh) {
         return 1.0;
     }
-    size_t differ = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        for (int c = 0; c < 3; ++c) {
-            const int d = int((a[i] >> (8 * c)) & 255) - int((b[i] >> (8 * c)) & 255);
-            if (d > 12 || d < -12) {
-                ++differ;
-                break;
-            }
-        }
-    }
-    return double(differ) / double(a.size());
+    return double(fixtures::ComparePixels(a.data(), b.data(), a.size(), 12).pixels) / double(a.size());
 }
 
 TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
