@@ -926,12 +926,12 @@ int ClipPolygon(ClipVertex* poly, int n, ClipVertex* scratch) {
     return n;
 }
 
+// the seven plane tests at once, without a branch per plane
 bool Inside(const ClipVertex& v) {
-    for (int p = 0; p < kPlanes; ++p) {
-        if (PlaneDist(v, p) < 0)
-            return false;
-    }
-    return true;
+    const float* c = v.clip;
+    float g = kGuard * c[3];
+    return !(c[2] + c[3] < 0) & !(-c[2] < 0) & !(c[0] + g < 0) & !(g - c[0] < 0) & !(c[1] + g < 0) &
+           !(g - c[1] < 0) & !(c[3] - 1e-6f < 0);
 }
 
 bool Finite(const ClipVertex& v) {
