@@ -626,6 +626,8 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         float d = su.dadx[i] * 65536.0f;
         dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
     }
+    // modulating by flat white leaves the colour as it is and only weighs the alpha
+    const bool white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
     for (int x = xl; x <= xr; ++x, ++idx) {
@@ -654,6 +656,8 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
             v = AddWrap(v, dv);
             if constexpr (K == kReplace) {
                 src = t;
+            } else if (Flat && white) {
+                src = (t & 0xFFFFFFu) | u32(Mul8(int(t >> 24), c[3])) << 24;
             } else {
                 int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
                 int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
