@@ -554,7 +554,7 @@ template <Kind K, bool Bilinear, bool Flat, bool Persp>
 void SpanAffine(const Setup& su, int y, int xl, int xr) {
     float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
     float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
-    int idx = y * kW + xl;
+    const int first = y * kW + xl;
     int n = xr - xl;
     const Sampler& sm = ctx.samplers[0];
     int tw = 1, th = 1;
@@ -630,47 +630,87 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     const bool white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
-    for (int x = xl; x <= xr; ++x, ++idx) {
-        u32 src;
-        if constexpr (K == kPassColor) {
-            src = Flat ? Pack(c[0], c[1], c[2], c[3])
-                       : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16), Clamp8(c[3] >> 16));
-        } else {
-            if constexpr (Persp) {
-                if (((x - xl) % kChunk) == 0) {
-                    chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+    auto inside = [](int i) { return i; };
+    // the pixel stage: any state, then the common cases with the state held in locals
+    auto output = [&](int i, float zv, u32 src) { Output(i, ctx.zCompare ? DepthOf(zv) : 0, src); };
+    const bool* alphaPass = ctx.alphaPass;
+    const u32 mask = ctx.writeMask;
+    const bool blendAlpha = ctx.blend == kBlendAlpha;
+    auto blendWrite = [&](int i, u32 src) {
+        if (!alphaPass[src >> 24])
+            return;
+        u32* cp = colorBuffer + i;
+        u32 dst = *cp;
+        u32 o = blendAlpha && src < 0xFF000000u ? Lerp4(dst, src, (src >> 24) + (src >> 31)) : src;
+        *cp = (dst & ~mask) | (o & mask);
+    };
+    // without a depth test (2D)
+    auto output2D = [&](int i, float, u32 src) { blendWrite(i, src); };
+    auto run = [&](auto wrapU, auto wrapV, auto out) __attribute__((always_inline)) {
+        for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
+            u32 src;
+            if constexpr (K == kPassColor) {
+                src = Flat ? Pack(c[0], c[1], c[2], c[3])
+                           : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16),
+                                  Clamp8(c[3] >> 16));
+            } else {
+                if constexpr (Persp) {
+                    if (((x - xl) % kChunk) == 0) {
+                        chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+                    }
+                }
+                u32 t;
+                if constexpr (Bilinear) {
+                    int x0 = wrapU(u >> 16), x1 = wrapU((u >> 16) + 1);
+                    int y0 = wrapV(v >> 16), y1 = wrapV((v >> 16) + 1);
+                    const u32* r0 = texels + y0 * tw;
+                    const u32* r1 = texels + y1 * tw;
+                    u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
+                    t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
+                } else {
+                    t = texels[wrapV(v >> 16) * tw + wrapU(u >> 16)];
+                }
+                u = AddWrap(u, du);
+                v = AddWrap(v, dv);
+                if constexpr (K == kReplace) {
+                    src = t;
+                } else if (Flat && white) {
+                    src = (t & 0xFFFFFFu) | u32(Mul8(int(t >> 24), c[3])) << 24;
+                } else {
+                    int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
+                    int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
+                    src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g),
+                               Mul8(int((t >> 16) & 255), b), Mul8(int(t >> 24), al));
                 }
             }
-            u32 t;
-            if constexpr (Bilinear) {
-                int x0 = wrapS(u >> 16), x1 = wrapS((u >> 16) + 1);
-                int y0 = wrapT(v >> 16), y1 = wrapT((v >> 16) + 1);
-                const u32* r0 = texels + y0 * tw;
-                const u32* r1 = texels + y1 * tw;
-                u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
-                t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
-            } else {
-                t = texels[wrapT(v >> 16) * tw + wrapS(u >> 16)];
-            }
-            u = AddWrap(u, du);
-            v = AddWrap(v, dv);
-            if constexpr (K == kReplace) {
-                src = t;
-            } else if (Flat && white) {
-                src = (t & 0xFFFFFFu) | u32(Mul8(int(t >> 24), c[3])) << 24;
-            } else {
-                int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
-                int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
-                src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
-                           Mul8(int(t >> 24), al));
+            out(idx, z, src);
+            z += su.dzdx;
+            if constexpr (!Flat) {
+                for (int i = 0; i < 4; ++i)
+                    c[i] = AddWrap(c[i], dc[i]);
             }
         }
-        Output(idx, ctx.zCompare ? DepthOf(z) : 0, src);
-        z += su.dzdx;
-        if constexpr (!Flat) {
-            for (int i = 0; i < 4; ++i)
-                c[i] = AddWrap(c[i], dc[i]);
-        }
+    };
+    bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
+    bool plain = !ctx.zCompare && simpleBlend;
+    // an affine span whose texels all lie inside the texture needs no wrapping
+    bool inRange = false;
+    if constexpr (K != kPassColor && !Persp) {
+        long long ue = u + (long long)du * n, ve = v + (long long)dv * n;
+        int extra = Bilinear ? 1 : 0;
+        inRange = std::min<long long>(u, ue) >= 0 && std::min<long long>(v, ve) >= 0 &&
+                  (std::max<long long>(u, ue) >> 16) + extra < tw &&
+                  (std::max<long long>(v, ve) >> 16) + extra < th;
+    }
+    // (perspective spans keep one loop: more copies of it cost them more than they save)
+    if (Persp) {
+        run(wrapS, wrapT, output);
+    } else if (plain && inRange) {
+        run(inside, inside, output2D);
+    } else if (plain) {
+        run(wrapS, wrapT, output2D);
+    } else {
+        run(wrapS, wrapT, output);
     }
 }
 
