@@ -109,11 +109,12 @@ __attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br,
     const __m128i zero = _mm_setzero_si128();
     __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(tr) << 32 | tl)), zero);
     __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(br) << 32 | bl)), zero);
-    __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fv))),
-                                                _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fv)))),
-                                  8);
-    __m128i weights = _mm_set_epi16(short(fu), short(fu), short(fu), short(fu), short(256 - fu),
-                                    short(256 - fu), short(256 - fu), short(256 - fu));
+    // the weights as broadcasts and differences: cheaper than building them lane by lane
+    const __m128i k256 = _mm_set1_epi16(256);
+    __m128i wv = _mm_set1_epi16(short(fv)), wu = _mm_set1_epi16(short(fu));
+    __m128i down = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(k256, wv)), _mm_mullo_epi16(bottom, wv)), 8);
+    __m128i weights = _mm_unpacklo_epi64(_mm_sub_epi16(k256, wu), wu);
     __m128i m = _mm_mullo_epi16(down, weights);
     __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
