@@ -68,6 +68,23 @@ inline u32 Pack(int r, int g, int b, int a) {
     return u32(r) | u32(g) << 8 | u32(b) << 16 | u32(a) << 24;
 }
 
+#if defined(__SSE2__)
+// colours in 16.16 fixed point as 16-bit lanes, each clamped to 0..255 as Clamp8 does
+inline __m128i ColorLanes(__m128i c) {
+    __m128i v = _mm_srai_epi32(c, 16);
+    v = _mm_packs_epi32(v, v);
+    return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+}
+
+// a texel times a colour (16-bit lanes), channel by channel in the same steps as Mul8
+inline u32 Modulate(u32 t, __m128i color) {
+    __m128i f = _mm_add_epi16(color, _mm_srli_epi16(color, 7));
+    __m128i tv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128());
+    __m128i m = _mm_srli_epi16(_mm_mullo_epi16(tv, f), 8);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+}
+#endif
+
 inline int FloorI(float f) {
     // out-of-range and undefined coordinates land on the far edge instead of overflowing
     if (!(f > -1e9f))
@@ -629,6 +646,12 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     }
     // modulating by flat white leaves the colour as it is and only weighs the alpha
     const bool white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
+#if defined(__SSE2__)
+    // the colour in vector lanes for modulating, stepped there too when it is not flat
+    __m128i cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
+                      : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+    const __m128i dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
+#endif
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
     auto inside = [](int i) { return i; };
@@ -678,10 +701,14 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                 } else if (Flat && white) {
                     src = (t & 0xFFFFFFu) | u32(Mul8(int(t >> 24), c[3])) << 24;
                 } else {
+#if defined(__SSE2__)
+                    src = Modulate(t, Flat ? cv : ColorLanes(cv));
+#else
                     int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
                     int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
                     src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g),
                                Mul8(int((t >> 16) & 255), b), Mul8(int(t >> 24), al));
+#endif
                 }
             }
             out(idx, z, src);
@@ -689,6 +716,9 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
             if constexpr (!Flat) {
                 for (int i = 0; i < 4; ++i)
                     c[i] = AddWrap(c[i], dc[i]);
+#if defined(__SSE2__)
+                cv = _mm_add_epi32(cv, dcv);
+#endif
             }
         }
     };
