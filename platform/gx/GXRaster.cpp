@@ -6,6 +6,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXLocal.h"
@@ -777,15 +778,15 @@ SpanFn PickSpan(bool persp, bool bilinear) {
 }
 
 // a bilinear fetch that lands on texel centres at every pixel equals a nearest fetch
-bool TexelAligned(const Setup& su, const ScreenVertex* v) {
+bool TexelAligned(const Setup& su, const ScreenVertex* const* v) {
     const Sampler& sm = ctx.samplers[0];
     float tw = float(sm.tex->width[0]), th = float(sm.tex->height[0]);
-    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    float minX = v[0]->x, maxX = v[0]->x, minY = v[0]->y, maxY = v[0]->y;
     for (int i = 1; i < 3; ++i) {
-        minX = v[i].x < minX ? v[i].x : minX;
-        maxX = v[i].x > maxX ? v[i].x : maxX;
-        minY = v[i].y < minY ? v[i].y : minY;
-        maxY = v[i].y > maxY ? v[i].y : maxY;
+        minX = v[i]->x < minX ? v[i]->x : minX;
+        maxX = v[i]->x > maxX ? v[i]->x : maxX;
+        minY = v[i]->y < minY ? v[i]->y : minY;
+        maxY = v[i]->y > maxY ? v[i]->y : maxY;
     }
     float ext = (maxX - minX) + (maxY - minY) + 2.0f;
     const float eps = 1.0f / 1024.0f;
@@ -806,9 +807,10 @@ inline long long Round16(float v) {
     return (long long)(d + (d >= 0 ? 0.5 : -0.5));
 }
 
-void RasterTriangle(const ScreenVertex* v) {
+void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const ScreenVertex& vc) {
+    const ScreenVertex* v[3] = {&va, &vb, &vc};
     const State& s = St();
-    float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+    float area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
     if (area == 0.0f || !std::isfinite(area))
         return;
     // front faces turn clockwise on screen
@@ -818,10 +820,10 @@ void RasterTriangle(const ScreenVertex* v) {
         return;
     if (s.cullMode == GX_CULL_FRONT && area > 0)
         return;
-    const ScreenVertex* p[3] = {&v[0], &v[1], &v[2]};
+    const ScreenVertex* p[3] = {v[0], v[1], v[2]};
     if (area < 0) {
-        p[1] = &v[2];
-        p[2] = &v[1];
+        p[1] = v[2];
+        p[2] = v[1];
         area = -area;
     }
     long long X[3], Y[3];
@@ -1014,7 +1016,24 @@ bool Finite(const ClipVertex& v) {
            std::isfinite(v.clip[3]);
 }
 
+// the vertices of the primitive being drawn, taken to the screen once for all the triangles that
+// share them; those outside the guard band or undefined are clipped triangle by triangle
+struct ScreenCache {
+    const ClipVertex* first = nullptr;
+    u32 count = 0;
+    std::vector<ScreenVertex> screen;
+    std::vector<u8> inside;
+} cache;
+
 void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (cache.count) {
+        size_t ia = size_t(&a - cache.first), ib = size_t(&b - cache.first), ic = size_t(&c - cache.first);
+        if (ia < cache.count && ib < cache.count && ic < cache.count && cache.inside[ia] &&
+            cache.inside[ib] && cache.inside[ic]) {
+            RasterTriangle(cache.screen[ia], cache.screen[ib], cache.screen[ic]);
+            return;
+        }
+    }
     if (!Finite(a) || !Finite(b) || !Finite(c))
         return;
     if (Inside(a) && Inside(b) && Inside(c)) {
@@ -1022,7 +1041,7 @@ void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
         ToScreen(a, s[0]);
         ToScreen(b, s[1]);
         ToScreen(c, s[2]);
-        RasterTriangle(s);
+        RasterTriangle(s[0], s[1], s[2]);
         return;
     }
     ClipVertex poly[3 + kPlanes + 2], scratch[3 + kPlanes + 2];
@@ -1035,10 +1054,8 @@ void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
     ScreenVertex s[3 + kPlanes + 2];
     for (int i = 0; i < n; ++i)
         ToScreen(poly[i], s[i]);
-    for (int i = 1; i + 1 < n; ++i) {
-        ScreenVertex t[3] = {s[0], s[i], s[i + 1]};
-        RasterTriangle(t);
-    }
+    for (int i = 1; i + 1 < n; ++i)
+        RasterTriangle(s[0], s[i], s[i + 1]);
 }
 
 // one shaded pixel of a line or point, attributes given directly
@@ -1154,6 +1171,23 @@ void PrepareRaster() {
 
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     PrepareTriangle(a, b, c);
+}
+
+void BeginTriangles(const ClipVertex* v, u32 count) {
+    cache.first = v;
+    cache.count = count;
+    cache.screen.resize(count);
+    cache.inside.resize(count);
+    for (u32 i = 0; i < count; ++i) {
+        cache.inside[i] = Finite(v[i]) && Inside(v[i]);
+        if (cache.inside[i])
+            ToScreen(v[i], cache.screen[i]);
+    }
+}
+
+void EndTriangles() {
+    cache.first = nullptr;
+    cache.count = 0;
 }
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {

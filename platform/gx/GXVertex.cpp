@@ -378,7 +378,13 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
         TransformVertex(s, v, clipVerts[i]);
     }
     PrepareRaster();
+    bool triangles = primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
+                     primitive == GX_TRIANGLEFAN;
+    if (triangles)
+        BeginTriangles(clipVerts.data(), count);
     Assemble(primitive, clipVerts.data(), count);
+    if (triangles)
+        EndTriangles();
     return u32(p - data);
 }
 
