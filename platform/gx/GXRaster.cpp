@@ -671,6 +671,7 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     };
     // without a depth test (2D)
     auto output2D = [&](int i, float, u32 src) { blendWrite(i, src); };
+    int chunkEnd = xl;  // where the next perspective chunk starts
     auto run = [&](auto wrapU, auto wrapV, auto out) __attribute__((always_inline)) {
         for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
             u32 src;
@@ -680,8 +681,9 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                                   Clamp8(c[3] >> 16));
             } else {
                 if constexpr (Persp) {
-                    if (((x - xl) % kChunk) == 0) {
+                    if (x == chunkEnd) {
                         chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+                        chunkEnd = x + kChunk;
                     }
                 }
                 u32 t;
