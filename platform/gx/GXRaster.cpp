@@ -591,6 +591,14 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     // the exact position at the start of a chunk of len pixels and the even step across it
     auto chunk = [&](int len) {
         float inv0 = 1.0f / pw;
+        if (len == 1) {
+            // a span's last single pixel takes no step
+            float u0, v0;
+            fixedAt(ps * inv0, pt * inv0, u0, v0);
+            u = int(u0);
+            v = int(v0);
+            return;
+        }
         float we = pw + su.dwdx * float(len);
         float inv1 = 1.0f / we;
         float u0, v0, u1, v1;
