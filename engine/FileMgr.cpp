@@ -6,6 +6,7 @@
 
 #include "engine/FrameWait.h"
 #include "engine/ResourceArchive.h"
+#include "engine/TextOutput.h"
 #include "engine/formats/GC_bitmap.h"
 #include "platform/nand/NAND.h"
 #include "platform/os/OS.h"
@@ -495,6 +496,9 @@ int HandleCardError(FileMgrMemoryCard* slot, int result) {
         OSReport("%s\n", name);
     } else {
         OSReport("Result: %d\n", result);
+    }
+    if (result == NAND_RESULT_INVALID) {
+        TextOutputDrawDirect(0, 0, "%s", "No valid");
     }
     if (slot) {
         slot->resultChanged = slot->lastResult != result ? 1 : 0;

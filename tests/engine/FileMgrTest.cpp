@@ -9,6 +9,7 @@
 #include "engine/FrameWait.h"
 #include "engine/Heap.h"
 #include "engine/ResourceArchive.h"
+#include "engine/TextOutput.h"
 #include "platform/host/Options.h"
 #include "platform/host/Report.h"
 #include "platform/host/Retrace.h"
@@ -497,6 +498,17 @@ TEST_F(BannerFromArchive, RefusesPicturesOfTheWrongSizeOrFormat) {
         EXPECT_EQ(Save(SaveBytes('a')), "create");
         EXPECT_FALSE(store.Read(kBanner).has_value()) << "no banner may be made of a wrong picture";
     }
+}
+
+TEST_F(BannerFromArchive, AnInvalidResultIsShownOnTheScreen) {
+    ASSERT_EQ(TextOutputInitialize(64), 1);
+    FileMgrStatus* status = nullptr;
+    FileMgrGetStatus(&status);
+    host::StartReportCapture();
+    EXPECT_EQ(HandleCardError(&status->cardArray[0], NAND_RESULT_INVALID), 1);
+    EXPECT_EQ(host::StopReportCapture(), "NAND_RESULT_INVALID\n");
+    EXPECT_STREQ(TextOutputBuffer(), "No valid") << "the invalid result draws its debug text";
+    TextOutputReset();
 }
 
 }  // namespace
