@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "engine/FrameWait.h"
+#include "engine/ResourceArchive.h"
+#include "engine/TextOutput.h"
+#include "engine/formats/GC_bitmap.h"
 #include "platform/nand/NAND.h"
 #include "platform/os/OS.h"
 
@@ -32,7 +35,46 @@ NANDFileInfo s_info;
 const unsigned short* bannerGameTitle = nullptr;
 const unsigned short* bannerComment = nullptr;
 alignas(32) NANDBanner s_bnr;
-FileMgrBannerSource bannerSource = nullptr;
+
+// a loaded bitmap resource as a banner picture; the banner's pictures take 2 bytes per pixel, so a
+// picture of another format could not fill its place
+bool BitmapPicture(RSID id, FileMgrBannerPicture* out) {
+    int type = ResourceType(id);
+    void* data = ResourceHandle(id);
+    if ((type != kResourceTypeBitmap && type != kResourceTypeBitmapAlt) || !data) {
+        return false;
+    }
+    const auto* b = static_cast<const GC_bitmap*>(data);
+    if (BitmapTileOf(b->format).bitsPerTexel != 16) {
+        OSReport("FileMgr: picture 0x%x is not of 2 bytes per pixel\n", unsigned(id));
+        return false;
+    }
+    *out = {b->pixels.Get(), b->width, b->height};
+    return true;
+}
+
+// the archive's pictures: the bitmap resource, loaded unless it is, and members 0, 1 and 2 of the
+// icon group, loaded whole unless it is; they stay loaded like any other load
+int ArchivePictures(int bannerBitmap, int iconGroup, FileMgrBannerPicture* banner,
+                    FileMgrBannerPicture icons[3]) {
+    if (!ResourceLoaded(bannerBitmap) && !ReadResource(bannerBitmap)) {
+        return 0;
+    }
+    if (!BitmapPicture(bannerBitmap, banner)) {
+        return 0;
+    }
+    if (!ResourceLoaded(iconGroup) && !LoadResourceGroup(iconGroup)) {
+        return 0;
+    }
+    for (int k = 0; k < kIconCount; ++k) {
+        if (!BitmapPicture(iconGroup << 16 | k, &icons[k])) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+FileMgrBannerSource bannerSource = ArchivePictures;
 
 void callback(s32 result, NANDCommandBlock*) {
     if (curCard) {
@@ -117,7 +159,7 @@ bool BuildBanner(int bannerBitmap, int iconGroup) {
     }
     FileMgrBannerPicture banner{};
     FileMgrBannerPicture icons[kIconCount]{};
-    if (!bannerSource || !bannerSource(bannerBitmap, iconGroup, &banner, icons)) {
+    if (!bannerSource(bannerBitmap, iconGroup, &banner, icons)) {
         OSReport("FileMgr: banner pictures %d and %d not found\n", bannerBitmap, iconGroup);
         return false;
     }
@@ -145,7 +187,7 @@ bool BuildBanner(int bannerBitmap, int iconGroup) {
 }  // namespace
 
 void FileMgrSetBannerSource(FileMgrBannerSource source) {
-    bannerSource = source;
+    bannerSource = source ? source : ArchivePictures;
 }
 
 int FileMgrInit() {
@@ -455,6 +497,9 @@ int HandleCardError(FileMgrMemoryCard* slot, int result) {
     } else {
         OSReport("Result: %d\n", result);
     }
+    if (result == NAND_RESULT_INVALID) {
+        TextOutputDrawDirect(0, 0, "%s", "No valid");
+    }
     if (slot) {
         slot->resultChanged = slot->lastResult != result ? 1 : 0;
         slot->lastResult = result;
@@ -472,5 +517,5 @@ void FileMgrReset() {
     fileProcessComplete = 0;
     bannerGameTitle = nullptr;
     bannerComment = nullptr;
-    bannerSource = nullptr;
+    bannerSource = ArchivePictures;
 }

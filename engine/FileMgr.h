@@ -28,7 +28,8 @@ struct FileMgrBannerPicture {
 // banner is written.
 using FileMgrBannerSource = int (*)(int bannerBitmap, int iconGroup, FileMgrBannerPicture* banner,
                                     FileMgrBannerPicture icons[3]);
-// Installs the function that finds the banner's pictures; without one no banner can be made.
+// Installs the function that finds the banner's pictures; null puts back the archive's own: the
+// bitmap resource and members 0, 1 and 2 of the group, loaded from the current heap unless they are.
 void FileMgrSetBannerSource(FileMgrBannerSource source);
 
 // Every call returns 1 for success and 0 for failure unless said otherwise. Every failed flash call

@@ -5,6 +5,7 @@
 
 #include "engine/FrameStep.h"
 #include "engine/FrameWait.h"
+#include "engine/RenderLocal.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 
@@ -379,8 +380,10 @@ int FileHandleErrors() {
     if (!DriveNeedsPlayer(status)) {
         return 1;
     }
-    // only the main thread shows the screen; the engine runs no other thread that reads the disc yet
-    if (!fileErrorDisplayEnabled || inFileHandleErrors) {
+    // only the main thread shows the screen: the movie's read thread waits in its own reads and
+    // passes through here too
+    bool otherThread = render::mainThread != nullptr && !render::OnMainThread();
+    if (!fileErrorDisplayEnabled || inFileHandleErrors || otherThread) {
         return 1;
     }
     inFileHandleErrors = 1;

@@ -7,6 +7,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Heap.h"
 #include "engine/ResourceFixups.h"
+#include "engine/formats/GC_sound.h"
 #include "platform/os/OS.h"
 
 resourceHeader* resourceHeaders = nullptr;
@@ -91,6 +92,11 @@ bool SizesConsistent(const resourceHeader* h) {
     return IsGroup(h) || IsPacked(h) || h->storedSize == h->unpackedSize;
 }
 
+// only a stream that holds a header can have anything playing from it
+bool HoldsStreamHeader(const resourceHeader* h) {
+    return h->type == kResourceTypeStream && h->unpackedSize >= kSoundHeaderBytes;
+}
+
 bool FitsAllocation(uint64_t size) {
     return size <= 0x7FFFFFE0u;
 }
@@ -120,7 +126,7 @@ int Unpack(int type, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t 
 
 // a loaded resource's data is dropped again after a failed load: what its fix-up started is stopped
 void Forget(resourceHeader* h) {
-    if (h->data && h->type == kResourceTypeStream) {
+    if (h->data && HoldsStreamHeader(h)) {
         DisposeSoundResource(h->data.Get());
     }
     h->data = nullptr;
@@ -315,7 +321,7 @@ int FreePiece(resourceHeader* h) {
     if (!h->data) {
         return 1;
     }
-    if (h->type == kResourceTypeStream) {
+    if (HoldsStreamHeader(h)) {
         DisposeSoundResource(h->data.Get());
     }
     int ok = FreeManagedMemory(h->data.Get(), h->unpackedSize);

@@ -16,6 +16,7 @@ enum class Fixup {
     Model,
     Level,
     Sound,
+    Stream,
     ObjectAnimation
 };
 
@@ -40,9 +41,10 @@ Fixup FixupOf(int type) {
             return Fixup::Sound;
         case 0x56:
             return Fixup::ObjectAnimation;
+        case 0x29:  // streamed sound
+            return Fixup::Stream;
         case 0x00:
         case 0x01:
-        case 0x29:  // streamed sound
         case 0x5E:
         case 0x5F:  // environment text
         case 0x64:
@@ -82,6 +84,8 @@ int InitializeResourceData(void* data, int type, uint32_t size) {
             return DI_InitializeLevel(data, size);
         case Fixup::Sound:
             return InitializeSoundResource(data, size);
+        case Fixup::Stream:
+            return InitializeStreamHeaders(data, size);
         case Fixup::ObjectAnimation:
             return InitializeObjectAnimation(data, size);
         case Fixup::Refuse:

@@ -24,5 +24,9 @@ int InitializeObjectAnimation(void* data, uint32_t size);    // 0x56
 // Streamed sounds (0x29) keep only their headers in memory: the packed path copies the first outSize
 // bytes of the stored data. 1 / 0.
 int DecompressSoundResource(const void* in, uint32_t inSize, void* out, uint32_t outSize);
+// A streamed sound's headers as loaded (0x29, also stored whole): their run-time slots cleared and a
+// stereo pair linked, since the stored words are no pointers. 1; a stream too small to hold a header
+// is left as it is.
+int InitializeStreamHeaders(void* data, uint32_t size);
 // Stops what plays from a streamed sound's headers before they are freed. 1.
 int DisposeSoundResource(void* data);

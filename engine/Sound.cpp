@@ -766,11 +766,18 @@ int DecompressSoundResource(const void* in, uint32_t inSize, void* out, uint32_t
         return 0;
     }
     std::memcpy(out, in, outSize);
-    auto* left = static_cast<GC_sound_tag*>(out);
+    return InitializeStreamHeaders(out, outSize);
+}
+
+int InitializeStreamHeaders(void* data, uint32_t size) {
+    if (!data || size < kSoundHeaderBytes) {
+        return data != nullptr;  // no header: nothing plays from it
+    }
+    auto* left = static_cast<GC_sound_tag*>(data);
     left->samples = nullptr;
     left->channel = nullptr;
     left->partner = nullptr;
-    if ((left->flags & kSoundHasSecondHeader) && outSize >= 2 * kSoundHeaderBytes) {
+    if ((left->flags & kSoundHasSecondHeader) && size >= 2 * kSoundHeaderBytes) {
         GC_sound_tag* right = left + 1;
         right->samples = nullptr;
         right->channel = nullptr;

@@ -77,6 +77,7 @@ int UpdateSoundServices();  // once a frame: retires finished channels; 0 when a
 // (0x29), and the release, which stops any voice still playing from the sound.
 int InitializeSoundResource(void* data, uint32_t size);
 int DecompressSoundResource(const void* in, uint32_t inSize, void* out, uint32_t outSize);
+int InitializeStreamHeaders(void* data, uint32_t size);
 int DisposeSoundResource(void* data);
 
 // Playing.

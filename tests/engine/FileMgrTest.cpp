@@ -1,4 +1,5 @@
 // Save storage: the save and load sequences over a flash store in a temporary folder.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,9 @@
 
 #include "engine/FileMgr.h"
 #include "engine/FrameWait.h"
+#include "engine/Heap.h"
+#include "engine/ResourceArchive.h"
+#include "engine/TextOutput.h"
 #include "platform/host/Options.h"
 #include "platform/host/Report.h"
 #include "platform/host/Retrace.h"
@@ -14,6 +18,8 @@
 #include "platform/vi/VI.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TempFlashStore.h"
+#include "tests/fixtures/TestDisc.h"
+#include "tools/rez/ArchiveWriter.h"
 
 namespace {
 
@@ -407,6 +413,102 @@ TEST_F(SaveStorage, ReportsEveryResultByName) {
         EXPECT_EQ(status->cardArray[0].lastResult, c.code);
         EXPECT_EQ(status->cardArray[0].resultChanged, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// a bitmap resource of 2 bytes per pixel (RGB5A3), every pixel byte fill
+std::vector<uint8_t> BitmapBytes(int width, int height, uint8_t fill, uint16_t format = 5) {
+    std::vector<uint8_t> b(96, 0);
+    auto put16 = [&](size_t at, int v) {
+        b[at] = uint8_t(v >> 8);
+        b[at + 1] = uint8_t(v);
+    };
+    const int bytesPerPixel = format == 5 ? 2 : 1;
+    put16(0, width);
+    put16(2, height);
+    put16(4, width * bytesPerPixel);
+    put16(6, format);
+    b.resize(96 + size_t(width) * height * bytesPerPixel, fill);
+    return b;
+}
+
+class BannerFromArchive : public SaveStorage {
+protected:
+    void SetUp() override {
+        SaveStorage::SetUp();
+        theHeap = nullptr;
+        oldHeap = nullptr;
+        ASSERT_EQ(Wii_AllocateHeap(1024, 1024), 1);
+        disc = std::make_unique<fixtures::TestDisc>();
+        ResetResources();
+        ASSERT_EQ(InitResources(1000), 1);
+        FileMgrSetBannerSource(nullptr);
+    }
+    void TearDown() override {
+        ResetResources();
+        disc.reset();
+        Wii_DisposeHeap();
+        theHeap = nullptr;
+        oldHeap = nullptr;
+        SaveStorage::TearDown();
+    }
+    void OpenArchive(std::vector<uint8_t> picture, std::vector<uint8_t> lastIcon) {
+        disc->Write("ResrcPAL.rez", rez::ArchiveWriter(200)
+                                        .Add(201, kResourceTypeBitmap, std::move(picture))
+                                        .AddGroup(202, {{kResourceTypeBitmap, BitmapBytes(48, 48, 0xC0)},
+                                                        {kResourceTypeBitmap, BitmapBytes(48, 48, 0xC1)},
+                                                        {kResourceTypeBitmap, std::move(lastIcon)}})
+                                        .Build());
+        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    }
+    std::unique_ptr<fixtures::TestDisc> disc;
+};
+
+TEST_F(BannerFromArchive, TakesThePictureAndTheIconsFromTheArchive) {
+    OpenArchive(BitmapBytes(192, 64, 0xB0), BitmapBytes(48, 48, 0xC2));
+    ASSERT_EQ(Save(SaveBytes('a')), "") << "without a source of its own the banner comes from 201 and 202";
+    auto banner = store.Read(kBanner);
+    ASSERT_TRUE(banner.has_value());
+    ASSERT_EQ(banner->size(), 0x96A0u);
+    EXPECT_EQ(std::vector<uint8_t>(banner->begin() + 0xA0, banner->begin() + 0x60A0), bannerPixels);
+    for (int k = 0; k < 3; ++k) {
+        auto at = banner->begin() + 0x60A0 + k * 0x1200;
+        EXPECT_EQ(std::vector<uint8_t>(at, at + 0x1200), iconPixels[k]) << "icon " << k;
+    }
+}
+
+TEST_F(BannerFromArchive, RefusesPicturesOfTheWrongSizeOrFormat) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> picture;
+        std::vector<uint8_t> lastIcon;
+    } cases[] = {
+        {"a picture of the wrong size", BitmapBytes(128, 64, 0xB0), BitmapBytes(48, 48, 0xC2)},
+        {"an icon of the wrong size", BitmapBytes(192, 64, 0xB0), BitmapBytes(48, 32, 0xC2)},
+        {"an icon of 1 byte per pixel", BitmapBytes(192, 64, 0xB0), BitmapBytes(48, 48, 0xC2, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetResources();
+        ASSERT_EQ(InitResources(1000), 1);
+        OpenArchive(c.picture, c.lastIcon);
+        EXPECT_EQ(Save(SaveBytes('a')), "create");
+        EXPECT_FALSE(store.Read(kBanner).has_value()) << "no banner may be made of a wrong picture";
+    }
+}
+
+TEST_F(BannerFromArchive, AnInvalidResultIsShownOnTheScreen) {
+    ASSERT_EQ(TextOutputInitialize(64), 1);
+    FileMgrStatus* status = nullptr;
+    FileMgrGetStatus(&status);
+    host::StartReportCapture();
+    EXPECT_EQ(HandleCardError(&status->cardArray[0], NAND_RESULT_INVALID), 1);
+    EXPECT_EQ(host::StopReportCapture(), "NAND_RESULT_INVALID\n");
+    EXPECT_STREQ(TextOutputBuffer(), "No valid") << "the invalid result draws its debug text";
+    TextOutputReset();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/FileSystem.h"
+#include "engine/RenderLocal.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TestDisc.h"
@@ -284,3 +286,30 @@ TEST_F(FileSystemTest, ShowsNoScreenWhileTheDisplayIsDisabled) {
 }
 
 }  // namespace
+
+struct ThreadCheck {
+    int result = -1;
+};
+void* HandleErrorsOnAnotherThread(void* arg) {
+    static_cast<ThreadCheck*>(arg)->result = FileHandleErrors();
+    return arg;
+}
+
+TEST_F(FileSystemTest, ShowsTheScreenOnlyOnTheMainThread) {
+    ScreenLog s;
+    screenLog = &s;
+    SetFileErrorScreen(&kScreen);
+    render::mainThread = OSGetCurrentThread();
+    host::ScriptDriveStatus({DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_END});
+    ThreadCheck check;
+    OSThread reader;
+    ASSERT_TRUE(OSCreateThread(&reader, HandleErrorsOnAnotherThread, &check, nullptr, 4096, 8, 0));
+    OSResumeThread(&reader);
+    OSYieldThread();
+    EXPECT_TRUE(OSJoinThread(&reader, nullptr));
+    EXPECT_EQ(check.result, 1) << "another thread goes on without the screen";
+    EXPECT_EQ(s.begins, 0) << "the disc-error screen opened on a thread other than the main one";
+    ASSERT_EQ(FileHandleErrors(), 1);
+    EXPECT_EQ(s.begins, 1) << "the main thread shows the screen";
+    render::mainThread = nullptr;
+}

@@ -6,6 +6,7 @@
 #include "engine/Heap.h"
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceFixups.h"
+#include "engine/Sound.h"
 #include "engine/formats/DI_level.h"
 #include "engine/formats/GC_sound.h"
 #include "platform/dvd/DVDHost.h"
@@ -276,6 +277,19 @@ TEST_F(ResourceArchive, StreamedSoundsLoadOnlyTheirHeaders) {
     }
 }
 
+TEST_F(ResourceArchive, AStreamStoredWholeIsFreedWhateverItsRunTimeSlotsHold) {
+    ASSERT_EQ(InitializeSoundServices(), 1);
+    // a stereo stream stored as it is: its run-time slots hold whatever the file had there
+    Bytes song = fixtures::CountingBytes(512);
+    std::memset(song.data(), 0, 4);
+    song[3] = 0x1;  // a second header follows
+    std::memset(song.data() + offsetof(GC_sound_tag, channel), 0xFF, 8);
+    ASSERT_NE(Open(rez::ArchiveWriter(10).Add(10, kResourceTypeStream, song).Build()), nullptr);
+    ASSERT_NE(ReadResource(10), nullptr);
+    EXPECT_EQ(DisposeResource(10), 1) << "the stream's stored slots must not be followed";
+    DisposeSoundServices();
+}
+
 TEST_F(ResourceArchive, QueriesRefuseInvalidIds) {
     ASSERT_NE(Open(BuildArchive(Contents{}, false)), nullptr);
     const struct {
@@ -423,7 +437,8 @@ TEST(ResourceFixups, AcceptsAndRefusesByType) {
     for (const auto& c : cases) {
         std::memset(data, 0, sizeof data);
         // the handlers that read a header refuse a resource with no room for it
-        const bool readsHeader = c.type == 0x07 || c.type == 0x18 || c.type == 0x26 || c.type == 0x4C || c.type == 0x56;
+        const bool readsHeader =
+            c.type == 0x07 || c.type == 0x18 || c.type == 0x26 || c.type == 0x4C || c.type == 0x56;
         EXPECT_EQ(InitializeResourceData(data, c.type, 0), readsHeader ? 0 : c.result)
             << "type 0x" << std::hex << c.type << " with no room";
     }
