@@ -199,9 +199,10 @@ TEST_F(SoundTest, FadesStepEachAudioFrameAndLandExactlyOnTheTarget) {
 
     c->volume = 16400;  // sixteen away from 50 %: the convention's step truncates to 0 over 200 frames
     ASSERT_EQ(SetChannelVolumeFade(c, 50, 0), 1);
+    const u32 fadeStart = VIGetRetraceCount();
     ASSERT_EQ(WaitVolumeFadeComplete(c), 1);
     EXPECT_EQ(c->volume, 16384);
-    EXPECT_LE(VIGetRetraceCount(), 5u) << "sixteen frames of single steps, four a field";
+    EXPECT_LE(VIGetRetraceCount() - fadeStart, 5u) << "sixteen frames of single steps, four a field";
 }
 
 TEST_F(SoundTest, WaitingOnAFadeEndsWhenTheChannelStops) {
@@ -211,9 +212,10 @@ TEST_F(SoundTest, WaitingOnAFadeEndsWhenTheChannelStops) {
     ASSERT_EQ(Wii_PrepareSound(h, c, 32768, 1), 1);
     c->state = kChannelReady;
     ASSERT_EQ(SetChannelVolumeFade(c, 0, 5000), 1);
+    const u32 fadeStart = VIGetRetraceCount();
     ASSERT_EQ(WaitVolumeFadeComplete(c), 1);
     EXPECT_EQ(SoundIsPlaying(c), 0);
-    EXPECT_LT(VIGetRetraceCount(), 10u) << "the 50 ms sound ended long before its 5 s fade";
+    EXPECT_LT(VIGetRetraceCount() - fadeStart, 10u) << "the 50 ms sound ended long before its 5 s fade";
 }
 
 TEST_F(SoundTest, PauseParksPlayingVoicesAndResumeGoesOnFromWhereTheyStood) {
