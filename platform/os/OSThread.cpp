@@ -301,6 +301,14 @@ void OSCancelThread(OSThread* thread) {
     if (thread->queue) {
         Unlink(thread->queue, thread);
     }
+    // a joiner that goes leaves the thread it waited for to end alone
+    HostThread* abandoned = nullptr;
+    for (HostThread* other : threads) {
+        if (other->joiner == h) {
+            other->joiner = nullptr;
+            abandoned = other->reaped ? other : nullptr;
+        }
+    }
     if (h->state != State::Ended) {
         if (h->joiner) {
             MakeReady(h->joiner);
@@ -312,6 +320,9 @@ void OSCancelThread(OSThread* thread) {
     lk.unlock();
     pthread_join(h->handle, nullptr);
     lk.lock();
+    if (abandoned) {
+        Release(abandoned);
+    }
     if (h->joiner) {
         h->reaped = true;  // the joiner still holds the record and releases it
         return;

@@ -198,6 +198,20 @@ TEST_F(OSThreadTest, CancelWhileAnotherThreadJoinsLeavesTheRecordToTheJoiner) {
     }
 }
 
+TEST_F(OSThreadTest, CancellingTheJoinerLetsTheJoinedThreadGoAlone) {
+    OSMessage slot;
+    OSInitMessageQueue(&never, &slot, 1);
+    OSThread target, joiner;
+    ASSERT_TRUE(OSCreateThread(&target, WaitForever, nullptr, nullptr, 4096, 8, 0));
+    ASSERT_TRUE(OSCreateThread(&joiner, JoinTheThread, &target, nullptr, 4096, 12, 0));
+    OSResumeThread(&target);
+    OSResumeThread(&joiner);
+    VIWaitForRetrace();  // the target waits, the joiner waits for it
+    OSCancelThread(&joiner);
+    OSCancelThread(&target);
+    EXPECT_EQ(target.host, nullptr) << "with its joiner gone the cancel releases the thread itself";
+}
+
 // a thread that waits for retraces, as the movie reader does inside its blocking reads
 u32 fieldsSeen = 0;
 
