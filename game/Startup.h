@@ -1,6 +1,36 @@
-// game/Startup.h: the console program's start-up and shut-down.
+// game/Startup.h: the console program's start-up and shut-down, the display language and the
+// health-and-safety screen.
 #pragma once
+#include "engine/Heap.h"
 
-// Runs the game from start-up to shut-down, as the console's main: 1 after an orderly shut-down,
-// 0 when a start-up step failed.
+extern memHeap ramHeap2;  // every mode, goal and per-character record
+constexpr int kRamHeap2Bytes = 0x4B000 * kHostPointerScale;
+
+// The console's main: 1 after an orderly shut-down, 0 as soon as a start-up step fails.
 int GameMain();
+
+// gLanguage from the console's language setting (Dutch and Japanese show English). 1.
+int GameSetDisplayedLanguage();
+// The member of group 206 shown for a console language code.
+int HealthAndSafetyMember(int consoleLanguage);
+
+// Shows the health-and-safety picture: 25 frames of fade-in, a hold of at most duration ms (a newly
+// pressed button other than HOME, C or Z ends it from its 50th frame on), 27 frames of fade-out.
+// 1; 0 when the picture cannot be read or a frame fails. The power button ends it early.
+int StrapScreen(int duration, int unused);
+
+// The frames the last health-and-safety screen spent in each phase, and the retrace count at its
+// hold's first frame.
+struct StrapScreenFrames {
+    int fadeIn;
+    int hold;
+    int fadeOut;
+    unsigned holdStart;
+};
+StrapScreenFrames LastStrapScreenFrames();
+
+// Whether start-up gave up waiting for the archive because the power button was pressed.
+int ArchiveWaitAbandoned();
+
+// Tests: start-up's own state as at power-on.
+void ResetStartup();

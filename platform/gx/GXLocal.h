@@ -139,6 +139,10 @@ u32 VertexBytes(u8 fmt);
 void PrepareRaster();
 uint64_t ShadedPixels();
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+// between these, triangles over v[0..count) reuse each vertex's screen position instead of taking
+// it to the screen again for every triangle that shares it (v stays unchanged meanwhile)
+void BeginTriangles(const ClipVertex* v, u32 count);
+void EndTriangles();
 void DrawLine(const ClipVertex& a, const ClipVertex& b);
 void DrawPoint(const ClipVertex& a);
 

@@ -6,6 +6,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXLocal.h"
@@ -68,6 +69,23 @@ inline u32 Pack(int r, int g, int b, int a) {
     return u32(r) | u32(g) << 8 | u32(b) << 16 | u32(a) << 24;
 }
 
+#if defined(__SSE2__)
+// colours in 16.16 fixed point as 16-bit lanes, each clamped to 0..255 as Clamp8 does
+inline __m128i ColorLanes(__m128i c) {
+    __m128i v = _mm_srai_epi32(c, 16);
+    v = _mm_packs_epi32(v, v);
+    return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+}
+
+// a texel times a colour (16-bit lanes), channel by channel in the same steps as Mul8
+inline u32 Modulate(u32 t, __m128i color) {
+    __m128i f = _mm_add_epi16(color, _mm_srli_epi16(color, 7));
+    __m128i tv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128());
+    __m128i m = _mm_srli_epi16(_mm_mullo_epi16(tv, f), 8);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+}
+#endif
+
 inline int FloorI(float f) {
     // out-of-range and undefined coordinates land on the far edge instead of overflowing
     if (!(f > -1e9f))
@@ -109,11 +127,12 @@ __attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br,
     const __m128i zero = _mm_setzero_si128();
     __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(tr) << 32 | tl)), zero);
     __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(br) << 32 | bl)), zero);
-    __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fv))),
-                                                _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fv)))),
-                                  8);
-    __m128i weights = _mm_set_epi16(short(fu), short(fu), short(fu), short(fu), short(256 - fu),
-                                    short(256 - fu), short(256 - fu), short(256 - fu));
+    // the weights as broadcasts and differences: cheaper than building them lane by lane
+    const __m128i k256 = _mm_set1_epi16(256);
+    __m128i wv = _mm_set1_epi16(short(fv)), wu = _mm_set1_epi16(short(fu));
+    __m128i down = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(k256, wv)), _mm_mullo_epi16(bottom, wv)), 8);
+    __m128i weights = _mm_unpacklo_epi64(_mm_sub_epi16(k256, wu), wu);
     __m128i m = _mm_mullo_epi16(down, weights);
     __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
@@ -554,7 +573,7 @@ template <Kind K, bool Bilinear, bool Flat, bool Persp>
 void SpanAffine(const Setup& su, int y, int xl, int xr) {
     float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
     float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
-    int idx = y * kW + xl;
+    const int first = y * kW + xl;
     int n = xr - xl;
     const Sampler& sm = ctx.samplers[0];
     int tw = 1, th = 1;
@@ -572,6 +591,14 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     // the exact position at the start of a chunk of len pixels and the even step across it
     auto chunk = [&](int len) {
         float inv0 = 1.0f / pw;
+        if (len == 1) {
+            // a span's last single pixel takes no step
+            float u0, v0;
+            fixedAt(ps * inv0, pt * inv0, u0, v0);
+            u = int(u0);
+            v = int(v0);
+            return;
+        }
         float we = pw + su.dwdx * float(len);
         float inv1 = 1.0f / we;
         float u0, v0, u1, v1;
@@ -626,47 +653,106 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         float d = su.dadx[i] * 65536.0f;
         dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
     }
+    // modulating by flat white leaves the colour as it is and only weighs the alpha
+    const bool white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
+#if defined(__SSE2__)
+    // the colour in vector lanes for modulating, stepped there too when it is not flat
+    __m128i cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
+                      : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+    const __m128i dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
+#endif
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
-    for (int x = xl; x <= xr; ++x, ++idx) {
-        u32 src;
-        if constexpr (K == kPassColor) {
-            src = Flat ? Pack(c[0], c[1], c[2], c[3])
-                       : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16), Clamp8(c[3] >> 16));
-        } else {
-            if constexpr (Persp) {
-                if (((x - xl) % kChunk) == 0) {
-                    chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+    auto inside = [](int i) { return i; };
+    // the pixel stage: any state, then the common cases with the state held in locals
+    auto output = [&](int i, float zv, u32 src) { Output(i, ctx.zCompare ? DepthOf(zv) : 0, src); };
+    const bool* alphaPass = ctx.alphaPass;
+    const u32 mask = ctx.writeMask;
+    const bool blendAlpha = ctx.blend == kBlendAlpha;
+    auto blendWrite = [&](int i, u32 src) {
+        if (!alphaPass[src >> 24])
+            return;
+        u32* cp = colorBuffer + i;
+        u32 dst = *cp;
+        u32 o = blendAlpha && src < 0xFF000000u ? Lerp4(dst, src, (src >> 24) + (src >> 31)) : src;
+        *cp = (dst & ~mask) | (o & mask);
+    };
+    // without a depth test (2D)
+    auto output2D = [&](int i, float, u32 src) { blendWrite(i, src); };
+    int chunkEnd = xl;  // where the next perspective chunk starts
+    auto run = [&](auto wrapU, auto wrapV, auto out) __attribute__((always_inline)) {
+        for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
+            u32 src;
+            if constexpr (K == kPassColor) {
+                src = Flat ? Pack(c[0], c[1], c[2], c[3])
+                           : Pack(Clamp8(c[0] >> 16), Clamp8(c[1] >> 16), Clamp8(c[2] >> 16),
+                                  Clamp8(c[3] >> 16));
+            } else {
+                if constexpr (Persp) {
+                    if (x == chunkEnd) {
+                        chunk(xr - x + 1 < kChunk ? xr - x + 1 : kChunk);
+                        chunkEnd = x + kChunk;
+                    }
+                }
+                u32 t;
+                if constexpr (Bilinear) {
+                    int x0 = wrapU(u >> 16), x1 = wrapU((u >> 16) + 1);
+                    int y0 = wrapV(v >> 16), y1 = wrapV((v >> 16) + 1);
+                    const u32* r0 = texels + y0 * tw;
+                    const u32* r1 = texels + y1 * tw;
+                    u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
+                    t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
+                } else {
+                    t = texels[wrapV(v >> 16) * tw + wrapU(u >> 16)];
+                }
+                u = AddWrap(u, du);
+                v = AddWrap(v, dv);
+                if constexpr (K == kReplace) {
+                    src = t;
+                } else if (Flat && white) {
+                    src = (t & 0xFFFFFFu) | u32(Mul8(int(t >> 24), c[3])) << 24;
+                } else {
+#if defined(__SSE2__)
+                    src = Modulate(t, Flat ? cv : ColorLanes(cv));
+#else
+                    int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
+                    int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
+                    src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g),
+                               Mul8(int((t >> 16) & 255), b), Mul8(int(t >> 24), al));
+#endif
                 }
             }
-            u32 t;
-            if constexpr (Bilinear) {
-                int x0 = wrapS(u >> 16), x1 = wrapS((u >> 16) + 1);
-                int y0 = wrapT(v >> 16), y1 = wrapT((v >> 16) + 1);
-                const u32* r0 = texels + y0 * tw;
-                const u32* r1 = texels + y1 * tw;
-                u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
-                t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
-            } else {
-                t = texels[wrapT(v >> 16) * tw + wrapS(u >> 16)];
-            }
-            u = AddWrap(u, du);
-            v = AddWrap(v, dv);
-            if constexpr (K == kReplace) {
-                src = t;
-            } else {
-                int r = Flat ? c[0] : Clamp8(c[0] >> 16), g = Flat ? c[1] : Clamp8(c[1] >> 16);
-                int b = Flat ? c[2] : Clamp8(c[2] >> 16), al = Flat ? c[3] : Clamp8(c[3] >> 16);
-                src = Pack(Mul8(int(t & 255), r), Mul8(int((t >> 8) & 255), g), Mul8(int((t >> 16) & 255), b),
-                           Mul8(int(t >> 24), al));
+            out(idx, z, src);
+            z += su.dzdx;
+            if constexpr (!Flat) {
+                for (int i = 0; i < 4; ++i)
+                    c[i] = AddWrap(c[i], dc[i]);
+#if defined(__SSE2__)
+                cv = _mm_add_epi32(cv, dcv);
+#endif
             }
         }
-        Output(idx, ctx.zCompare ? DepthOf(z) : 0, src);
-        z += su.dzdx;
-        if constexpr (!Flat) {
-            for (int i = 0; i < 4; ++i)
-                c[i] = AddWrap(c[i], dc[i]);
-        }
+    };
+    bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
+    bool plain = !ctx.zCompare && simpleBlend;
+    // an affine span whose texels all lie inside the texture needs no wrapping
+    bool inRange = false;
+    if constexpr (K != kPassColor && !Persp) {
+        long long ue = u + (long long)du * n, ve = v + (long long)dv * n;
+        int extra = Bilinear ? 1 : 0;
+        inRange = std::min<long long>(u, ue) >= 0 && std::min<long long>(v, ve) >= 0 &&
+                  (std::max<long long>(u, ue) >> 16) + extra < tw &&
+                  (std::max<long long>(v, ve) >> 16) + extra < th;
+    }
+    // (perspective spans keep one loop: more copies of it cost them more than they save)
+    if (Persp) {
+        run(wrapS, wrapT, output);
+    } else if (plain && inRange) {
+        run(inside, inside, output2D);
+    } else if (plain) {
+        run(wrapS, wrapT, output2D);
+    } else {
+        run(wrapS, wrapT, output);
     }
 }
 
@@ -702,15 +788,15 @@ SpanFn PickSpan(bool persp, bool bilinear) {
 }
 
 // a bilinear fetch that lands on texel centres at every pixel equals a nearest fetch
-bool TexelAligned(const Setup& su, const ScreenVertex* v) {
+bool TexelAligned(const Setup& su, const ScreenVertex* const* v) {
     const Sampler& sm = ctx.samplers[0];
     float tw = float(sm.tex->width[0]), th = float(sm.tex->height[0]);
-    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    float minX = v[0]->x, maxX = v[0]->x, minY = v[0]->y, maxY = v[0]->y;
     for (int i = 1; i < 3; ++i) {
-        minX = v[i].x < minX ? v[i].x : minX;
-        maxX = v[i].x > maxX ? v[i].x : maxX;
-        minY = v[i].y < minY ? v[i].y : minY;
-        maxY = v[i].y > maxY ? v[i].y : maxY;
+        minX = v[i]->x < minX ? v[i]->x : minX;
+        maxX = v[i]->x > maxX ? v[i]->x : maxX;
+        minY = v[i]->y < minY ? v[i]->y : minY;
+        maxY = v[i]->y > maxY ? v[i]->y : maxY;
     }
     float ext = (maxX - minX) + (maxY - minY) + 2.0f;
     const float eps = 1.0f / 1024.0f;
@@ -731,9 +817,10 @@ inline long long Round16(float v) {
     return (long long)(d + (d >= 0 ? 0.5 : -0.5));
 }
 
-void RasterTriangle(const ScreenVertex* v) {
+void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const ScreenVertex& vc) {
+    const ScreenVertex* v[3] = {&va, &vb, &vc};
     const State& s = St();
-    float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+    float area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
     if (area == 0.0f || !std::isfinite(area))
         return;
     // front faces turn clockwise on screen
@@ -743,10 +830,10 @@ void RasterTriangle(const ScreenVertex* v) {
         return;
     if (s.cullMode == GX_CULL_FRONT && area > 0)
         return;
-    const ScreenVertex* p[3] = {&v[0], &v[1], &v[2]};
+    const ScreenVertex* p[3] = {v[0], v[1], v[2]};
     if (area < 0) {
-        p[1] = &v[2];
-        p[2] = &v[1];
+        p[1] = v[2];
+        p[2] = v[1];
         area = -area;
     }
     long long X[3], Y[3];
@@ -926,12 +1013,12 @@ int ClipPolygon(ClipVertex* poly, int n, ClipVertex* scratch) {
     return n;
 }
 
+// the seven plane tests at once, without a branch per plane
 bool Inside(const ClipVertex& v) {
-    for (int p = 0; p < kPlanes; ++p) {
-        if (PlaneDist(v, p) < 0)
-            return false;
-    }
-    return true;
+    const float* c = v.clip;
+    float g = kGuard * c[3];
+    return !(c[2] + c[3] < 0) & !(-c[2] < 0) & !(c[0] + g < 0) & !(g - c[0] < 0) & !(c[1] + g < 0) &
+           !(g - c[1] < 0) & !(c[3] - 1e-6f < 0);
 }
 
 bool Finite(const ClipVertex& v) {
@@ -939,7 +1026,24 @@ bool Finite(const ClipVertex& v) {
            std::isfinite(v.clip[3]);
 }
 
+// the vertices of the primitive being drawn, taken to the screen once for all the triangles that
+// share them; those outside the guard band or undefined are clipped triangle by triangle
+struct ScreenCache {
+    const ClipVertex* first = nullptr;
+    u32 count = 0;
+    std::vector<ScreenVertex> screen;
+    std::vector<u8> inside;
+} cache;
+
 void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (cache.count) {
+        size_t ia = size_t(&a - cache.first), ib = size_t(&b - cache.first), ic = size_t(&c - cache.first);
+        if (ia < cache.count && ib < cache.count && ic < cache.count && cache.inside[ia] &&
+            cache.inside[ib] && cache.inside[ic]) {
+            RasterTriangle(cache.screen[ia], cache.screen[ib], cache.screen[ic]);
+            return;
+        }
+    }
     if (!Finite(a) || !Finite(b) || !Finite(c))
         return;
     if (Inside(a) && Inside(b) && Inside(c)) {
@@ -947,7 +1051,7 @@ void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
         ToScreen(a, s[0]);
         ToScreen(b, s[1]);
         ToScreen(c, s[2]);
-        RasterTriangle(s);
+        RasterTriangle(s[0], s[1], s[2]);
         return;
     }
     ClipVertex poly[3 + kPlanes + 2], scratch[3 + kPlanes + 2];
@@ -960,10 +1064,8 @@ void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
     ScreenVertex s[3 + kPlanes + 2];
     for (int i = 0; i < n; ++i)
         ToScreen(poly[i], s[i]);
-    for (int i = 1; i + 1 < n; ++i) {
-        ScreenVertex t[3] = {s[0], s[i], s[i + 1]};
-        RasterTriangle(t);
-    }
+    for (int i = 1; i + 1 < n; ++i)
+        RasterTriangle(s[0], s[i], s[i + 1]);
 }
 
 // one shaded pixel of a line or point, attributes given directly
@@ -1079,6 +1181,23 @@ void PrepareRaster() {
 
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     PrepareTriangle(a, b, c);
+}
+
+void BeginTriangles(const ClipVertex* v, u32 count) {
+    cache.first = v;
+    cache.count = count;
+    cache.screen.resize(count);
+    cache.inside.resize(count);
+    for (u32 i = 0; i < count; ++i) {
+        cache.inside[i] = Finite(v[i]) && Inside(v[i]);
+        if (cache.inside[i])
+            ToScreen(v[i], cache.screen[i]);
+    }
+}
+
+void EndTriangles() {
+    cache.first = nullptr;
+    cache.count = 0;
 }
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {

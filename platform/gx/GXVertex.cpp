@@ -319,6 +319,18 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
     }
     clipVerts.resize(count);
     const VtxAttrFmt* af = s.attrFmt[fmt];
+    // the attributes present, in data order, found once for the whole primitive
+    struct Present {
+        int attr;
+        u8 type;
+    } present[GX_VA_TEX7 - GX_VA_POS + 1];
+    int numPresent = 0, texMtxBytes = 0;
+    for (int a = GX_VA_TEX0MTXIDX; a <= GX_VA_TEX7MTXIDX; ++a)
+        texMtxBytes += s.vtxDesc[a] != GX_NONE;
+    for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a) {
+        if (s.vtxDesc[a] != GX_NONE)
+            present[numPresent++] = {a, s.vtxDesc[a]};
+    }
     const u8* p = data;
     for (u32 i = 0; i < count; ++i) {
         RawVertex v;
@@ -332,14 +344,10 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
         if (s.vtxDesc[GX_VA_PNMTXIDX] != GX_NONE) {
             v.posMtx = *p++ < 30 ? p[-1] : 0;
         }
-        for (int a = GX_VA_TEX0MTXIDX; a <= GX_VA_TEX7MTXIDX; ++a) {
-            if (s.vtxDesc[a] != GX_NONE)
-                ++p;
-        }
-        for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a) {
-            u8 type = s.vtxDesc[a];
-            if (type == GX_NONE)
-                continue;
+        p += texMtxBytes;
+        for (int k = 0; k < numPresent; ++k) {
+            int a = present[k].attr;
+            u8 type = present[k].type;
             const u8* src;
             if (type == GX_DIRECT) {
                 src = p;
@@ -378,7 +386,13 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
         TransformVertex(s, v, clipVerts[i]);
     }
     PrepareRaster();
+    bool triangles = primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
+                     primitive == GX_TRIANGLEFAN;
+    if (triangles)
+        BeginTriangles(clipVerts.data(), count);
     Assemble(primitive, clipVerts.data(), count);
+    if (triangles)
+        EndTriangles();
     return u32(p - data);
 }
 

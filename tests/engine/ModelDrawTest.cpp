@@ -23,6 +23,7 @@
 #include "tests/fixtures/TestDisc.h"
 #include "tools/model/SampleModels.h"
 #include "tools/rez/ArchiveWriter.h"
+#include "tests/fixtures/Golden.h"
 
 namespace {
 
@@ -146,41 +147,12 @@ protected:
 };
 
 // Compares the drawn frame's region with tests/engine/golden/NAME.png within a tolerance; with
-// BRINDLEMOOR_UPDATE_GOLDEN=1 the golden is written instead.
+// BRINDLEMOOR_UPDATE_GOLDEN=1 the golden is written instead. Edges may move by a pixel with the
+// rasteriser's rounding: one channel value in a hundred may differ.
 void ExpectGolden(const std::string& name, int x0, int y0, int w, int h, int tolerance) {
-    const uint32_t* frame = host::DrawnFrame();
-    std::vector<uint32_t> region(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            region[size_t(y) * w + x] = frame[(y0 + y) * kW + x0 + x] | 0xFF000000u;
-        }
-    }
-    std::string path = std::string(BRINDLEMOOR_ENGINE_GOLDEN_DIR) + "/" + name + ".png";
-    const char* update = std::getenv("BRINDLEMOOR_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(host::WritePng(path, region.data(), w, h, w, false));
-        return;
-    }
-    std::vector<uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_TRUE(host::ReadPng(path, &golden, &gw, &gh)) << "missing golden " << path;
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    // edges may move by a pixel with the rasteriser's rounding: one channel value in a hundred may differ
-    int bad = 0;
-    for (size_t i = 0; i < region.size(); ++i) {
-        for (int ch = 0; ch < 3; ++ch) {
-            int d = std::abs(int((region[i] >> (8 * ch)) & 255) - int((golden[i] >> (8 * ch)) & 255));
-            bad += d > tolerance;
-        }
-    }
-    const int allowed = int(region.size() * 3 / 100);
-    if (bad > allowed) {
-        std::string out = std::string(::testing::TempDir()) + name + "-actual.png";
-        host::WritePng(out, region.data(), w, h, w, false);
-        ADD_FAILURE() << name << ": " << bad << " channel values differ by more than " << tolerance
-                      << " (at most " << allowed << " may); this run's picture is in " << out;
-    }
+    fixtures::ExpectMatchesGolden(std::string(BRINDLEMOOR_ENGINE_GOLDEN_DIR) + "/" + name + ".png",
+                                  fixtures::FrameRegion(host::DrawnFrame(), kW, x0, y0, w, h), w, h, tolerance,
+                                  w * h * 3 / 100);
 }
 
 // with BRINDLEMOOR_SCREENSHOTS=folder the whole frame is kept there as NAME.png

@@ -21,6 +21,7 @@
 #include "tools/convert/BitmapConvert.h"
 #include "tools/convert/SampleFonts.h"
 #include "tools/rez/ArchiveWriter.h"
+#include "tests/fixtures/Golden.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(ScreenGolden, AFrameOfPicturesAndText) {
 
     const uint32_t* shown = host::LastPresentedFrame();
     ASSERT_NE(shown, nullptr);
-    if (std::getenv("BRINDLEMOOR_UPDATE_GOLDEN")) {
+    if (fixtures::UpdatingGoldens()) {
         ASSERT_TRUE(host::WritePng(kGolden, shown, 640, 528, 640, false));
     }
     std::vector<uint32_t> golden;
@@ -131,16 +132,7 @@ TEST_F(ScreenGolden, AFrameOfPicturesAndText) {
     ASSERT_TRUE(host::ReadPng(kGolden, &golden, &width, &height)) << kGolden;
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 528);
-    int differing = 0;
-    for (size_t i = 0; i < golden.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int a = int((shown[i] >> shift) & 255), b = int((golden[i] >> shift) & 255);
-            if (std::abs(a - b) > 6) {
-                ++differing;
-                break;
-            }
-        }
-    }
+    const int differing = fixtures::ComparePixels(shown, golden.data(), golden.size(), 6).pixels;
     if (differing > 640 * 528 / 500) {
         const std::string drawn = ::testing::TempDir() + "ScreenFrame.png";
         host::WritePng(drawn, shown, 640, 528, 640, false);

@@ -15,6 +15,7 @@
 #include "platform/mtx/MTX.h"
 #include "platform/os/OS.h"
 #include "tests/fixtures/ConsoleTest.h"
+#include "tests/fixtures/Golden.h"
 
 namespace {
 
@@ -23,38 +24,8 @@ constexpr int kW = host::kFrameWidth;
 // Compares a region of the drawn frame with tests/platform/golden/NAME.png; with
 // BRINDLEMOOR_UPDATE_GOLDEN=1 the golden is written instead.
 void ExpectGolden(const std::string& name, int x0, int y0, int w, int h, int tolerance = 2) {
-    const uint32_t* frame = host::DrawnFrame();
-    std::vector<uint32_t> region(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            region[size_t(y) * w + x] = frame[(y0 + y) * kW + x0 + x] | 0xFF000000u;
-        }
-    }
-    std::string path = std::string(BRINDLEMOOR_GOLDEN_DIR) + "/" + name + ".png";
-    const char* update = std::getenv("BRINDLEMOOR_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(host::WritePng(path, region.data(), w, h, w, false));
-        return;
-    }
-    std::vector<uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_TRUE(host::ReadPng(path, &golden, &gw, &gh)) << "missing golden " << path;
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    int bad = 0, worst = 0;
-    for (size_t i = 0; i < region.size(); ++i) {
-        for (int ch = 0; ch < 3; ++ch) {
-            int d = std::abs(int((region[i] >> (8 * ch)) & 255) - int((golden[i] >> (8 * ch)) & 255));
-            worst = d > worst ? d : worst;
-            bad += d > tolerance;
-        }
-    }
-    if (bad) {
-        std::string out = std::string(::testing::TempDir()) + name + "-actual.png";
-        host::WritePng(out, region.data(), w, h, w, false);
-        ADD_FAILURE() << name << ": " << bad << " channel values differ by more than " << tolerance
-                      << " (worst " << worst << "); this run's picture is in " << out;
-    }
+    fixtures::ExpectMatchesGolden(std::string(BRINDLEMOOR_GOLDEN_DIR) + "/" + name + ".png",
+                                  fixtures::FrameRegion(host::DrawnFrame(), kW, x0, y0, w, h), w, h, tolerance);
 }
 
 uint32_t Pixel(int x, int y) {

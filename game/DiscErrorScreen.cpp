@@ -1,0 +1,89 @@
+// game/DiscErrorScreen.cpp: the disc-error screen.
+#include "game/DiscErrorScreen.h"
+
+#include "engine/FileSystem.h"
+#include "engine/Input.h"
+#include "engine/Render.h"
+#include "engine/RomFont.h"
+#include "engine/Screen.h"
+#include "engine/Sound.h"
+#include "game/GameFlow.h"
+#include "game/HomeMenu.h"
+#include "platform/dvd/PAD.h"
+
+namespace {
+
+constexpr int kCentreX = 320;
+constexpr int kFirstLineY = 160;
+constexpr int kBusyLineY = 182;
+constexpr int kLineStep = 22;
+
+const FileErrorScreen kScreen = {DiscErrorScreenBegin, DiscErrorScreenFrame, DiscErrorScreenEnd};
+
+GC_bitmap* savedBackground = nullptr;
+int resetWasEnabled = 1;
+int powerWasEnabled = 1;
+
+}  // namespace
+
+int InstallDiscErrorScreen() {
+    SetFileErrorScreen(&kScreen);
+    return 1;
+}
+
+int DiscErrorLineY(s32 status, int i) {
+    return (status == DVD_STATE_BUSY ? kBusyLineY : kFirstLineY) + kLineStep * i;
+}
+
+int DiscErrorScreenBegin() {
+    savedBackground = backgroundBitmap;
+    RenderSelectBackground(nullptr);
+    if (!PauseSoundServices()) {
+        return 0;
+    }
+    resetWasEnabled = GetResetButtonEnable();
+    powerWasEnabled = GetPowerButtonEnable();
+    ResetButtonEnable();
+    PowerButtonEnable();
+    for (int n = 0; n < 4; ++n) {
+        PADControlMotor(n, PAD_MOTOR_STOP);
+        SetForceFeedback(&controllers[n], 0, 0, 0);
+    }
+    return 1;
+}
+
+int DiscErrorScreenFrame(s32 status) {
+    ReadControls();
+    if (CheckHomeButtonPressed()) {
+        ShowNoHomeAvailable();
+    }
+    if (!RenderStartScreen()) {
+        return 0;
+    }
+    int first = 0, count = 0;
+    if (FileErrorMessageLines(status, &first, &count)) {
+        const int row = int(gLanguage) >= 0 && int(gLanguage) < 5 ? int(gLanguage) : 0;
+        for (int i = 0; i < count; ++i) {
+            if (!RomFontDrawStringCentered(kCentreX, DiscErrorLineY(status, i),
+                                           gcErrorStrings[row][first + i])) {
+                return 0;
+            }
+        }
+    }
+    if (!DrawNoHomeAvailable()) {
+        return 0;
+    }
+    return RenderDoneScreen();
+}
+
+void DiscErrorScreenEnd() {
+    if (!resetWasEnabled) {
+        ResetButtonDisable();
+    }
+    if (!powerWasEnabled) {
+        PowerButtonDisable();
+    }
+    RenderSelectBackground(savedBackground);
+    ResumeSoundServices();
+    DisposeNoHomeAvailable();
+}

@@ -1,0 +1,338 @@
+// game/GameLoop.cpp: the screen loop and the frame loop.
+#include "game/GameLoop.h"
+
+#include "devtools/TestMode.h"
+#include "engine/Camera.h"
+#include "engine/FrameStep.h"
+#include "engine/Heap.h"
+#include "engine/Input.h"
+#include "engine/Render.h"
+#include "engine/ResourceArchive.h"
+#include "engine/Screen.h"
+#include "engine/Sound.h"
+#include "engine/formats/GC_bitmap.h"
+#include "game/GameFlow.h"
+#include "game/HomeMenu.h"
+#include "game/SetupFile.h"
+#include "platform/os/OS.h"
+#include "platform/wpad/WPAD.h"
+
+int gGameTimer = 0;
+int gGamePaused = 0;
+int gTestModeRunning = 0;
+int done = 0;
+int gAborted = 0;
+int gPowerOff = 0;
+
+namespace {
+
+constexpr int kMaxFrameMs = 100;
+constexpr float kMaxFrameRatio = 3.0f;
+constexpr int kRemovalProbes = 30;
+
+u32 previousFrameTime = 0;  // low 32 bits of the time base; 0 until the first game frame
+int failedProbes[4];
+int errorOverlayPresent = 0;
+int fixedResourcesLoaded = 0;
+
+// one step of a load or release under a heap; the heap before is restored either way
+template <typename Step>
+int WithHeap(memHeap* heap, Step step) {
+    SetDefaultHeap(heap);
+    const int ok = step();
+    RestoreDefaultHeap();
+    return ok;
+}
+
+}  // namespace
+
+int PauseGame(int on) {
+    if (on) {
+        ++gGamePaused;
+    } else if (gGamePaused > 0) {
+        --gGamePaused;
+    }
+    return 1;
+}
+
+int AfterWiiHomeMenu() {
+    SetBrightness(gGameOptions.brightness);
+    return 1;
+}
+
+int ChangeLightSet(int n) {
+    if (n < 0 || n >= kSetupLightSets) {
+        return 0;
+    }
+    renderMode = 0;
+    return SetLights(&gLightSets[n]);
+}
+
+void MeasureFrameTime() {
+    const u32 now = u32(OSGetTime());
+    if (previousFrameTime != 0) {
+        const u32 elapsed = now - previousFrameTime;
+        updateRate = int(elapsed / (OS_TIMER_CLOCK / 1000));
+        updateRatio = 30.0f * float(elapsed) / float(OS_TIMER_CLOCK);
+        if (updateRate > kMaxFrameMs) {
+            updateRate = kMaxFrameMs;
+            updateRatio = kMaxFrameRatio;
+        }
+    }
+    previousFrameTime = now;
+}
+
+int LoadPreGameResources() {
+    if (!WithHeap(&mem2Heap, [] { return LoadResourceRange(830, 974) && LoadResourceRange(40, 51); })) {
+        return 0;
+    }
+    return 1;
+}
+
+int DisposePreGameResources() {
+    return WithHeap(&mem2Heap, [] { return DisposeResourceRange(830, 974) && DisposeResourceRange(40, 51); });
+}
+
+int RunScreenLoop() {
+    if (!LoadPreGameResources()) {
+        OSReport("Screen loop: the pre-game resources could not be loaded\n");
+        return 0;
+    }
+    if (!GameLoop()) {
+        return 0;
+    }
+    if (!DisposePreGameResources()) {
+        OSReport("Screen loop: the pre-game resources could not be released\n");
+        return 0;
+    }
+    return 1;
+}
+
+int CheckControllerConnection(int channel, int* connected, int* present) {
+    if (channel >= 4 || channel < 0) {
+        return 1;
+    }
+    if (present) {
+        *present = 1;
+    }
+    if (connected) {
+        *connected = 1;
+    }
+    u32 type = 0;
+    if (WPADProbe(channel, &type) == WPAD_ERR_NO_CONTROLLER) {
+        controllerList[channel].connected = 0;
+        // the player's remote is on channel 0 from the game loop's set-up on
+        if (channel == 0) {
+            if (connected) {
+                *connected = 0;
+            }
+            ++failedProbes[channel];
+            return failedProbes[channel] < kRemovalProbes;
+        }
+    }
+    failedProbes[channel] = 0;
+    return 1;
+}
+
+int CheckControllerRemoval() {
+    for (int channel = 0; channel < 4 && !errorOverlayPresent; ++channel) {
+        if (!CheckControllerConnection(channel, nullptr, nullptr)) {
+            // the removal message comes with the modal dialogs; until then the loss is reported once
+            OSReport("Controller removal: the remote on channel %d has been lost\n", channel + 1);
+            errorOverlayPresent = 1;
+            return 1;
+        }
+    }
+    return 1;
+}
+
+int HandleControls() {
+    CheckControllerRemoval();
+    return 1;
+}
+
+int UpdateGameLogic() {
+    return 1;
+}
+
+int DrawGameViewport() {
+    ComposeCameraXform();
+    if (!SetXform(cameraXform)) {
+        return 0;
+    }
+    if (!RenderEnableZBuffer()) {
+        return 0;
+    }
+    return ChangeLightSet(1);
+}
+
+int DrawGameScreen() {
+    if (!RenderStartScreen() || !SetCameraParameters(1.0f, 1.0f, 1.0f, 5000.0f)) {
+        return 0;
+    }
+    ChangeLightSet(1);
+    if (!DrawGameViewport()) {
+        return 0;
+    }
+    if (!RenderSetScissorRect(0, screenBuffer->width, 0, screenBuffer->height)) {
+        return 0;
+    }
+    ChangeLightSet(2);
+    ChangeLightSet(1);
+    DrawWorldAxis();
+    DrawNoHomeAvailable();
+    if (!RenderDoneScreen()) {
+        return 0;
+    }
+    MeasureFrameTime();
+    return 1;
+}
+
+namespace {
+
+int GameLoopSetup() {
+    if (!InitCamera(1.0f, 5000.0f)) {
+        return 0;
+    }
+    if (!InitTestMode()) {
+        return 0;
+    }
+    ReadControls();
+    return 1;
+}
+
+int GameLoopTearDown() {
+    if (!DeleteAllSoundChannels()) {
+        return 0;
+    }
+    if (!DisposeTestMode()) {
+        return 0;
+    }
+    if (!DisposeFixedResources()) {
+        return 0;
+    }
+    gTestModeRunning = 0;
+    done = 0;
+    return 1;
+}
+
+}  // namespace
+
+int GameLoop() {
+    if (!GameLoopSetup()) {
+        return 0;
+    }
+    while (testOptions.keepRunning && !done && !gPowerOff) {
+        ReadControls();
+        if (gAborted && allInput.held == 0 && allInput.changed == 0) {
+            gAborted = 0;
+        }
+        if (gHomeMenuDisable > 0) {
+            --gHomeMenuDisable;
+        }
+        if (gHomeMenuDisable == 0) {
+            CheckHomeButtonPressed();
+        }
+        if (gHomeMenuActive && gHomeMenuDisable != 0) {
+            ShowNoHomeAvailable();
+        }
+        if (!gHomeMenuActive) {
+            HandleControls();
+        }
+        HomeMenuControlHandler();
+        if (!UpdateGameLogic() || !DrawGameScreen()) {
+            OSReport("Game loop: a frame failed\n");
+            return 0;
+        }
+        if (gGamePaused == 0) {
+            gGameTimer += updateRate;
+        }
+    }
+    if (!GameLoopTearDown()) {
+        OSReport("Game loop: the tear-down failed\n");
+        return 0;
+    }
+    return 1;
+}
+
+int LoadFixedResourcesA() {
+    const int mem2Loads = WithHeap(&mem2Heap, [] {
+        return LoadResourceGroup(1101) && LoadResourceRange(63, 64) && LoadResourceRange(450, 512) &&
+               LoadResourceGroup(2320) && LoadResourceGroup(2326) && LoadResourceRange(2303, 2312) &&
+               LoadResourceGroup(70);
+    });
+    if (!mem2Loads) {
+        return 0;
+    }
+    const int mem1Loads = WithHeap(&mem1Heap, [] {
+        return LoadResourceRange(1102, 1105) && LoadResourceRange(1106, 1131) && LoadResourceGroup(69) &&
+               LoadResourceRange(71, 75) && LoadResourceGroup(2321);
+    });
+    if (!mem1Loads) {
+        return 0;
+    }
+    fixedResourcesLoaded = 1;
+    // the hotel's groups: a failure skips the rest of this step only
+    if (WithHeap(&mem2Heap, [] { return LoadResourceGroup(101); })) {
+        WithHeap(&mem1Heap, [] { return LoadResourceGroup(102); });
+    }
+    for (int id = 535; id <= 559; ++id) {
+        if (ResourceType(id) == kResourceTypeGroup) {
+            OpenResourceGroup(id);
+        }
+    }
+    return 1;
+}
+
+int LoadFixedResources() {
+    return LoadFixedResourcesA();
+}
+
+int DisposeFixedResources() {
+    if (!fixedResourcesLoaded) {
+        return 1;
+    }
+    // every piece goes back under the heap it was loaded into, the groups 2320, 2321 and 2326 too
+    const int mem2Releases = WithHeap(&mem2Heap, [] {
+        return UnloadResourceGroup(1101) && DisposeResourceRange(63, 64) && DisposeResourceRange(450, 512) &&
+               DisposeResourceRange(2303, 2312) && UnloadResourceGroup(2320) && UnloadResourceGroup(2326) &&
+               UnloadResourceGroup(70);
+    });
+    if (!mem2Releases) {
+        return 0;
+    }
+    const int mem1Releases = WithHeap(&mem1Heap, [] {
+        return DisposeResourceRange(1102, 1105) && DisposeResourceRange(1106, 1131) &&
+               UnloadResourceGroup(69) && DisposeResourceRange(71, 75) && UnloadResourceGroup(2321);
+    });
+    if (!mem1Releases) {
+        return 0;
+    }
+    fixedResourcesLoaded = 0;
+    for (int id = 535; id <= 559; ++id) {
+        if (ResourceType(id) == kResourceTypeGroup && NumResourcesInGroup(id) >= 0) {
+            CloseResourceGroup(id);
+        }
+    }
+    if (ResourceLoaded(102) && !WithHeap(&mem1Heap, [] { return UnloadResourceGroup(102); })) {
+        return 1;
+    }
+    if (ResourceLoaded(101)) {
+        WithHeap(&mem2Heap, [] { return UnloadResourceGroup(101); });
+    }
+    return 1;
+}
+
+void ResetGameLoop() {
+    previousFrameTime = 0;
+    gGameTimer = 0;
+    gGamePaused = 0;
+    done = 0;
+    gAborted = 0;
+    gPowerOff = 0;
+    errorOverlayPresent = 0;
+    fixedResourcesLoaded = 0;
+    for (int& n : failedProbes) {
+        n = 0;
+    }
+}
