@@ -5,6 +5,7 @@
 
 #include "engine/FrameStep.h"
 #include "engine/FrameWait.h"
+#include "engine/RenderLocal.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 
@@ -379,8 +380,9 @@ int FileHandleErrors() {
     if (!DriveNeedsPlayer(status)) {
         return 1;
     }
-    // only the main thread shows the screen; the engine runs no other thread that reads the disc yet
-    if (!fileErrorDisplayEnabled || inFileHandleErrors) {
+    // only the main thread shows the screen: a movie's reader waits out the trouble inside its read
+    // while the main thread's own retrace wait shows it over the movie
+    if (!fileErrorDisplayEnabled || inFileHandleErrors || (render::mainThread && !render::OnMainThread())) {
         return 1;
     }
     inFileHandleErrors = 1;
