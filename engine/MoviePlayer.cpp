@@ -24,6 +24,7 @@ alignas(32) u8 readScratch[64];
 constexpr u32 kMaxMovieSide = 1024;  // bounds the buffer arithmetic
 constexpr u32 kMaxFrameSamples = 1u << 20;
 constexpr u32 kVoiceRingMs = 40;
+constexpr u32 kMaxBufferBlock = 0x7FFFFFFF;
 
 u32 Round32(u64 n) {
     return u32((n + 31) & ~u64(31));
@@ -240,12 +241,19 @@ u32 THPPlayerCalcNeedMemory() {
         bytes += u64(kAudioBufferCount) * Round32(u64(p.header.largestSampleCount) * 4);
         bytes += u64(VoiceRingBytes()) * p.audioInfo.channels;
     }
-    return u32(bytes + 4096);
+    bytes += 4096;
+    // the block is allocated by an int size: beyond that it could only be counted wrapped
+    if (bytes > u64(kMaxBufferBlock)) {
+        OSReport("Movie: buffers of %llu bytes\n", static_cast<unsigned long long>(bytes));
+        return 0;
+    }
+    return u32(bytes);
 }
 
 int THPPlayerSetBuffer(void* block) {
     THPPlayer& p = ActivePlayer;
-    if (!p.open || p.state != THP_PLAYER_STOP || !block || reinterpret_cast<uintptr_t>(block) % 32) {
+    if (!p.open || p.state != THP_PLAYER_STOP || !block || reinterpret_cast<uintptr_t>(block) % 32 ||
+        THPPlayerCalcNeedMemory() == 0) {
         return 0;
     }
     u8* at = static_cast<u8*>(block);

@@ -36,7 +36,8 @@ int THPPlayerClose();
 // track count, so that the tracks take turns at random.
 s32 ChooseMovieTrack();  // only when stopped; 1
 
-// The bytes THPPlayerSetBuffer needs, 0 when no movie is open. The block must be 32-byte aligned
+// The bytes THPPlayerSetBuffer needs, 0 when no movie is open or its buffers would not fit an int
+// (THPPlayerSetBuffer then refuses). The block must be 32-byte aligned
 // and stays the player's until THPPlayerStop.
 u32 THPPlayerCalcNeedMemory();
 int THPPlayerSetBuffer(void* block);  // only when open and stopped; 1 / 0

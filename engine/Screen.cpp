@@ -183,7 +183,7 @@ int GC_InitializeBitmap(void* data, uint32_t size) {
         return 0;
     }
 
-    uint32_t inlineBytes = 0;
+    uint64_t inlineBytes = 0;
     if (flags & kBitmapExternalPixels) {
         // the pixels live in another resource, loaded before this one
         ArenaPtr<void>* slot = reinterpret_cast<ArenaPtr<void>*>(&b->pixels);
@@ -195,14 +195,15 @@ int GC_InitializeBitmap(void* data, uint32_t size) {
             inlineBytes += BitmapLevelBytes(format, width, height, k);
         }
         if (inlineBytes > size - sizeof(GC_bitmap)) {
-            OSReport("Bitmap: %u bytes of pixels do not fit %u bytes\n", inlineBytes, size);
+            OSReport("Bitmap: %llu bytes of pixels do not fit %u bytes\n",
+                     static_cast<unsigned long long>(inlineBytes), size);
             return 0;
         }
         b->pixels.Set(base + sizeof(GC_bitmap));
     }
     DCFlushRange(base, sizeof(GC_bitmap) + inlineBytes);
 
-    const uint32_t paletteAt = sizeof(GC_bitmap) + inlineBytes;
+    const uint32_t paletteAt = static_cast<uint32_t>(sizeof(GC_bitmap) + inlineBytes);
     if (flags & kBitmapInlinePalette) {
         GC_palette* p = reinterpret_cast<GC_palette*>(base + paletteAt);
         if (paletteAt > size || !FixPalette(p, size - paletteAt)) {

@@ -99,8 +99,8 @@ constexpr bool IsPaletteTextureFormat(uint32_t format) {
 }
 
 // Bytes of mipmap level k of a bitmap: its size halved k times (at least 1 texel), padded to whole
-// tiles. 0 for an unknown format.
-constexpr uint32_t BitmapLevelBytes(uint32_t format, int width, int height, int level) {
+// tiles. 0 for an unknown format. Counted in 64 bits: a damaged 65535 x 65535 header needs 2^34.
+constexpr uint64_t BitmapLevelBytes(uint32_t format, int width, int height, int level) {
     const GC_bitmapTile tile = BitmapTileOf(format);
     if (tile.bitsPerTexel == 0) {
         return 0;
@@ -109,7 +109,7 @@ constexpr uint32_t BitmapLevelBytes(uint32_t format, int width, int height, int 
     int h = height >> level;
     w = w < 1 ? 1 : w;
     h = h < 1 ? 1 : h;
-    const uint32_t tilesX = static_cast<uint32_t>((w + tile.width - 1) / tile.width);
-    const uint32_t tilesY = static_cast<uint32_t>((h + tile.height - 1) / tile.height);
-    return tilesX * tilesY * static_cast<uint32_t>(tile.width * tile.height * tile.bitsPerTexel / 8);
+    const uint64_t tilesX = static_cast<uint64_t>((w + tile.width - 1) / tile.width);
+    const uint64_t tilesY = static_cast<uint64_t>((h + tile.height - 1) / tile.height);
+    return tilesX * tilesY * static_cast<uint64_t>(tile.width * tile.height * tile.bitsPerTexel / 8);
 }

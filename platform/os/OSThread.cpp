@@ -34,7 +34,8 @@ struct HostThread {
     std::condition_variable wake;
     OSThreadFunc func = nullptr;
     void* arg = nullptr;
-    HostThread* joiner = nullptr;
+    HostThread* joiner = nullptr;  // stays set until the joiner releases the thread
+    bool reaped = false;           // cancelled and its host thread joined: the joiner releases it
 };
 
 std::mutex schedLock;
@@ -192,7 +193,6 @@ void EndSelf(std::unique_lock<std::mutex>& lk, HostThread* me) {
     me->state = State::Ended;
     if (me->joiner) {
         MakeReady(me->joiner);
-        me->joiner = nullptr;
     }
     HostThread* next = PickNext(OS_PRIORITY_MAX);
     if (!next) {
@@ -287,7 +287,7 @@ void OSCancelThread(OSThread* thread) {
     HostThread* me = Current();
     CheckHolder(me);
     HostThread* h = thread ? Host(thread) : nullptr;
-    if (!h) {
+    if (!h || h->reaped) {
         return;
     }
     if (h == &mainHost) {
@@ -301,11 +301,18 @@ void OSCancelThread(OSThread* thread) {
     if (thread->queue) {
         Unlink(thread->queue, thread);
     }
-    if (h->joiner) {
-        MakeReady(h->joiner);
-        h->joiner = nullptr;
+    // a joiner that goes leaves the thread it waited for to end alone
+    HostThread* abandoned = nullptr;
+    for (HostThread* other : threads) {
+        if (other->joiner == h) {
+            other->joiner = nullptr;
+            abandoned = other->reaped ? other : nullptr;
+        }
     }
     if (h->state != State::Ended) {
+        if (h->joiner) {
+            MakeReady(h->joiner);
+        }
         h->state = State::Ended;
         h->cancelled = true;
         h->wake.notify_one();
@@ -313,6 +320,13 @@ void OSCancelThread(OSThread* thread) {
     lk.unlock();
     pthread_join(h->handle, nullptr);
     lk.lock();
+    if (abandoned) {
+        Release(abandoned);
+    }
+    if (h->joiner) {
+        h->reaped = true;  // the joiner still holds the record and releases it
+        return;
+    }
     Release(h);
 }
 
@@ -329,9 +343,11 @@ BOOL OSJoinThread(OSThread* thread, void** result) {
         me->state = State::Joining;
         PassToken(lk, me);
     }
-    lk.unlock();
-    pthread_join(h->handle, nullptr);
-    lk.lock();
+    if (!h->reaped) {
+        lk.unlock();
+        pthread_join(h->handle, nullptr);
+        lk.lock();
+    }
     if (result) {
         *result = thread->result;
     }

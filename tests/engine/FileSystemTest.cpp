@@ -285,6 +285,33 @@ TEST_F(FileSystemTest, ShowsNoScreenWhileTheDisplayIsDisabled) {
     EXPECT_EQ(s.shown, (std::vector<s32>{DVD_STATE_FATAL_ERROR}));
 }
 
+// a movie's reader reads the disc on a thread of its own: the screen stays the main thread's
+int threadReadOk = 0;
+alignas(32) u8 threadBuffer[64];
+
+void* ReadOnAThread(void* f) {
+    threadReadOk = FileRead(static_cast<GC_file_tag*>(f), threadBuffer, 64);
+    return nullptr;
+}
+
+TEST_F(FileSystemTest, OnlyTheMainThreadShowsTheErrorScreen) {
+    ScreenLog s;
+    screenLog = &s;
+    SetFileErrorScreen(&kScreen);
+    render::mainThread = OSGetCurrentThread();
+    host::ScriptDriveStatus({DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_END});
+    OSThread reader;
+    ASSERT_TRUE(OSCreateThread(&reader, ReadOnAThread, file, nullptr, 4096, 8, 0));
+    OSResumeThread(&reader);
+    ASSERT_TRUE(OSJoinThread(&reader, nullptr));
+    EXPECT_EQ(threadReadOk, 1) << "the read waits out the open cover";
+    EXPECT_EQ(s.begins, 0) << "the reader thread drew the error screen over the main thread's frames";
+    host::ScriptDriveStatus({DVD_STATE_COVER_OPEN, DVD_STATE_END});
+    ASSERT_EQ(FileSystemUpdate(), 1);
+    EXPECT_EQ(s.begins, 1) << "the main thread shows it at its own retrace wait";
+    render::mainThread = nullptr;
+}
+
 }  // namespace
 
 struct ThreadCheck {

@@ -288,6 +288,24 @@ TEST_F(MoviePlayerTest, RefusesMoviesItCannotPlay) {
     }
 }
 
+// ten read buffers of a 416 MiB frame need more than 32 bits can count: the block must not wrap small
+TEST_F(MoviePlayerTest, BuffersBeyondThirtyTwoBitsAreRefused) {
+    Bytes bytes = Movie(2);
+    const uint8_t largest[4] = {0x1A, 0x00, 0x00, 0x00};
+    std::memcpy(&bytes[8], largest, 4);
+    disc_.Write("movie.thp", bytes);
+    ASSERT_EQ(FileOpen("movie.thp", &file_), 1);
+    ASSERT_EQ(THPPlayerInit(), 1);
+    // a movie resource as large as the frame it claims
+    ASSERT_EQ(THPPlayerOpenFile(file_, 0, 0x80000000u), 1);
+    EXPECT_EQ(THPPlayerCalcNeedMemory(), 0u) << "the size of the buffers wrapped round";
+    void* block =
+        reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(OSGetMEM2ArenaLo()) + 31) & ~uintptr_t(31));
+    EXPECT_EQ(THPPlayerSetBuffer(block), 0) << "buffers laid out past any block that could be had";
+    THPPlayerClose();
+    THPPlayerQuit();
+}
+
 TEST_F(MoviePlayerTest, SoundDecodesTheChosenTrack) {
     ASSERT_EQ(Open(Movie(4, 2, 3)), 1);
     EXPECT_EQ(THPPlayerPrepare(0, 0, 3), 0) << "a track beyond the track count must be refused";

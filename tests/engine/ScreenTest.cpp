@@ -263,6 +263,8 @@ TEST_F(ScreenTest, BitmapFixUps) {
         {"an inline palette cut short", MakeRecord(GX_TF_CI8, 16, 8, 2, kBitmapInlinePalette, 168, 4)},
         {"an unknown format", MakeRecord(7, 4, 4, 0, 0, 64, 0)},
         {"no texels", MakeRecord(GX_TF_RGBA8, 0, 4, 0, 0, 64, 0)},
+        // 16384 x 16384 tiles of 64 bytes: 2^34 bytes, which wrap to 0 in 32 bits
+        {"pixels too many to count in 32 bits", MakeRecord(GX_TF_RGBA8, 65535, 65535, 0, 0, 0, 0)},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);

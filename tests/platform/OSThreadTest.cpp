@@ -169,6 +169,49 @@ TEST_F(OSThreadTest, CancelEndsAThreadWhereItWaits) {
     OSCancelThread(&waiting);  // a second cancel does nothing
 }
 
+BOOL joinResult = FALSE;
+
+void* JoinTheThread(void* t) {
+    joinResult = OSJoinThread(static_cast<OSThread*>(t), nullptr);
+    return nullptr;
+}
+
+// the joiner still holds the cancelled thread's record: the cancel must leave it to the joiner
+TEST_F(OSThreadTest, CancelWhileAnotherThreadJoinsLeavesTheRecordToTheJoiner) {
+    OSMessage slot;
+    OSInitMessageQueue(&never, &slot, 1);
+    for (bool endFirst : {false, true}) {
+        SCOPED_TRACE(endFirst ? "the thread ended before the cancel" : "the thread waits on a queue");
+        OSThread target, joiner;
+        joinResult = FALSE;
+        ASSERT_TRUE(
+            OSCreateThread(&target, endFirst ? MarkThenEnd : WaitForever, &slot, nullptr, 4096, 8, 0));
+        ASSERT_TRUE(OSCreateThread(&joiner, JoinTheThread, &target, nullptr, 4096, 12, 0));
+        OSResumeThread(&target);
+        OSResumeThread(&joiner);
+        VIWaitForRetrace();  // the target waits or ends, the joiner waits for it
+        OSCancelThread(&target);
+        void* result = &slot;
+        EXPECT_TRUE(OSJoinThread(&joiner, &result));
+        EXPECT_TRUE(joinResult) << "the join of a cancelled thread ends it";
+        EXPECT_EQ(target.host, nullptr) << "the cancelled thread is released once";
+    }
+}
+
+TEST_F(OSThreadTest, CancellingTheJoinerLetsTheJoinedThreadGoAlone) {
+    OSMessage slot;
+    OSInitMessageQueue(&never, &slot, 1);
+    OSThread target, joiner;
+    ASSERT_TRUE(OSCreateThread(&target, WaitForever, nullptr, nullptr, 4096, 8, 0));
+    ASSERT_TRUE(OSCreateThread(&joiner, JoinTheThread, &target, nullptr, 4096, 12, 0));
+    OSResumeThread(&target);
+    OSResumeThread(&joiner);
+    VIWaitForRetrace();  // the target waits, the joiner waits for it
+    OSCancelThread(&joiner);
+    OSCancelThread(&target);
+    EXPECT_EQ(target.host, nullptr) << "with its joiner gone the cancel releases the thread itself";
+}
+
 // a thread that waits for retraces, as the movie reader does inside its blocking reads
 u32 fieldsSeen = 0;
 
