@@ -315,7 +315,8 @@ int FreePiece(resourceHeader* h) {
     if (!h->data) {
         return 1;
     }
-    if (h->type == kResourceTypeStream) {
+    // a loaded sound may still be playing: its voices stop before its samples go
+    if (h->type == kResourceTypeStream || h->type == kResourceTypeSound) {
         DisposeSoundResource(h->data.Get());
     }
     int ok = FreeManagedMemory(h->data.Get(), h->unpackedSize);

@@ -24,5 +24,5 @@ int InitializeObjectAnimation(void* data, uint32_t size);    // 0x56
 // Streamed sounds (0x29) keep only their headers in memory: the packed path copies the first outSize
 // bytes of the stored data. 1 / 0.
 int DecompressSoundResource(const void* in, uint32_t inSize, void* out, uint32_t outSize);
-// Stops what plays from a streamed sound's headers before they are freed. 1.
+// Stops every voice still playing from a sound (loaded or streamed) before it is freed. 1.
 int DisposeSoundResource(void* data);

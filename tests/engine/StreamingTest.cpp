@@ -363,3 +363,40 @@ TEST_F(SoundResources, LoadedSoundsPlayByIdAndFailedRemoteSoundsKeepNoVoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// a released sound must not go on playing from memory the heap may hand out again: every voice on it
+// stops, also when two play it at once and when one was parked by a pause
+TEST_F(SoundResources, ReleasingALoadedSoundStopsEveryVoiceStillPlayingIt) {
+    std::vector<s16> pcm = Samples(32000, 700);  // one second, so all of it still plays at release
+    rez::ArchiveWriter w(kFirstId);
+    w.Add(kFirstId, 0x4C, audiotools::BuildSoundResource(pcm, nullptr, 32000));
+    disc->Write("ResrcPAL.rez", w.Build());
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "parked by a pause" : "playing");
+        ASSERT_NE(ReadResource(RSID(kFirstId)), nullptr);
+        ASSERT_EQ(SoundPlayResource(kFirstId, 100, 1), 1);
+        ASSERT_EQ(SoundPlayResource(kFirstId, 100, 0), 1);
+        Frame();
+        if (paused) {
+            PauseSoundServices();
+            Frame();
+        }
+        ASSERT_EQ(host::VoicesInUse(), 2);
+        ASSERT_EQ(DisposeResource(RSID(kFirstId)), 1);
+        ResumeSoundServices();
+        Frame();
+        Frame();
+        int running = 0;
+        for (int i = 0; i < AX_MAX_VOICES; ++i) {
+            running +=
+                host::VoiceByIndex(i)->priority != 0 && host::VoiceByIndex(i)->pb.state == AX_PB_STATE_RUN;
+        }
+        EXPECT_EQ(running, 0) << "a voice plays on from a released sound";
+        EXPECT_EQ(host::VoicesInUse(), 0) << "the one-shot voices of a released sound are retired";
+    }
+}
+
+}  // namespace
