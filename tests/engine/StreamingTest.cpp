@@ -400,3 +400,34 @@ TEST_F(SoundResources, ReleasingALoadedSoundStopsEveryVoiceStillPlayingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// the header's sample count is the sound's own word: a damaged one must not send the reads on past the
+// resource into whatever lies after it on the disc
+TEST_F(Streaming, ASampleCountPastTheResourceReadsOnlyTheResource) {
+    for (bool stereo : {false, true}) {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        std::vector<s16> pcm = Samples(3200, 300);
+        Bytes sound = audiotools::BuildStreamResource(pcm, stereo ? &pcm : nullptr, 32000);
+        WriteBE32(sound.data() + 12, ReadBE32(sound.data() + 12) + 0x40000);
+        Bytes after(0x50000, 0x77);
+        Open({{sound, stereo}, {after, false}});
+        GC_stream_tag* s = nullptr;
+        ASSERT_EQ(CreateStream(1, &s), 1);
+        host::StartDiscReadRecording();
+        PlayToEnd(s, kFirstId, 1, 100);
+        resourceHeader h;
+        ASSERT_EQ(GetResourceHeader(RSID(kFirstId), &h), 1);
+        // the drive reads whole 32-byte units, so a tail may take up to one unit more
+        for (const host::DiscRead& r : host::RecordedDiscReads()) {
+            EXPECT_LE(r.offset + r.length, h.offset + h.storedSize + 32)
+                << "a read at " << r.offset << " ran past the resource";
+        }
+        ASSERT_EQ(DeleteStream(&s), 1);
+        ResetResources();
+        ASSERT_EQ(InitResources(10000), 1);
+    }
+}
+
+}  // namespace
