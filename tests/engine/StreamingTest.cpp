@@ -431,3 +431,27 @@ TEST_F(Streaming, ASampleCountPastTheResourceReadsOnlyTheResource) {
 }
 
 }  // namespace
+
+namespace {
+
+// the drive takes whole words: a count that ends inside one is read to the word's end, so the last read
+// is not refused and the stream comes to its end instead of playing its ring over and over
+TEST_F(Streaming, ASampleCountThatEndsInsideAWordStillPlaysToItsEnd) {
+    for (bool stereo : {false, true}) {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        std::vector<s16> pcm = Samples(70000, 300);  // more than a half, so the end comes in a refill
+        Bytes sound = audiotools::BuildStreamResource(pcm, stereo ? &pcm : nullptr, 32000);
+        WriteBE32(sound.data() + 12, ReadBE32(sound.data() + 12) - 3);
+        Open({{sound, stereo}});
+        GC_stream_tag* s = nullptr;
+        ASSERT_EQ(CreateStream(1, &s), 1);
+        int fields = PlayToEnd(s, kFirstId, 1, 400);
+        EXPECT_LT(fields, 400) << "the stream never came to its end";
+        EXPECT_FALSE(SoundIsPlaying(s->left));
+        ASSERT_EQ(DeleteStream(&s), 1);
+        ResetResources();
+        ASSERT_EQ(InitResources(10000), 1);
+    }
+}
+
+}  // namespace
