@@ -330,8 +330,10 @@ int SoundCancel(GC_soundChannel_tag* channel) {
         return 0;
     }
     for (GC_soundChannel_tag* c = channel; c; c = c->partner) {
-        if (c->state != kChannelStopped) {
+        // a voice parked by a pause is stopped too, or the end of the pause would start it again
+        if (c->state != kChannelStopped || c->resumeAfterPause) {
             c->state = kChannelStopNext;
+            c->resumeAfterPause = 0;
         }
     }
     return 1;
