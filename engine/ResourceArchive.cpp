@@ -321,7 +321,8 @@ int FreePiece(resourceHeader* h) {
     if (!h->data) {
         return 1;
     }
-    if (HoldsStreamHeader(h)) {
+    // a loaded sound may still be playing: its voices stop before its samples go
+    if (HoldsStreamHeader(h) || h->type == kResourceTypeSound) {
         DisposeSoundResource(h->data.Get());
     }
     int ok = FreeManagedMemory(h->data.Get(), h->unpackedSize);

@@ -28,5 +28,5 @@ int DecompressSoundResource(const void* in, uint32_t inSize, void* out, uint32_t
 // stereo pair linked, since the stored words are no pointers. 1; a stream too small to hold a header
 // is left as it is.
 int InitializeStreamHeaders(void* data, uint32_t size);
-// Stops what plays from a streamed sound's headers before they are freed. 1.
+// Stops every voice still playing from a sound (loaded or streamed) before it is freed. 1.
 int DisposeSoundResource(void* data);

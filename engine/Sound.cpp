@@ -330,8 +330,10 @@ int SoundCancel(GC_soundChannel_tag* channel) {
         return 0;
     }
     for (GC_soundChannel_tag* c = channel; c; c = c->partner) {
-        if (c->state != kChannelStopped) {
+        // a voice parked by a pause is stopped too, or the end of the pause would start it again
+        if (c->state != kChannelStopped || c->resumeAfterPause) {
             c->state = kChannelStopNext;
+            c->resumeAfterPause = 0;
         }
     }
     return 1;
@@ -788,18 +790,21 @@ int InitializeStreamHeaders(void* data, uint32_t size) {
 }
 
 int DisposeSoundResource(void* data) {
-    // a voice still playing from the sound would go on reading freed memory
-    for (GC_sound_tag* h = static_cast<GC_sound_tag*>(data); h && soundChannels;) {
-        GC_soundChannel_tag* c = h->channel;
-        if (c >= soundChannels && c < soundChannels + kSoundChannels && c->sound == h && c->voice) {
-            AXSetVoiceState(c->voice, AX_PB_STATE_STOP);
-            if (c->state != kChannelStopped) {
-                c->state = kChannelStopNext;
-            }
-            c->sound = nullptr;
+    // a voice still playing from the sound would go on reading freed memory: every channel on either
+    // of its headers stops, however many play it, and one parked by a pause does not resume on it
+    auto* h = static_cast<GC_sound_tag*>(data);
+    GC_sound_tag* partner = h ? h->partner.Get() : nullptr;
+    for (int i = 0; h && soundChannels && i < kSoundChannels; ++i) {
+        GC_soundChannel_tag* c = &soundChannels[i];
+        if (!c->voice || !c->sound || (c->sound != h && c->sound != partner)) {
+            continue;
         }
-        GC_sound_tag* partner = h->partner;
-        h = partner && partner > h ? partner : nullptr;
+        AXSetVoiceState(c->voice, AX_PB_STATE_STOP);
+        if (c->state != kChannelStopped || c->resumeAfterPause) {
+            c->state = kChannelStopNext;
+        }
+        c->resumeAfterPause = 0;
+        c->sound = nullptr;
     }
     return 1;
 }

@@ -87,7 +87,14 @@ int CueStreamCallback(GC_fileRequest_tag* request) {
     } else {
         s->rightRingOffset = kMonoRightOffset;
     }
-    s->bytesLeft = left->sampleBytes;
+    // the header's count, within what the resource holds (kept in bytesLeft while the header is read),
+    // and in whole words, since the drive reads a stereo half's right block at a word's offset only
+    u32 count = u32(left->sampleBytes);
+    if (count > s->bytesLeft) {
+        OSReport("Stream: the header counts %u sample bytes, the resource holds %u\n", count, s->bytesLeft);
+    } else {
+        s->bytesLeft = (count + 3) / 4 * 4 <= s->bytesLeft ? (count + 3) / 4 * 4 : s->bytesLeft;
+    }
     s->ringBytes = 2 * s->rightRingOffset;
     s->writeAddress = s->ringStart;
     s->fill = kStreamHalf;
@@ -318,6 +325,7 @@ int CueStream(GC_stream_tag* s) {
     // a new cue clears the stop that ended the last one
     s->stopRequested = 0;
     s->fileOffset = h.offset + headers;
+    s->bytesLeft = (stereo ? (h.storedSize - headers) / 2 : h.storedSize - headers) / 4 * 4;
     s->readInFlight = 1;
     if (!FileReadAsync(file, &s->leftHeader, h.offset, headers, CueStreamCallback, s)) {
         s->readInFlight = 0;

@@ -106,6 +106,23 @@ struct Fetcher {
         }
     }
 
+    // an end the address can no longer meet exactly: behind it (an end moved back while the voice
+    // plays, or an empty sound), or on the predictor/scale byte of the frame it stands at
+    bool PastEnd() const {
+        if (addr > end) {
+            return true;
+        }
+        return v->pb.addr.format == AX_PB_FORMAT_ADPCM && (addr & 15) == 0 && end - addr < 2;
+    }
+
+    // the end is taken as reached; a loop that lands past the end as well stops the voice
+    void EndPassed() {
+        AtEnd();
+        if (!stopped && PastEnd()) {
+            stopped = true;
+        }
+    }
+
     // n input samples into out; zeros once the voice has stopped
     void Fill(s32* out, int n) {
         int i = 0;
@@ -114,6 +131,21 @@ struct Fetcher {
                 s32 h1 = r->hist1, h2 = r->hist2;
                 const s16* c = v->pb.adpcm.a[(ps >> 4) & 7];
                 s32 c0 = c[0], c1 = c[1], shift = s32(ps & 0xF) + 11;
+                // the end, met or passed: the loop's decoder state, or the stop
+                auto reachEnd = [&](bool passed) {
+                    r->hist1 = h1;
+                    r->hist2 = h2;
+                    passed ? EndPassed() : AtEnd();
+                    h1 = r->hist1;
+                    h2 = r->hist2;
+                    c = v->pb.adpcm.a[(ps >> 4) & 7];
+                    c0 = c[0];
+                    c1 = c[1];
+                    shift = s32(ps & 0xF) + 11;
+                    if (!stopped && addr / 2 + 8 > memoryBytes) {
+                        Fault();
+                    }
+                };
                 if (addr / 2 + 8 > memoryBytes) {
                     Fault();
                     break;
@@ -135,6 +167,10 @@ struct Fetcher {
                             }
                         }
                         addr += 14;
+                        continue;
+                    }
+                    if (PastEnd()) {
+                        reachEnd(true);
                         continue;
                     }
                     if ((addr & 15) == 0) {
@@ -160,18 +196,7 @@ struct Fetcher {
                     h1 = x;
                     out[i++] = x;
                     if (addr == end) {
-                        r->hist1 = h1;
-                        r->hist2 = h2;
-                        AtEnd();
-                        h1 = r->hist1;
-                        h2 = r->hist2;
-                        c = v->pb.adpcm.a[(ps >> 4) & 7];
-                        c0 = c[0];
-                        c1 = c[1];
-                        shift = s32(ps & 0xF) + 11;
-                        if (!stopped && addr / 2 + 8 > memoryBytes) {
-                            Fault();
-                        }
+                        reachEnd(false);
                     } else {
                         ++addr;
                     }
@@ -184,6 +209,10 @@ struct Fetcher {
             case AX_PB_FORMAT_PCM8: {
                 bool wide = v->pb.addr.format == AX_PB_FORMAT_PCM16;
                 while (i < n && !stopped) {
+                    if (PastEnd()) {
+                        EndPassed();
+                        continue;
+                    }
                     u64 at = wide ? u64(addr) * 2 : addr;
                     if (at + (wide ? 2 : 1) > memoryBytes) {
                         Fault();

@@ -120,13 +120,13 @@ BOOL WPADCanSendStreamData(s32 chan) {
 }
 
 s32 WPADSendStreamData(s32 chan, const void* data, u16 bytes) {
-    if (!WPADCanSendStreamData(chan)) {
+    // a packet holds at most 20 bytes, and the monitor's buffer is sized for such packets
+    if (!WPADCanSendStreamData(chan) || bytes > kSpeakerPacketBytes) {
         return kErrTransfer;
     }
     Speaker& s = speakers[chan];
     ++s.packets;
-    u16 keep = bytes < kSpeakerPacketBytes ? bytes : kSpeakerPacketBytes;
-    std::memcpy(s.lastPacket, data, keep);
+    std::memcpy(s.lastPacket, data, bytes);
     if (monitorWanted) {
         host::SetSpeakerMonitor(Monitor);
         if (s.heardCount + bytes * 2 > kHeardSamples) {

@@ -22,7 +22,8 @@ using WPADSpeakerCallback = void (*)(s32 chan, s32 result);
 s32 WPADControlSpeaker(s32 chan, u32 command, WPADSpeakerCallback callback);
 // TRUE when the speaker plays and can take a packet now.
 BOOL WPADCanSendStreamData(s32 chan);
-// Sends one packet of encoded samples; 0 when taken, negative when the speaker is not playing.
+// Sends one packet of encoded samples (at most kSpeakerPacketBytes); 0 when taken, negative when the
+// speaker is not playing or the packet is longer.
 s32 WPADSendStreamData(s32 chan, const void* data, u16 bytes);
 
 namespace host {

@@ -239,6 +239,25 @@ TEST_F(SoundTest, PauseParksPlayingVoicesAndResumeGoesOnFromWhereTheyStood) {
     EXPECT_LT(c->voice->pb.addr.currentAddress, at + 2 * 200) << "it went on from where it stood";
 }
 
+// a sound cancelled while a pause has it parked stays stopped when the pause ends
+TEST_F(SoundTest, ACancelDuringAPauseIsNotUndoneByTheResume) {
+    GC_sound_tag* h = Load(audiotools::Tone(500, 1.0, 32000, 0.3));
+    GC_soundChannel_tag* c = nullptr;
+    ASSERT_EQ(SoundAllocateMonoChannel(&c), 1);
+    ASSERT_EQ(Wii_PrepareSound(h, c, 32768, 0), 1);
+    c->state = kChannelReady;
+    Frames(3);
+    PauseSoundServices();
+    Frames(1);
+    ASSERT_EQ(c->resumeAfterPause, 1);
+    ASSERT_EQ(SoundCancel(c), 1);
+    ResumeSoundServices();
+    Frames(2);
+    EXPECT_EQ(c->voice->pb.state, AX_PB_STATE_STOP) << "the cancelled voice started again";
+    EXPECT_EQ(SoundIsPlaying(c), 0);
+    EXPECT_EQ(c->finished, 1) << "a cancelled sound finishes, so its owner hears of it";
+}
+
 TEST_F(SoundTest, RetiringRunsCallbacksAndAFailingOneIsRetriedNextFrame) {
     static int calls, answer;
     calls = 0;

@@ -363,3 +363,95 @@ TEST_F(SoundResources, LoadedSoundsPlayByIdAndFailedRemoteSoundsKeepNoVoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// a released sound must not go on playing from memory the heap may hand out again: every voice on it
+// stops, also when two play it at once and when one was parked by a pause
+TEST_F(SoundResources, ReleasingALoadedSoundStopsEveryVoiceStillPlayingIt) {
+    std::vector<s16> pcm = Samples(32000, 700);  // one second, so all of it still plays at release
+    rez::ArchiveWriter w(kFirstId);
+    w.Add(kFirstId, 0x4C, audiotools::BuildSoundResource(pcm, nullptr, 32000));
+    disc->Write("ResrcPAL.rez", w.Build());
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "parked by a pause" : "playing");
+        ASSERT_NE(ReadResource(RSID(kFirstId)), nullptr);
+        ASSERT_EQ(SoundPlayResource(kFirstId, 100, 1), 1);
+        ASSERT_EQ(SoundPlayResource(kFirstId, 100, 0), 1);
+        Frame();
+        if (paused) {
+            PauseSoundServices();
+            Frame();
+        }
+        ASSERT_EQ(host::VoicesInUse(), 2);
+        ASSERT_EQ(DisposeResource(RSID(kFirstId)), 1);
+        ResumeSoundServices();
+        Frame();
+        Frame();
+        int running = 0;
+        for (int i = 0; i < AX_MAX_VOICES; ++i) {
+            running +=
+                host::VoiceByIndex(i)->priority != 0 && host::VoiceByIndex(i)->pb.state == AX_PB_STATE_RUN;
+        }
+        EXPECT_EQ(running, 0) << "a voice plays on from a released sound";
+        EXPECT_EQ(host::VoicesInUse(), 0) << "the one-shot voices of a released sound are retired";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// the header's sample count is the sound's own word: a damaged one must not send the reads on past the
+// resource into whatever lies after it on the disc
+TEST_F(Streaming, ASampleCountPastTheResourceReadsOnlyTheResource) {
+    for (bool stereo : {false, true}) {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        std::vector<s16> pcm = Samples(3200, 300);
+        Bytes sound = audiotools::BuildStreamResource(pcm, stereo ? &pcm : nullptr, 32000);
+        WriteBE32(sound.data() + 12, ReadBE32(sound.data() + 12) + 0x40000);
+        Bytes after(0x50000, 0x77);
+        Open({{sound, stereo}, {after, false}});
+        GC_stream_tag* s = nullptr;
+        ASSERT_EQ(CreateStream(1, &s), 1);
+        host::StartDiscReadRecording();
+        PlayToEnd(s, kFirstId, 1, 100);
+        resourceHeader h;
+        ASSERT_EQ(GetResourceHeader(RSID(kFirstId), &h), 1);
+        // the drive reads whole 32-byte units, so a tail may take up to one unit more
+        for (const host::DiscRead& r : host::RecordedDiscReads()) {
+            EXPECT_LE(r.offset + r.length, h.offset + h.storedSize + 32)
+                << "a read at " << r.offset << " ran past the resource";
+        }
+        ASSERT_EQ(DeleteStream(&s), 1);
+        ResetResources();
+        ASSERT_EQ(InitResources(10000), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// the drive takes whole words: a count that ends inside one is read to the word's end, so the last read
+// is not refused and the stream comes to its end instead of playing its ring over and over
+TEST_F(Streaming, ASampleCountThatEndsInsideAWordStillPlaysToItsEnd) {
+    for (bool stereo : {false, true}) {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        std::vector<s16> pcm = Samples(70000, 300);  // more than a half, so the end comes in a refill
+        Bytes sound = audiotools::BuildStreamResource(pcm, stereo ? &pcm : nullptr, 32000);
+        WriteBE32(sound.data() + 12, ReadBE32(sound.data() + 12) - 3);
+        Open({{sound, stereo}});
+        GC_stream_tag* s = nullptr;
+        ASSERT_EQ(CreateStream(1, &s), 1);
+        int fields = PlayToEnd(s, kFirstId, 1, 400);
+        EXPECT_LT(fields, 400) << "the stream never came to its end";
+        EXPECT_FALSE(SoundIsPlaying(s->left));
+        ASSERT_EQ(DeleteStream(&s), 1);
+        ResetResources();
+        ASSERT_EQ(InitResources(10000), 1);
+    }
+}
+
+}  // namespace

@@ -221,6 +221,40 @@ TEST_F(MixerTest, VoicesStopAtTheirEndOrLoopBackToTheirStart) {
     EXPECT_GE(looped->pb.addr.currentAddress, start);
 }
 
+// an end address the decoder can never meet exactly (behind the start, as an empty sound gives, or on
+// a frame's predictor/scale byte, as an odd byte count gives) still ends the voice there: it must not
+// read on through the memory after its samples
+TEST_F(MixerTest, AnEndBehindTheAddressOrOnAFrameHeaderStillEndsTheVoice) {
+    std::vector<s16> pcm = audiotools::Tone(1000, 0.05, 32000, 0.5);
+    audiotools::DspAdpcm a = audiotools::EncodeDspAdpcm(pcm.data(), pcm.size());
+    const struct {
+        const char* what;
+        s32 end;  // nibbles from the first frame's header
+        bool loop;
+    } cases[] = {
+        {"behind the start", -1, false},
+        {"on the second frame's header, high nibble", 16, false},
+        {"on the second frame's header, low nibble", 17, false},
+        {"behind the start of a looped voice", -1, true},
+        {"on a header of a looped voice", 33, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AXVPB* v = StartAdpcm(a, 0x10000, c.loop);
+        ASSERT_NE(v, nullptr);
+        u32 first = v->pb.addr.currentAddress - 2;
+        AXSetVoiceEndAddr(v, u32(s32(first) + c.end));
+        host::RunAudioFrame();
+        host::RunAudioFrame();
+        u32 at = v->pb.addr.currentAddress;
+        EXPECT_TRUE(at >= first && at < first + 2 * 16) << "the voice ran on to nibble " << at - first;
+        if (!c.loop) {
+            EXPECT_EQ(v->pb.state, AX_PB_STATE_STOP) << "a voice past its end without a loop stops";
+        }
+        AXFreeVoice(v);
+    }
+}
+
 TEST_F(MixerTest, PitchRatioSetsHowFastTheAddressMoves) {
     const struct {
         u32 ratio;

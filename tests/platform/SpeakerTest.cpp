@@ -85,6 +85,21 @@ TEST_F(SpeakerTest, RequestsAreAnsweredAtTheNextRetraceAndRefusedWithoutARemote)
     EXPECT_FALSE(host::GetSpeakerStatus(1).on);
 }
 
+// a packet holds at most 20 bytes: a longer one is refused, and nothing of it is heard or kept
+TEST_F(SpeakerTest, APacketLongerThanTheSpeakerTakesIsRefused) {
+    host::EnableSpeakerMonitor(true);
+    ASSERT_EQ(WPADControlSpeaker(0, WPAD_SPEAKER_ON, OnSpeaker), 0);
+    VIWaitForRetrace();
+    ASSERT_EQ(WPADControlSpeaker(0, WPAD_SPEAKER_PLAY, OnSpeaker), 0);
+    VIWaitForRetrace();
+    ASSERT_TRUE(WPADCanSendStreamData(0));
+    std::vector<u8> big(600, 0x77);
+    EXPECT_NE(WPADSendStreamData(0, big.data(), u16(big.size())), 0);
+    EXPECT_EQ(host::GetSpeakerStatus(0).packets, 0);
+    EXPECT_EQ(host::GetSpeakerStatus(1).packets, 0) << "the next remote's record was overwritten";
+    host::EnableSpeakerMonitor(false);
+}
+
 TEST(WENC, EncodesFortySamplesToTwentyBytesAndDecodesCloseToTheInput) {
     std::vector<s16> pcm(400);
     for (size_t i = 0; i < pcm.size(); ++i) {
