@@ -52,6 +52,14 @@ void* permSoundBuf = nullptr;
 void* soundBuf = nullptr;
 void* workArea = nullptr;
 int menuDelay = 0;
+
+// the channels' volumes as the menu found them: its fade to silence is undone when the game resumes
+struct SavedVolume {
+    int volume;
+    int targetVolume;
+    int volumeStep;
+};
+SavedVolume savedVolumes[kSoundChannels];
 bool menuRunning = false;
 u16 savedAuxReturn[3];
 
@@ -167,8 +175,25 @@ void SetMenuDrawState() {
     renderMaterial = nullptr;
 }
 
+void SaveChannelVolumes() {
+    for (int i = 0; i < kSoundChannels; ++i) {
+        const GC_soundChannel_tag* c = soundChannels ? &soundChannels[i] : nullptr;
+        savedVolumes[i] = c ? SavedVolume{c->volume, c->targetVolume, c->volumeStep} : SavedVolume{};
+    }
+}
+
+void RestoreChannelVolumes() {
+    for (int i = 0; soundChannels && i < kSoundChannels; ++i) {
+        GC_soundChannel_tag* c = &soundChannels[i];
+        c->volume = savedVolumes[i].volume;
+        c->targetVolume = savedVolumes[i].targetVolume;
+        c->volumeStep = savedVolumes[i].volumeStep;
+    }
+}
+
 void EnterMenu() {
     menuDelay = kMenuDelayMs;
+    SaveChannelVolumes();
     PauseSoundServices();
     PowerDownControllerSpeaker();
     DisposeControllerSpeakerOutput();
@@ -219,6 +244,7 @@ void LeaveMenu(int choice) {
         AXSetAuxAReturnVolume(savedAuxReturn[0]);
         AXSetAuxBReturnVolume(savedAuxReturn[1]);
         AXSetAuxCReturnVolume(savedAuxReturn[2]);
+        RestoreChannelVolumes();
     }
     OSReport("Select Btn:%d\n", choice);
     OSReport("Reassigned:%d\n", int(HBMIsReassignedControllers()));

@@ -1,10 +1,14 @@
 // The HOME menu in the game: requested, the sound silenced and restored, closed, the system menu and
 // reset through the console's exits, a failed frame, and the sign where the menu may not open.
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/FileSystem.h"
+#include "engine/Heap.h"
 #include "engine/Input.h"
+#include "engine/ResourceFixups.h"
 #include "engine/Screen.h"
 #include "engine/Sound.h"
 #include "game/GameLoop.h"
@@ -14,6 +18,7 @@
 #include "platform/host/Options.h"
 #include "platform/vi/VI.h"
 #include "tests/game/GameFixture.h"
+#include "tools/audio/DspAdpcmEncoder.h"
 
 namespace {
 
@@ -79,6 +84,36 @@ TEST_F(HomeMenuTest, ARequestRunsTheMenuSilencedUntilItIsClosed) {
     EXPECT_TRUE(exits.empty());
     EXPECT_EQ(HomeMenuControlHandler(), 200 - 40) << "a closed menu is not entered again";
     EXPECT_EQ(seen.open, 6) << "no frame of the menu without a request";
+}
+
+TEST_F(HomeMenuTest, TheGamesSoundComesBackAtItsVolumeWhenTheMenuCloses) {
+    // a looping sound playing at 70 % as HOME is pressed
+    std::vector<u8> bytes =
+        audiotools::BuildSoundResource(audiotools::Tone(440, 0.5, 32000, 0.5), nullptr, 32000);
+    void* p = nullptr;
+    ASSERT_EQ(AllocateHeapMemory(int(bytes.size()), &mem2Heap, &p), 1);
+    std::memcpy(p, bytes.data(), bytes.size());
+    ASSERT_EQ(InitializeSoundResource(p, u32(bytes.size())), 1);
+    GC_soundChannel_tag* c = nullptr;
+    ASSERT_EQ(SoundAllocateMonoChannel(&c), 1);
+    ASSERT_EQ(Wii_PrepareSound(static_cast<GC_sound_tag*>(p), c, unsigned(VolumeFromPercent(70)), 0), 1);
+    c->state = kChannelReady;
+    for (int i = 0; i < 3 && !SoundIsPlaying(c); ++i) {
+        VIWaitForRetrace();
+    }
+    ASSERT_TRUE(SoundIsPlaying(c));
+
+    Replay(PressButton(HBM_SELECT_CLOSE));
+    gHomeMenuActive = 1;
+    HomeMenuControlHandler();
+    ExpectRestored();
+    for (int i = 0; i < 5; ++i) {
+        VIWaitForRetrace();
+    }
+    EXPECT_TRUE(SoundIsPlaying(c)) << "the paused sound must play on after the menu";
+    EXPECT_EQ(c->volume, VolumeFromPercent(70)) << "the menu's fade to silence must not outlast it";
+    EXPECT_EQ(c->targetVolume, VolumeFromPercent(70));
+    DeleteSoundChannel(&c);
 }
 
 TEST_F(HomeMenuTest, TheSystemMenuAndResetEndTheProgram) {
