@@ -139,6 +139,10 @@ int InitializeModelBuffer(GC_model_tag* model, Cursor* c, int depth) {
     if (uint32_t(model->displayListSize) % 4 != 0) {
         return Fail("display-list block not a whole number of words");
     }
+    // a face takes at least a byte of its display list; the count feeds the draw's statistics
+    if (uint32_t(model->faceCount) > uint32_t(model->displayListSize)) {
+        return Fail("more faces than the display lists can hold");
+    }
     uint64_t positions = model->positionCount;
     uint64_t normals = model->normalCount;
     uint8_t* dl = c->Take(uint32_t(model->displayListSize));

@@ -110,6 +110,7 @@ TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
         {"normals fewer than positions", poke(good, 0x20, 2), good.size()},
         {"a child count past the end", poke(good, 0x38, 3), good.size()},
         {"a display-list block that leaves the arrays unaligned", poke(good, 0x08, 30), good.size()},
+        {"a face count beyond its display lists", poke(good, 0x04, 33), good.size()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
