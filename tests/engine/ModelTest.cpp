@@ -33,6 +33,12 @@ SubModel SmallModel() {
     return m;
 }
 
+// a copy of the bytes with the word at at replaced
+std::vector<uint8_t> Poke32(std::vector<uint8_t> b, size_t at, uint32_t v) {
+    WriteBE32(b.data() + at, v);
+    return b;
+}
+
 TEST_F(ModelTest, FixUpSetsEveryAddressAtItsOffset) {
     std::vector<uint8_t> bytes = WriteModel(SmallModel());
     ASSERT_EQ(bytes.size(), 0x420u) << "the writer's layout changed";
@@ -88,10 +94,6 @@ TEST_F(ModelTest, BonesLinkInDepthFirstOrder) {
 
 TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
     const std::vector<uint8_t> good = WriteModel(SmallModel());
-    auto poke = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
-        WriteBE32(b.data() + at, v);
-        return b;
-    };
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -99,18 +101,18 @@ TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
     } cases[] = {
         {"one byte short", good, good.size() - 1},
         {"shorter than a header", good, 100},
-        {"a position count past the end", poke(good, 0x10, 0x10000000), good.size()},
-        {"a material's list past its block", poke(good, 0x190 + 8, 16), good.size()},
-        {"sixty-one bones", poke(good, 0x1A4, 61), good.size()},
-        {"a bone with more children than bones", poke(good, 0x1C4 + 16, 2), good.size()},
-        {"a bone left outside the tree", poke(good, 0x1C4 + 16, 0), good.size()},
-        {"a key index between key slots", poke(good, 0x1B4 + 4, 2), good.size()},
-        {"a key index past sixty keys", poke(good, 0x1B4 + 4, 4 * 60), good.size()},
-        {"a skin record naming a third bone", poke(good, 0x148 + 16, 0x02FFFF00), good.size()},
-        {"normals fewer than positions", poke(good, 0x20, 2), good.size()},
-        {"a child count past the end", poke(good, 0x38, 3), good.size()},
-        {"a display-list block that leaves the arrays unaligned", poke(good, 0x08, 30), good.size()},
-        {"a face count beyond its display lists", poke(good, 0x04, 33), good.size()},
+        {"a position count past the end", Poke32(good, 0x10, 0x10000000), good.size()},
+        {"a material's list past its block", Poke32(good, 0x190 + 8, 16), good.size()},
+        {"sixty-one bones", Poke32(good, 0x1A4, 61), good.size()},
+        {"a bone with more children than bones", Poke32(good, 0x1C4 + 16, 2), good.size()},
+        {"a bone left outside the tree", Poke32(good, 0x1C4 + 16, 0), good.size()},
+        {"a key index between key slots", Poke32(good, 0x1B4 + 4, 2), good.size()},
+        {"a key index past sixty keys", Poke32(good, 0x1B4 + 4, 4 * 60), good.size()},
+        {"a skin record naming a third bone", Poke32(good, 0x148 + 16, 0x02FFFF00), good.size()},
+        {"normals fewer than positions", Poke32(good, 0x20, 2), good.size()},
+        {"a child count past the end", Poke32(good, 0x38, 3), good.size()},
+        {"a display-list block that leaves the arrays unaligned", Poke32(good, 0x08, 30), good.size()},
+        {"a face count beyond its display lists", Poke32(good, 0x04, 33), good.size()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,10 +159,6 @@ TEST_F(ModelTest, RefusesDisplayListsThatReachOutsideTheirArrays) {
         WriteBE16(b.data() + at, v);
         return b;
     };
-    auto poke32 = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
-        WriteBE32(b.data() + at, v);
-        return b;
-    };
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -182,7 +180,7 @@ TEST_F(ModelTest, RefusesDisplayListsThatReachOutsideTheirArrays) {
         {"a texture-coordinate index past the end without normals or colours",
          poke8(bare, kVertices + 4 + 1, 3), 0, "texture-coordinate index 3"},
         {"a draw of more vertices than its list holds", poke16(small, kList + 1, 8), 0, "vertices run past"},
-        {"a draw whose vertex count is cut off", poke32(small, smallMaterial + 12, 2), 0,
+        {"a draw whose vertex count is cut off", Poke32(small, smallMaterial + 12, 2), 0,
          "vertex count runs past"},
         {"an unknown command", poke8(small, kList, 0x61), 0, "command 0x61"},
         {"a vertex-cache command", poke8(small, kList, 0x48), 0, "command 0x48"},
