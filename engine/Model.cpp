@@ -2,6 +2,7 @@
 #include "engine/Model.h"
 
 #include "engine/ResourceArchive.h"
+#include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 
 namespace {
@@ -26,6 +27,78 @@ struct Cursor {
 int Fail(const char* what) {
     OSReport("Model: %s\n", what);
     return 0;
+}
+
+// One indexed attribute of a sub-model's vertices as the model draw describes them.
+struct VertexIndex {
+    const char* what;
+    uint32_t bytes;  // 1 or 2
+    uint32_t count;  // entries in its array
+};
+
+// The vertex layout the model draw sets for a sub-model: position, then normal and colour when the
+// flags say so, then texture coordinate, each an index into its array, in vertex format 0.
+struct VertexLayout {
+    VertexIndex attr[4];
+    int attrCount = 0;
+    uint32_t bytes = 0;
+
+    void Add(const char* what, bool eightBit, uint32_t count) {
+        attr[attrCount++] = {what, eightBit ? 1u : 2u, count};
+        bytes += eightBit ? 1 : 2;
+    }
+};
+
+VertexLayout LayoutOf(const GC_model_tag* model) {
+    uint32_t flags = model->flags;
+    VertexLayout layout;
+    layout.Add("position", flags & kModelPosIndex8, model->positionCount);
+    if (flags & kModelNormals) {
+        layout.Add("normal", flags & kModelNrmIndex8, model->normalCount);
+    }
+    if (flags & kModelColors) {
+        layout.Add("colour", flags & kModelClrIndex8, model->colorCount);
+    }
+    layout.Add("texture-coordinate", flags & kModelTexIndex8, model->texCoordCount);
+    return layout;
+}
+
+// Walks one material's display list as the graphics processor would take it: no-op padding and
+// draws in vertex format 0, every index within its array. The arrays are handed over without a
+// size, so an index past one would read beyond the model.
+int CheckDisplayList(const uint8_t* p, uint32_t size, const VertexLayout& layout) {
+    const uint8_t* end = p + size;
+    while (p < end) {
+        uint8_t op = *p++;
+        if (op == 0x00) {
+            continue;
+        }
+        if (op < GX_QUADS || op > GX_POINTS || (op & 7) != GX_VTXFMT0) {
+            OSReport("Model: display-list command 0x%02x not drawn by models\n", unsigned(op));
+            return 0;
+        }
+        if (end - p < 2) {
+            return Fail("a draw's vertex count runs past its display list");
+        }
+        uint32_t vertices = uint32_t(p[0]) << 8 | p[1];
+        p += 2;
+        if (uint64_t(vertices) * layout.bytes > uint64_t(end - p)) {
+            return Fail("a draw's vertices run past its display list");
+        }
+        for (uint32_t v = 0; v < vertices; ++v) {
+            for (int a = 0; a < layout.attrCount; ++a) {
+                const VertexIndex& attr = layout.attr[a];
+                uint32_t index = attr.bytes == 1 ? p[0] : uint32_t(p[0]) << 8 | p[1];
+                p += attr.bytes;
+                if (index >= attr.count) {
+                    OSReport("Model: a display list's %s index %u is past the %u in its array\n", attr.what,
+                             unsigned(index), unsigned(attr.count));
+                    return 0;
+                }
+            }
+        }
+    }
+    return 1;
 }
 
 // a bone and its subtree, in depth-first order from bones[*next]
@@ -66,6 +139,10 @@ int InitializeModelBuffer(GC_model_tag* model, Cursor* c, int depth) {
     if (uint32_t(model->displayListSize) % 4 != 0) {
         return Fail("display-list block not a whole number of words");
     }
+    // a face takes at least a byte of its display list; the count feeds the draw's statistics
+    if (uint32_t(model->faceCount) > uint32_t(model->displayListSize)) {
+        return Fail("more faces than the display lists can hold");
+    }
     uint64_t positions = model->positionCount;
     uint64_t normals = model->normalCount;
     uint8_t* dl = c->Take(uint32_t(model->displayListSize));
@@ -87,11 +164,15 @@ int InitializeModelBuffer(GC_model_tag* model, Cursor* c, int depth) {
     model->materials.Set(reinterpret_cast<GC_material_tag*>(mat));
 
     auto* materials = reinterpret_cast<GC_material_tag*>(mat);
+    const VertexLayout layout = LayoutOf(model);
     for (uint32_t i = 0; i < model->materialCount; ++i) {
         GC_material_tag& m = materials[i];
         uint64_t offset = m.displayList.FileWord();
         if (offset + uint32_t(m.displayListSize) > uint32_t(model->displayListSize)) {
             return Fail("a material's display list runs past its block");
+        }
+        if (!CheckDisplayList(dl + offset, m.displayListSize, layout)) {
+            return 0;
         }
         m.displayList.Set(dl + offset);
         m.bitmap.Set(nullptr);

@@ -10,7 +10,8 @@
 // data cache flushed over it. 0 when the data does not fit or a material's bitmap is not loaded.
 int GC_InitializeModel(void* data, uint32_t size);
 // The layout part for one sub-model and its children, from model to at most end: run-time addresses,
-// materials' display lists, bones and children. Bitmaps are left alone. 1 / 0.
+// materials' display lists (each walked: only no-ops and draws, every vertex index within its array),
+// bones and children. Bitmaps are left alone. 1 / 0.
 int GC_InitializeModelBuffer(GC_model_tag* model, const uint8_t* end);
 // Links every bone's first child and next sibling, walking the depth-first order. 1 / 0.
 int GC_InitializeBone(GC_boneBlock_tag* block);

@@ -1,4 +1,7 @@
 // The model fix-up: addresses, filler, bones and what it refuses.
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/Model.h"
@@ -28,6 +31,12 @@ SubModel SmallModel() {
     empty.normals = false;
     m.children = {empty, empty};
     return m;
+}
+
+// a copy of the bytes with the word at at replaced
+std::vector<uint8_t> Poke32(std::vector<uint8_t> b, size_t at, uint32_t v) {
+    WriteBE32(b.data() + at, v);
+    return b;
 }
 
 TEST_F(ModelTest, FixUpSetsEveryAddressAtItsOffset) {
@@ -85,10 +94,6 @@ TEST_F(ModelTest, BonesLinkInDepthFirstOrder) {
 
 TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
     const std::vector<uint8_t> good = WriteModel(SmallModel());
-    auto poke = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
-        WriteBE32(b.data() + at, v);
-        return b;
-    };
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -96,22 +101,124 @@ TEST_F(ModelTest, RefusesModelsThatDoNotFitTheirResource) {
     } cases[] = {
         {"one byte short", good, good.size() - 1},
         {"shorter than a header", good, 100},
-        {"a position count past the end", poke(good, 0x10, 0x10000000), good.size()},
-        {"a material's list past its block", poke(good, 0x190 + 8, 16), good.size()},
-        {"sixty-one bones", poke(good, 0x1A4, 61), good.size()},
-        {"a bone with more children than bones", poke(good, 0x1C4 + 16, 2), good.size()},
-        {"a bone left outside the tree", poke(good, 0x1C4 + 16, 0), good.size()},
-        {"a key index between key slots", poke(good, 0x1B4 + 4, 2), good.size()},
-        {"a key index past sixty keys", poke(good, 0x1B4 + 4, 4 * 60), good.size()},
-        {"a skin record naming a third bone", poke(good, 0x148 + 16, 0x02FFFF00), good.size()},
-        {"normals fewer than positions", poke(good, 0x20, 2), good.size()},
-        {"a child count past the end", poke(good, 0x38, 3), good.size()},
-        {"a display-list block that leaves the arrays unaligned", poke(good, 0x08, 30), good.size()},
+        {"a position count past the end", Poke32(good, 0x10, 0x10000000), good.size()},
+        {"a material's list past its block", Poke32(good, 0x190 + 8, 16), good.size()},
+        {"sixty-one bones", Poke32(good, 0x1A4, 61), good.size()},
+        {"a bone with more children than bones", Poke32(good, 0x1C4 + 16, 2), good.size()},
+        {"a bone left outside the tree", Poke32(good, 0x1C4 + 16, 0), good.size()},
+        {"a key index between key slots", Poke32(good, 0x1B4 + 4, 2), good.size()},
+        {"a key index past sixty keys", Poke32(good, 0x1B4 + 4, 4 * 60), good.size()},
+        {"a skin record naming a third bone", Poke32(good, 0x148 + 16, 0x02FFFF00), good.size()},
+        {"normals fewer than positions", Poke32(good, 0x20, 2), good.size()},
+        {"a child count past the end", Poke32(good, 0x38, 3), good.size()},
+        {"a display-list block that leaves the arrays unaligned", Poke32(good, 0x08, 30), good.size()},
+        {"a face count beyond its display lists", Poke32(good, 0x04, 33), good.size()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto* m = Load<GC_model_tag>(c.bytes);
         EXPECT_EQ(GC_InitializeModelBuffer(m, reinterpret_cast<uint8_t*>(m) + c.size), 0);
+        FreeManagedMemory(m, 0);
+    }
+}
+
+// a lit, vertex-coloured triangle: each vertex of its list carries four 8-bit indices (position,
+// normal, colour, texture coordinate), or 16-bit ones once the vertices pass 256
+SubModel ColouredTriangle(uint32_t vertices) {
+    SubModel m;
+    m.normals = true;
+    m.colors = true;
+    for (uint32_t i = 0; i < vertices; ++i) {
+        Vertex v;
+        v.position = {float(i), float(i % 2), 0};
+        v.normal = {0, 0, 1};
+        m.vertices.push_back(v);
+    }
+    m.materials.push_back({0, {{0, 1, vertices - 1}}});
+    return m;
+}
+
+// the display lists' commands and indices, walked against the arrays the draw hands over
+TEST_F(ModelTest, RefusesDisplayListsThatReachOutsideTheirArrays) {
+    const std::vector<uint8_t> small = WriteModel(ColouredTriangle(3));
+    const std::vector<uint8_t> large = WriteModel(ColouredTriangle(300));
+    SubModel plain = ColouredTriangle(3);
+    plain.normals = false;
+    plain.colors = false;
+    const std::vector<uint8_t> bare = WriteModel(plain);
+    // the list at 0xE0: the draw command, its vertex count, then the vertices' indices; the material
+    // follows the arrays (positions, colours, normals, texture coordinates)
+    constexpr size_t kList = 0xE0;
+    constexpr size_t kVertices = kList + 3;
+    const size_t smallMaterial = 0xE0 + 32 + 3 * (12 + 4 + 12 + 8);
+    auto poke8 = [](std::vector<uint8_t> b, size_t at, uint8_t v) {
+        b.at(at) = v;
+        return b;
+    };
+    auto poke16 = [](std::vector<uint8_t> b, size_t at, uint16_t v) {
+        WriteBE16(b.data() + at, v);
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int expected;
+        const char* report;  // the one line said on refusal
+    } cases[] = {
+        {"the written models", small, 1, nullptr},
+        {"the last of 300 vertices, 16-bit indices", large, 1, nullptr},
+        {"a model without normals or colours", bare, 1, nullptr},
+        {"a position index one past the end", poke8(small, kVertices + 8 + 0, 3), 0, "position index 3"},
+        {"a normal index one past the end", poke8(small, kVertices + 8 + 1, 3), 0, "normal index 3"},
+        {"a colour index one past the end", poke8(small, kVertices + 8 + 2, 3), 0, "colour index 3"},
+        {"a texture-coordinate index one past the end", poke8(small, kVertices + 8 + 3, 3), 0,
+         "texture-coordinate index 3"},
+        {"a 16-bit position index one past the end", poke16(large, kVertices + 16, 300), 0,
+         "position index 300"},
+        {"a 16-bit texture-coordinate index one past the end", poke16(large, kVertices + 16 + 6, 300), 0,
+         "texture-coordinate index 300"},
+        {"a texture-coordinate index past the end without normals or colours",
+         poke8(bare, kVertices + 4 + 1, 3), 0, "texture-coordinate index 3"},
+        {"a draw of more vertices than its list holds", poke16(small, kList + 1, 8), 0, "vertices run past"},
+        {"a draw whose vertex count is cut off", Poke32(small, smallMaterial + 12, 2), 0,
+         "vertex count runs past"},
+        {"an unknown command", poke8(small, kList, 0x61), 0, "command 0x61"},
+        {"a vertex-cache command", poke8(small, kList, 0x48), 0, "command 0x48"},
+        {"a draw in another vertex format", poke8(small, kList, 0x91), 0, "command 0x91"},
+        {"a stray byte in the padding", poke8(small, kList + 31, 0x01), 0, "command 0x01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* m = Load<GC_model_tag>(c.bytes);
+        host::StopReportCapture();
+        host::StartReportCapture();
+        EXPECT_EQ(GC_InitializeModelBuffer(m, reinterpret_cast<uint8_t*>(m) + c.bytes.size()), c.expected)
+            << host::ReportCaptured();
+        const std::string& said = host::ReportCaptured();
+        if (c.report) {
+            EXPECT_NE(said.find(c.report), std::string::npos) << "said: " << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line on refusal: " << said;
+        } else {
+            EXPECT_EQ(said, "") << "nothing said on a good model";
+        }
+        FreeManagedMemory(m, 0);
+    }
+}
+
+TEST_F(ModelTest, SampleModelsPassTheFixUp) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"room", SampleBoxRoomModel(0)},
+        {"dog", SampleDogModel(0)},
+        {"person", SamplePersonModel(0)},
+        {"gadget", SampleGadgetModel(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* m = Load<GC_model_tag>(c.bytes);
+        EXPECT_EQ(GC_InitializeModel(m, uint32_t(c.bytes.size())), 1) << host::ReportCaptured();
         FreeManagedMemory(m, 0);
     }
 }
