@@ -320,6 +320,57 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
     *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
 }
 
+// the alpha test, blending (none or by source alpha) and the colour write of a row of n pixels
+// without a depth test; four pixels a step in vector lanes, with the same integer steps as Lerp4
+void BlendRow(u32* dst, const u32* src, int n) {
+    const bool* pass = ctx.alphaPass;
+    const u32 mask = ctx.writeMask;
+    const bool blendAlpha = ctx.blend == kBlendAlpha;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i writeMask = _mm_set1_epi32(int(mask));
+    // one channel pair's blend: (d * (256 - f) + s * f) >> 8, f broadcast per pixel
+    auto lerp = [&](__m128i d, __m128i sv, __m128i f) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(sv, f)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i keep = _mm_setr_epi32(-int(pass[src[i] >> 24]), -int(pass[src[i + 1] >> 24]),
+                                      -int(pass[src[i + 2] >> 24]), -int(pass[src[i + 3] >> 24]));
+        __m128i out = sv;
+        const __m128i opaque =
+            _mm_cmpeq_epi32(_mm_or_si128(sv, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(-1));
+        if (blendAlpha && _mm_movemask_epi8(opaque) != 0xFFFF) {
+            // the factor is alpha + alpha / 128: 256 for an opaque texel gives the source itself
+            __m128i a = _mm_srli_epi32(sv, 24);
+            __m128i f = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+            f = _mm_packs_epi32(f, f);
+            f = _mm_unpacklo_epi16(f, f);  // f0 f0 f1 f1 f2 f2 f3 f3
+            __m128i lo =
+                lerp(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(f, f));
+            __m128i hi =
+                lerp(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(f, f));
+            out = _mm_packus_epi16(lo, hi);
+        }
+        __m128i m = _mm_and_si128(keep, writeMask);
+        out = _mm_or_si128(_mm_andnot_si128(m, dv), _mm_and_si128(out, m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        u32 sc = src[i];
+        if (!pass[sc >> 24])
+            continue;
+        u32 d = dst[i];
+        u32 o = blendAlpha && sc < 0xFF000000u ? Lerp4(d, sc, (sc >> 24) + (sc >> 31)) : sc;
+        dst[i] = (d & ~mask) | (o & mask);
+    }
+}
+
 // the combiner for any set of stages
 struct TevInputs {
     u32 tex[kMaxStages];
@@ -664,21 +715,11 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
     auto inside = [](int i) { return i; };
-    // the pixel stage: any state, then the common cases with the state held in locals
+    // the pixel stage: any state, one pixel at a time
     auto output = [&](int i, float zv, u32 src) { Output(i, ctx.zCompare ? DepthOf(zv) : 0, src); };
-    const bool* alphaPass = ctx.alphaPass;
-    const u32 mask = ctx.writeMask;
-    const bool blendAlpha = ctx.blend == kBlendAlpha;
-    auto blendWrite = [&](int i, u32 src) {
-        if (!alphaPass[src >> 24])
-            return;
-        u32* cp = colorBuffer + i;
-        u32 dst = *cp;
-        u32 o = blendAlpha && src < 0xFF000000u ? Lerp4(dst, src, (src >> 24) + (src >> 31)) : src;
-        *cp = (dst & ~mask) | (o & mask);
-    };
-    // without a depth test (2D)
-    auto output2D = [&](int i, float, u32 src) { blendWrite(i, src); };
+    // without a depth test (2D): the row's colours are gathered, then blended together
+    u32 row[kW];
+    auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
     int chunkEnd = xl;  // where the next perspective chunk starts
     auto run = [&](auto wrapU, auto wrapV, auto out) __attribute__((always_inline)) {
         for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
@@ -749,8 +790,10 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         run(wrapS, wrapT, output);
     } else if (plain && inRange) {
         run(inside, inside, output2D);
+        BlendRow(colorBuffer + first, row, n + 1);
     } else if (plain) {
         run(wrapS, wrapT, output2D);
+        BlendRow(colorBuffer + first, row, n + 1);
     } else {
         run(wrapS, wrapT, output);
     }
