@@ -6,6 +6,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gx/GX.h"
@@ -721,7 +722,15 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     u32 row[kW];
     auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
     int chunkEnd = xl;  // where the next perspective chunk starts
-    auto run = [&](auto wrapU, auto wrapV, auto out) __attribute__((always_inline)) {
+    // a row that stays on one texel row (dv 0, as on screen-aligned quads) finds that row once
+    auto run = [&](auto wrapU, auto wrapV, auto out, auto oneRow) __attribute__((always_inline)) {
+        const u32 *row0 = texels, *row1 = texels;
+        u32 fv0 = 0;
+        if constexpr (K != kPassColor && decltype(oneRow)::value) {
+            row0 = texels + wrapV(v >> 16) * tw;
+            row1 = texels + wrapV((v >> 16) + 1) * tw;
+            fv0 = u32(v >> 8) & 255;
+        }
         for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
             u32 src;
             if constexpr (K == kPassColor) {
@@ -736,7 +745,15 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                     }
                 }
                 u32 t;
-                if constexpr (Bilinear) {
+                if constexpr (decltype(oneRow)::value) {
+                    int x0 = wrapU(u >> 16);
+                    if constexpr (Bilinear) {
+                        int x1 = wrapU((u >> 16) + 1);
+                        t = Bilerp(row0[x0], row0[x1], row1[x0], row1[x1], u32(u >> 8) & 255, fv0);
+                    } else {
+                        t = row0[x0];
+                    }
+                } else if constexpr (Bilinear) {
                     int x0 = wrapU(u >> 16), x1 = wrapU((u >> 16) + 1);
                     int y0 = wrapV(v >> 16), y1 = wrapV((v >> 16) + 1);
                     const u32* r0 = texels + y0 * tw;
@@ -786,16 +803,25 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                   (std::max<long long>(v, ve) >> 16) + extra < th;
     }
     // (perspective spans keep one loop: more copies of it cost them more than they save)
+    const std::false_type rows;
+    const std::true_type oneRow;
+    const bool flatRow = K != kPassColor && dv == 0;
     if (Persp) {
-        run(wrapS, wrapT, output);
+        run(wrapS, wrapT, output, rows);
+    } else if (plain && inRange && flatRow) {
+        run(inside, inside, output2D, oneRow);
+        BlendRow(colorBuffer + first, row, n + 1);
     } else if (plain && inRange) {
-        run(inside, inside, output2D);
+        run(inside, inside, output2D, rows);
+        BlendRow(colorBuffer + first, row, n + 1);
+    } else if (plain && flatRow) {
+        run(wrapS, wrapT, output2D, oneRow);
         BlendRow(colorBuffer + first, row, n + 1);
     } else if (plain) {
-        run(wrapS, wrapT, output2D);
+        run(wrapS, wrapT, output2D, rows);
         BlendRow(colorBuffer + first, row, n + 1);
     } else {
-        run(wrapS, wrapT, output);
+        run(wrapS, wrapT, output, rows);
     }
 }
 
