@@ -917,10 +917,12 @@ void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const Screen
         minY = Y[i] < minY ? Y[i] : minY;
         maxY = Y[i] > maxY ? Y[i] : maxY;
     }
-    int x0 = int(std::max<long long>(ctx.clip[0], (minX - 8 + 15) / 16 - 1));
-    int x1 = int(std::min<long long>(ctx.clip[2] - 1, (maxX + 15) / 16));
-    int y0 = int(std::max<long long>(ctx.clip[1], (minY - 8 + 15) / 16 - 1));
-    int y1 = int(std::min<long long>(ctx.clip[3] - 1, (maxY + 15) / 16));
+    // the pixels whose centres (at 16 * i + 8) lie within the corners' bounds: no other can be
+    // covered (shifts divide rounding down, also below zero)
+    int x0 = int(std::max<long long>(ctx.clip[0], (minX - 8 + 15) >> 4));
+    int x1 = int(std::min<long long>(ctx.clip[2] - 1, (maxX - 8) >> 4));
+    int y0 = int(std::max<long long>(ctx.clip[1], (minY - 8 + 15) >> 4));
+    int y1 = int(std::min<long long>(ctx.clip[3] - 1, (maxY - 8) >> 4));
     if (x0 > x1 || y0 > y1)
         return;
 
