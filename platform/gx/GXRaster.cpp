@@ -79,11 +79,14 @@ inline __m128i ColorLanes(__m128i c) {
 }
 
 // a texel times a colour (16-bit lanes), channel by channel in the same steps as Mul8
-inline u32 Modulate(u32 t, __m128i color) {
+// (the texel as 16-bit lanes, channels in the low four)
+inline u32 ModulateLanes(__m128i tv, __m128i color) {
     __m128i f = _mm_add_epi16(color, _mm_srli_epi16(color, 7));
-    __m128i tv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128());
     __m128i m = _mm_srli_epi16(_mm_mullo_epi16(tv, f), 8);
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+}
+inline u32 Modulate(u32 t, __m128i color) {
+    return ModulateLanes(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128()), color);
 }
 #endif
 
@@ -123,8 +126,9 @@ __attribute__((always_inline)) inline u32 Lerp4(u32 a, u32 b, u32 f) {
 
 // the four texels around a sample, weighted by fu across and fv down (0..255): down first, then
 // across, in the same integer steps with and without vector instructions
-__attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
 #if defined(__SSE2__)
+// (as 16-bit lanes, channels in the low four)
+__attribute__((always_inline)) inline __m128i BilerpLanes(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
     const __m128i zero = _mm_setzero_si128();
     __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(tr) << 32 | tl)), zero);
     __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(br) << 32 | bl)), zero);
@@ -135,7 +139,13 @@ __attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br,
         _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(k256, wv)), _mm_mullo_epi16(bottom, wv)), 8);
     __m128i weights = _mm_unpacklo_epi64(_mm_sub_epi16(k256, wu), wu);
     __m128i m = _mm_mullo_epi16(down, weights);
-    __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+}
+#endif
+
+__attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
+#if defined(__SSE2__)
+    __m128i sum = BilerpLanes(tl, tr, bl, br, fu, fv);
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
 #else
     return Lerp4(Lerp4(tl, bl, fv), Lerp4(tr, br, fv), fu);
@@ -721,6 +731,19 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
     auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
+    // a bilinear sample, modulated in the same vector lanes when the stage modulates
+#if defined(__SSE2__)
+    constexpr bool modulated = K == kModulate && Bilinear;
+#else
+    constexpr bool modulated = false;
+#endif
+    auto bilerp = [&](u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) __attribute__((always_inline)) {
+#if defined(__SSE2__)
+        if constexpr (modulated)
+            return ModulateLanes(BilerpLanes(tl, tr, bl, br, fu, fv), Flat ? cv : ColorLanes(cv));
+#endif
+        return Bilerp(tl, tr, bl, br, fu, fv);
+    };
     int chunkEnd = xl;  // where the next perspective chunk starts
     // a row that stays on one texel row (dv 0, as on screen-aligned quads) finds that row once
     auto run = [&](auto wrapU, auto wrapV, auto out, auto oneRow) __attribute__((always_inline)) {
@@ -749,7 +772,7 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                     int x0 = wrapU(u >> 16);
                     if constexpr (Bilinear) {
                         int x1 = wrapU((u >> 16) + 1);
-                        t = Bilerp(row0[x0], row0[x1], row1[x0], row1[x1], u32(u >> 8) & 255, fv0);
+                        t = bilerp(row0[x0], row0[x1], row1[x0], row1[x1], u32(u >> 8) & 255, fv0);
                     } else {
                         t = row0[x0];
                     }
@@ -759,13 +782,13 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                     const u32* r0 = texels + y0 * tw;
                     const u32* r1 = texels + y1 * tw;
                     u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
-                    t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
+                    t = bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
                 } else {
                     t = texels[wrapV(v >> 16) * tw + wrapU(u >> 16)];
                 }
                 u = AddWrap(u, du);
                 v = AddWrap(v, dv);
-                if constexpr (K == kReplace) {
+                if constexpr (K == kReplace || modulated) {
                     src = t;
                 } else if (Flat && white) {
                     src = (t & 0xFFFFFFu) | u32(Mul8(int(t >> 24), c[3])) << 24;
