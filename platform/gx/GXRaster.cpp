@@ -50,7 +50,9 @@ struct Context {
     u8 zFunc = GX_LEQUAL;
     u32 writeMask = 0xFFFFFFFFu;
     bool alphaPass[256] = {};
+    int alphaAbove = -1;  // the test passes exactly the alphas above this, or kNotAbove
 } ctx;
+constexpr int kNotAbove = 256;
 
 u64 shadedPixels = 0;
 
@@ -342,6 +344,8 @@ void BlendRow(u32* dst, const u32* src, int n) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i k256 = _mm_set1_epi16(256);
     const __m128i writeMask = _mm_set1_epi32(int(mask));
+    const int above = ctx.alphaAbove;
+    const __m128i aboveV = _mm_set1_epi32(above);
     // one channel pair's blend: (d * (256 - f) + s * f) >> 8, f broadcast per pixel
     auto lerp = [&](__m128i d, __m128i sv, __m128i f) {
         return _mm_srli_epi16(
@@ -350,8 +354,10 @@ void BlendRow(u32* dst, const u32* src, int n) {
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i keep = _mm_setr_epi32(-int(pass[src[i] >> 24]), -int(pass[src[i + 1] >> 24]),
-                                      -int(pass[src[i + 2] >> 24]), -int(pass[src[i + 3] >> 24]));
+        __m128i keep = above != kNotAbove
+                           ? _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), aboveV)
+                           : _mm_setr_epi32(-int(pass[src[i] >> 24]), -int(pass[src[i + 1] >> 24]),
+                                            -int(pass[src[i + 2] >> 24]), -int(pass[src[i + 3] >> 24]));
         __m128i out = sv;
         const __m128i opaque =
             _mm_cmpeq_epi32(_mm_or_si128(sv, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(-1));
@@ -1247,6 +1253,13 @@ void PrepareRaster() {
         std::memcpy(alphaKey, key, 5);
         for (int a = 0; a < 256; ++a)
             ctx.alphaPass[a] = ctx.alphaAlways || AlphaPass(a);
+        // the usual tests pass the alphas above some value: rows test four at once then
+        int fails = 0;
+        while (fails < 256 && !ctx.alphaPass[fails])
+            ++fails;
+        ctx.alphaAbove = std::find(ctx.alphaPass + fails, ctx.alphaPass + 256, false) == ctx.alphaPass + 256
+                             ? fails - 1
+                             : kNotAbove;
     }
     ctx.zCompare = s.zCompare;
     ctx.zUpdate = s.zUpdate;
