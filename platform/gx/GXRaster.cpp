@@ -335,6 +335,24 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
 
 // the alpha test, blending (none or by source alpha) and the colour write of a row of n pixels
 // without a depth test; four pixels a step in vector lanes, with the same integer steps as Lerp4
+// n texels with their alpha times alpha (as Mul8 does), four a step in vector lanes
+void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i f = _mm_set1_epi32(alpha + (alpha >> 7));
+    const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // alpha * f stays below 65536, so the 16-bit product is exact
+        __m128i a = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(t, 24), f), 8);
+        t = _mm_or_si128(_mm_and_si128(t, rgb), _mm_slli_epi32(a, 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), t);
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = (src[i] & 0xFFFFFFu) | u32(Mul8(int(src[i] >> 24), alpha)) << 24;
+}
+
 void BlendRow(u32* dst, const u32* src, int n) {
     const bool* pass = ctx.alphaPass;
     const u32 mask = ctx.writeMask;
@@ -830,6 +848,20 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         inRange = std::min<long long>(u, ue) >= 0 && std::min<long long>(v, ve) >= 0 &&
                   (std::max<long long>(u, ue) >> 16) + extra < tw &&
                   (std::max<long long>(v, ve) >> 16) + extra < th;
+    }
+    // a picture drawn at its own size on screen: its texels are the row's colours, the alpha
+    // weighed by the flat colour's
+    if constexpr (!Persp && !Bilinear && (K == kReplace || (K == kModulate && Flat))) {
+        if (plain && inRange && dv == 0 && du == 65536 && (K == kReplace || white)) {
+            const u32* from = texels + (v >> 16) * tw + (u >> 16);
+            if (K == kReplace || c[3] == 255) {
+                BlendRow(colorBuffer + first, from, n + 1);
+            } else {
+                WeighAlpha(row, from, n + 1, c[3]);
+                BlendRow(colorBuffer + first, row, n + 1);
+            }
+            return;
+        }
     }
     // (perspective spans keep one loop: more copies of it cost them more than they save)
     const std::false_type rows;
