@@ -364,7 +364,7 @@ void BlendRow(u32* dst, const u32* src, int n) {
     const __m128i writeMask = _mm_set1_epi32(int(mask));
     const int above = ctx.alphaAbove;
     const __m128i aboveV = _mm_set1_epi32(above);
-    // one channel pair's blend: (d * (256 - f) + s * f) >> 8, f broadcast per pixel
+    // two pixels' channels blended: (d * (256 - f) + s * f) >> 8, f repeated per pixel
     auto lerp = [&](__m128i d, __m128i sv, __m128i f) {
         return _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(sv, f)), 8);
