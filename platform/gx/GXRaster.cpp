@@ -6,6 +6,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gx/GX.h"
@@ -49,7 +50,9 @@ struct Context {
     u8 zFunc = GX_LEQUAL;
     u32 writeMask = 0xFFFFFFFFu;
     bool alphaPass[256] = {};
+    int alphaAbove = -1;  // the test passes exactly the alphas above this, or kNotAbove
 } ctx;
+constexpr int kNotAbove = 256;
 
 u64 shadedPixels = 0;
 
@@ -78,11 +81,14 @@ inline __m128i ColorLanes(__m128i c) {
 }
 
 // a texel times a colour (16-bit lanes), channel by channel in the same steps as Mul8
-inline u32 Modulate(u32 t, __m128i color) {
+// (the texel as 16-bit lanes, channels in the low four)
+inline u32 ModulateLanes(__m128i tv, __m128i color) {
     __m128i f = _mm_add_epi16(color, _mm_srli_epi16(color, 7));
-    __m128i tv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128());
     __m128i m = _mm_srli_epi16(_mm_mullo_epi16(tv, f), 8);
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+}
+inline u32 Modulate(u32 t, __m128i color) {
+    return ModulateLanes(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128()), color);
 }
 #endif
 
@@ -122,8 +128,9 @@ __attribute__((always_inline)) inline u32 Lerp4(u32 a, u32 b, u32 f) {
 
 // the four texels around a sample, weighted by fu across and fv down (0..255): down first, then
 // across, in the same integer steps with and without vector instructions
-__attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
 #if defined(__SSE2__)
+// (as 16-bit lanes, channels in the low four)
+__attribute__((always_inline)) inline __m128i BilerpLanes(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
     const __m128i zero = _mm_setzero_si128();
     __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(tr) << 32 | tl)), zero);
     __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(s64(u64(br) << 32 | bl)), zero);
@@ -134,7 +141,13 @@ __attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br,
         _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(k256, wv)), _mm_mullo_epi16(bottom, wv)), 8);
     __m128i weights = _mm_unpacklo_epi64(_mm_sub_epi16(k256, wu), wu);
     __m128i m = _mm_mullo_epi16(down, weights);
-    __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+}
+#endif
+
+__attribute__((always_inline)) inline u32 Bilerp(u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) {
+#if defined(__SSE2__)
+    __m128i sum = BilerpLanes(tl, tr, bl, br, fu, fv);
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
 #else
     return Lerp4(Lerp4(tl, bl, fv), Lerp4(tr, br, fv), fu);
@@ -318,6 +331,79 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
             break;
     }
     *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
+}
+
+// the alpha test, blending (none or by source alpha) and the colour write of a row of n pixels
+// without a depth test; four pixels a step in vector lanes, with the same integer steps as Lerp4
+// n texels with their alpha times alpha (as Mul8 does), four a step in vector lanes
+void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i f = _mm_set1_epi32(alpha + (alpha >> 7));
+    const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // alpha * f stays below 65536, so the 16-bit product is exact
+        __m128i a = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(t, 24), f), 8);
+        t = _mm_or_si128(_mm_and_si128(t, rgb), _mm_slli_epi32(a, 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), t);
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = (src[i] & 0xFFFFFFu) | u32(Mul8(int(src[i] >> 24), alpha)) << 24;
+}
+
+void BlendRow(u32* dst, const u32* src, int n) {
+    const bool* pass = ctx.alphaPass;
+    const u32 mask = ctx.writeMask;
+    const bool blendAlpha = ctx.blend == kBlendAlpha;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i writeMask = _mm_set1_epi32(int(mask));
+    const int above = ctx.alphaAbove;
+    const __m128i aboveV = _mm_set1_epi32(above);
+    // two pixels' channels blended: (d * (256 - f) + s * f) >> 8, f repeated per pixel
+    auto lerp = [&](__m128i d, __m128i sv, __m128i f) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(sv, f)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i keep = above != kNotAbove
+                           ? _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), aboveV)
+                           : _mm_setr_epi32(-int(pass[src[i] >> 24]), -int(pass[src[i + 1] >> 24]),
+                                            -int(pass[src[i + 2] >> 24]), -int(pass[src[i + 3] >> 24]));
+        __m128i out = sv;
+        const __m128i opaque =
+            _mm_cmpeq_epi32(_mm_or_si128(sv, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(-1));
+        if (blendAlpha && _mm_movemask_epi8(opaque) != 0xFFFF) {
+            // the factor is alpha + alpha / 128: 256 for an opaque texel gives the source itself
+            __m128i a = _mm_srli_epi32(sv, 24);
+            __m128i f = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+            f = _mm_packs_epi32(f, f);
+            f = _mm_unpacklo_epi16(f, f);  // f0 f0 f1 f1 f2 f2 f3 f3
+            __m128i lo =
+                lerp(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(f, f));
+            __m128i hi =
+                lerp(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(f, f));
+            out = _mm_packus_epi16(lo, hi);
+        }
+        __m128i m = _mm_and_si128(keep, writeMask);
+        out = _mm_or_si128(_mm_andnot_si128(m, dv), _mm_and_si128(out, m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        u32 sc = src[i];
+        if (!pass[sc >> 24])
+            continue;
+        u32 d = dst[i];
+        u32 o = blendAlpha && sc < 0xFF000000u ? Lerp4(d, sc, (sc >> 24) + (sc >> 31)) : sc;
+        dst[i] = (d & ~mask) | (o & mask);
+    }
 }
 
 // the combiner for any set of stages
@@ -664,23 +750,34 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
     auto inside = [](int i) { return i; };
-    // the pixel stage: any state, then the common cases with the state held in locals
+    // the pixel stage: any state, one pixel at a time
     auto output = [&](int i, float zv, u32 src) { Output(i, ctx.zCompare ? DepthOf(zv) : 0, src); };
-    const bool* alphaPass = ctx.alphaPass;
-    const u32 mask = ctx.writeMask;
-    const bool blendAlpha = ctx.blend == kBlendAlpha;
-    auto blendWrite = [&](int i, u32 src) {
-        if (!alphaPass[src >> 24])
-            return;
-        u32* cp = colorBuffer + i;
-        u32 dst = *cp;
-        u32 o = blendAlpha && src < 0xFF000000u ? Lerp4(dst, src, (src >> 24) + (src >> 31)) : src;
-        *cp = (dst & ~mask) | (o & mask);
+    // without a depth test (2D): the row's colours are gathered, then blended together
+    u32 row[kW];
+    auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
+    // a bilinear sample, modulated in the same vector lanes when the stage modulates
+#if defined(__SSE2__)
+    constexpr bool modulated = K == kModulate && Bilinear;
+#else
+    constexpr bool modulated = false;
+#endif
+    auto bilerp = [&](u32 tl, u32 tr, u32 bl, u32 br, u32 fu, u32 fv) __attribute__((always_inline)) {
+#if defined(__SSE2__)
+        if constexpr (modulated)
+            return ModulateLanes(BilerpLanes(tl, tr, bl, br, fu, fv), Flat ? cv : ColorLanes(cv));
+#endif
+        return Bilerp(tl, tr, bl, br, fu, fv);
     };
-    // without a depth test (2D)
-    auto output2D = [&](int i, float, u32 src) { blendWrite(i, src); };
     int chunkEnd = xl;  // where the next perspective chunk starts
-    auto run = [&](auto wrapU, auto wrapV, auto out) __attribute__((always_inline)) {
+    // a row that stays on one texel row (dv 0, as on screen-aligned quads) finds that row once
+    auto run = [&](auto wrapU, auto wrapV, auto out, auto oneRow) __attribute__((always_inline)) {
+        const u32 *row0 = texels, *row1 = texels;
+        u32 fv0 = 0;
+        if constexpr (K != kPassColor && decltype(oneRow)::value) {
+            row0 = texels + wrapV(v >> 16) * tw;
+            row1 = texels + wrapV((v >> 16) + 1) * tw;
+            fv0 = u32(v >> 8) & 255;
+        }
         for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
             u32 src;
             if constexpr (K == kPassColor) {
@@ -695,19 +792,27 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                     }
                 }
                 u32 t;
-                if constexpr (Bilinear) {
+                if constexpr (decltype(oneRow)::value) {
+                    int x0 = wrapU(u >> 16);
+                    if constexpr (Bilinear) {
+                        int x1 = wrapU((u >> 16) + 1);
+                        t = bilerp(row0[x0], row0[x1], row1[x0], row1[x1], u32(u >> 8) & 255, fv0);
+                    } else {
+                        t = row0[x0];
+                    }
+                } else if constexpr (Bilinear) {
                     int x0 = wrapU(u >> 16), x1 = wrapU((u >> 16) + 1);
                     int y0 = wrapV(v >> 16), y1 = wrapV((v >> 16) + 1);
                     const u32* r0 = texels + y0 * tw;
                     const u32* r1 = texels + y1 * tw;
                     u32 fu = u32(u >> 8) & 255, fv = u32(v >> 8) & 255;
-                    t = Bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
+                    t = bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fu, fv);
                 } else {
                     t = texels[wrapV(v >> 16) * tw + wrapU(u >> 16)];
                 }
                 u = AddWrap(u, du);
                 v = AddWrap(v, dv);
-                if constexpr (K == kReplace) {
+                if constexpr (K == kReplace || modulated) {
                     src = t;
                 } else if (Flat && white) {
                     src = (t & 0xFFFFFFu) | u32(Mul8(int(t >> 24), c[3])) << 24;
@@ -744,15 +849,40 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
                   (std::max<long long>(u, ue) >> 16) + extra < tw &&
                   (std::max<long long>(v, ve) >> 16) + extra < th;
     }
+    // a picture drawn at its own size on screen: its texels are the row's colours, the alpha
+    // weighed by the flat colour's
+    if constexpr (!Persp && !Bilinear && (K == kReplace || (K == kModulate && Flat))) {
+        if (plain && inRange && dv == 0 && du == 65536 && (K == kReplace || white)) {
+            const u32* from = texels + (v >> 16) * tw + (u >> 16);
+            if (K == kReplace || c[3] == 255) {
+                BlendRow(colorBuffer + first, from, n + 1);
+            } else {
+                WeighAlpha(row, from, n + 1, c[3]);
+                BlendRow(colorBuffer + first, row, n + 1);
+            }
+            return;
+        }
+    }
     // (perspective spans keep one loop: more copies of it cost them more than they save)
+    const std::false_type rows;
+    const std::true_type oneRow;
+    const bool flatRow = K != kPassColor && dv == 0;
     if (Persp) {
-        run(wrapS, wrapT, output);
+        run(wrapS, wrapT, output, rows);
+    } else if (plain && inRange && flatRow) {
+        run(inside, inside, output2D, oneRow);
+        BlendRow(colorBuffer + first, row, n + 1);
     } else if (plain && inRange) {
-        run(inside, inside, output2D);
+        run(inside, inside, output2D, rows);
+        BlendRow(colorBuffer + first, row, n + 1);
+    } else if (plain && flatRow) {
+        run(wrapS, wrapT, output2D, oneRow);
+        BlendRow(colorBuffer + first, row, n + 1);
     } else if (plain) {
-        run(wrapS, wrapT, output2D);
+        run(wrapS, wrapT, output2D, rows);
+        BlendRow(colorBuffer + first, row, n + 1);
     } else {
-        run(wrapS, wrapT, output);
+        run(wrapS, wrapT, output, rows);
     }
 }
 
@@ -848,10 +978,12 @@ void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const Screen
         minY = Y[i] < minY ? Y[i] : minY;
         maxY = Y[i] > maxY ? Y[i] : maxY;
     }
-    int x0 = int(std::max<long long>(ctx.clip[0], (minX - 8 + 15) / 16 - 1));
-    int x1 = int(std::min<long long>(ctx.clip[2] - 1, (maxX + 15) / 16));
-    int y0 = int(std::max<long long>(ctx.clip[1], (minY - 8 + 15) / 16 - 1));
-    int y1 = int(std::min<long long>(ctx.clip[3] - 1, (maxY + 15) / 16));
+    // the pixels whose centres (at 16 * i + 8) lie within the corners' bounds: no other can be
+    // covered (shifts divide rounding down, also below zero)
+    int x0 = int(std::max<long long>(ctx.clip[0], (minX - 8 + 15) >> 4));
+    int x1 = int(std::min<long long>(ctx.clip[2] - 1, (maxX - 8) >> 4));
+    int y0 = int(std::max<long long>(ctx.clip[1], (minY - 8 + 15) >> 4));
+    int y1 = int(std::min<long long>(ctx.clip[3] - 1, (maxY - 8) >> 4));
     if (x0 > x1 || y0 > y1)
         return;
 
@@ -1153,6 +1285,13 @@ void PrepareRaster() {
         std::memcpy(alphaKey, key, 5);
         for (int a = 0; a < 256; ++a)
             ctx.alphaPass[a] = ctx.alphaAlways || AlphaPass(a);
+        // the usual tests pass the alphas above some value: rows test four at once then
+        int fails = 0;
+        while (fails < 256 && !ctx.alphaPass[fails])
+            ++fails;
+        ctx.alphaAbove = std::find(ctx.alphaPass + fails, ctx.alphaPass + 256, false) == ctx.alphaPass + 256
+                             ? fails - 1
+                             : kNotAbove;
     }
     ctx.zCompare = s.zCompare;
     ctx.zUpdate = s.zUpdate;
