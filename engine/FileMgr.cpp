@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/FrameWait.h"
+#include "engine/Render.h"
 #include "engine/ResourceArchive.h"
 #include "engine/TextOutput.h"
 #include "engine/formats/GC_bitmap.h"

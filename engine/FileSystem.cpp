@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/FrameStep.h"
-#include "engine/FrameWait.h"
+#include "engine/Render.h"
 #include "engine/RenderLocal.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"

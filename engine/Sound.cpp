@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "engine/FrameWait.h"
 #include "engine/Heap.h"
 #include "engine/Input.h"
+#include "engine/Render.h"
 #include "engine/SoundLocal.h"
 #include "engine/Streaming.h"
 #include "platform/ax/AI.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/FileMgr.h"
-#include "engine/FrameWait.h"
 #include "engine/Heap.h"
+#include "engine/Render.h"
 #include "engine/ResourceArchive.h"
 #include "engine/TextOutput.h"
 #include "platform/host/Options.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/FileSystem.h"
-#include "engine/FrameWait.h"
 #include "engine/Heap.h"
+#include "engine/Render.h"
 #include "engine/ResourceArchive.h"
 #include "engine/Sound.h"
 #include "engine/Streaming.h"
