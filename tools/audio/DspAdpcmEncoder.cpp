@@ -152,16 +152,22 @@ DspAdpcm EncodeDspAdpcm(const int16_t* pcm, size_t count) {
     return a;
 }
 
+// a mono sound and a mono stream are laid out alike: one header for both sides, then the samples
+static std::vector<uint8_t> MonoResource(const DspAdpcm& samples, uint32_t sampleRate) {
+    std::vector<uint8_t> out;
+    GC_sound_tag h = Header(samples, kSoundLeft | kSoundRight, sampleRate, uint32_t(samples.bytes.size()));
+    Append(out, &h, sizeof h);
+    Append(out, samples.bytes.data(), samples.bytes.size());
+    out.resize(Pad32(out.size()), 0);
+    return out;
+}
+
 std::vector<uint8_t> BuildSoundResource(const std::vector<int16_t>& left, const std::vector<int16_t>* right,
                                         uint32_t sampleRate) {
     std::vector<uint8_t> out;
     DspAdpcm l = EncodeDspAdpcm(left.data(), left.size());
     if (!right) {
-        GC_sound_tag h = Header(l, kSoundLeft | kSoundRight, sampleRate, uint32_t(l.bytes.size()));
-        Append(out, &h, sizeof h);
-        Append(out, l.bytes.data(), l.bytes.size());
-        out.resize(Pad32(out.size()), 0);
-        return out;
+        return MonoResource(l, sampleRate);
     }
     DspAdpcm r = EncodeDspAdpcm(right->data(), right->size());
     // the left samples are padded so that the second header starts 32-byte aligned
@@ -182,11 +188,7 @@ std::vector<uint8_t> BuildStreamResource(const std::vector<int16_t>& left, const
     std::vector<uint8_t> out;
     DspAdpcm l = EncodeDspAdpcm(left.data(), left.size());
     if (!right) {
-        GC_sound_tag h = Header(l, kSoundLeft | kSoundRight, sampleRate, uint32_t(l.bytes.size()));
-        Append(out, &h, sizeof h);
-        Append(out, l.bytes.data(), l.bytes.size());
-        out.resize(Pad32(out.size()), 0);
-        return out;
+        return MonoResource(l, sampleRate);
     }
     DspAdpcm r = EncodeDspAdpcm(right->data(), right->size());
     // both channels run the same length, so the blocks pair up
