@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Decompress.h"
+#include "engine/archive/Decompress.h"
 #include "platform/os/ConsoleLib.h"
 #include "platform/types/BigEndian.h"
 #include "tools/rez/LzEncoder.h"

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Heap.h"
+#include "engine/memory/Heap.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Actor.h"
-#include "engine/Heap.h"
-#include "engine/Model.h"
-#include "engine/Skeleton.h"
+#include "engine/memory/Heap.h"
+#include "engine/models/Actor.h"
+#include "engine/models/Model.h"
+#include "engine/models/Skeleton.h"
 #include "platform/host/Arena.h"
 #include "tools/model/ModelWriter.h"
 

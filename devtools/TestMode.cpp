@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/ResourceArchive.h"
+#include "engine/archive/ResourceArchive.h"
 
 TestOptions testOptions;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileSystem.h"
-#include "engine/Heap.h"
-#include "engine/ResourceArchive.h"
+#include "engine/archive/ResourceArchive.h"
+#include "engine/disc/FileSystem.h"
+#include "engine/memory/Heap.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/host/Options.h"
 #include "platform/os/OS.h"

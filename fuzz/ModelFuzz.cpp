@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Actor.h"
-#include "engine/Heap.h"
-#include "engine/Model.h"
-#include "engine/Skeleton.h"
+#include "engine/memory/Heap.h"
+#include "engine/models/Actor.h"
+#include "engine/models/Model.h"
+#include "engine/models/Skeleton.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 #include "tools/model/SampleModels.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Heap.h"
-#include "engine/ResourceArchive.h"
-#include "engine/Screen.h"
-#include "engine/TextOutput.h"
+#include "engine/archive/ResourceArchive.h"
+#include "engine/memory/Heap.h"
+#include "engine/screen/Screen.h"
+#include "engine/text/TextOutput.h"
 #include "platform/os/OS.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Strings.h"
-#include "engine/Tokenizer.h"
+#include "engine/text/Strings.h"
+#include "engine/text/Tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> text(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);

@@ -1,14 +1,14 @@
 // game/DiscErrorScreen.cpp: the disc-error screen.
 #include "game/DiscErrorScreen.h"
 
-#include "engine/FileSystem.h"
-#include "engine/Input.h"
-#include "engine/Render.h"
-#include "engine/RomFont.h"
-#include "engine/Screen.h"
-#include "engine/Sound.h"
-#include "game/GameFlow.h"
+#include "engine/disc/FileSystem.h"
+#include "engine/frame/Render.h"
+#include "engine/input/Input.h"
+#include "engine/screen/Screen.h"
+#include "engine/sound/Sound.h"
+#include "engine/text/RomFont.h"
 #include "game/HomeMenu.h"
+#include "game/flow/GameFlow.h"
 #include "platform/dvd/PAD.h"
 
 namespace {

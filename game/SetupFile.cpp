@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "engine/Heap.h"
-#include "engine/Screen.h"
-#include "engine/Tokenizer.h"
-#include "game/GameFlow.h"
+#include "engine/memory/Heap.h"
+#include "engine/screen/Screen.h"
+#include "engine/text/Tokenizer.h"
 #include "game/GameLoop.h"
-#include "game/TextReaders.h"
+#include "game/base/TextReaders.h"
+#include "game/flow/GameFlow.h"
 
 GC_lights gLightSets[kSetupLightSets];
 char gLightSetNames[kSetupLightSets][kSetupLightSetNameSize];

@@ -1,7 +1,7 @@
 // game/SetupFile.h: the boot settings and the setup file (resource 11): tuning values, camera
 // positions, points and the light sets the game draws with.
 #pragma once
-#include "engine/Render.h"
+#include "engine/frame/Render.h"
 
 constexpr int kSetupLightSets = 15;
 constexpr int kSetupLightSetNameSize = 32;  // 31 characters and the terminator

@@ -1,7 +1,7 @@
 // game/Startup.h: the console program's start-up and shut-down, the display language and the
 // health-and-safety screen.
 #pragma once
-#include "engine/Heap.h"
+#include "engine/memory/Heap.h"
 
 extern memHeap ramHeap2;  // every mode, goal and per-character record
 constexpr int kRamHeap2Bytes = 0x4B000 * kHostPointerScale;

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/FileSystem.h"
-#include "engine/Render.h"
-#include "engine/RomFont.h"
-#include "engine/Screen.h"
-#include "engine/Sound.h"
+#include "engine/disc/FileSystem.h"
 #include "engine/formats/GC_bitmap.h"
+#include "engine/frame/Render.h"
+#include "engine/screen/Screen.h"
+#include "engine/sound/Sound.h"
+#include "engine/text/RomFont.h"
 #include "game/DiscErrorScreen.h"
-#include "game/GameFlow.h"
 #include "game/HomeMenu.h"
+#include "game/flow/GameFlow.h"
 #include "platform/dvd/DVD.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/host/Presenter.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "devtools/TestMode.h"
-#include "engine/FrameStep.h"
-#include "engine/Heap.h"
-#include "engine/ResourceArchive.h"
+#include "engine/archive/ResourceArchive.h"
+#include "engine/frame/FrameStep.h"
+#include "engine/memory/Heap.h"
 #include "game/GameLoop.h"
 #include "game/HomeMenu.h"
 #include "platform/host/Clock.h"

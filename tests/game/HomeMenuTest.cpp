@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileSystem.h"
-#include "engine/Heap.h"
-#include "engine/Input.h"
-#include "engine/ResourceFixups.h"
-#include "engine/Screen.h"
-#include "engine/Sound.h"
+#include "engine/archive/ResourceFixups.h"
+#include "engine/disc/FileSystem.h"
+#include "engine/input/Input.h"
+#include "engine/memory/Heap.h"
+#include "engine/screen/Screen.h"
+#include "engine/sound/Sound.h"
 #include "game/GameLoop.h"
 #include "game/HomeMenu.h"
 #include "platform/ax/AX.h"

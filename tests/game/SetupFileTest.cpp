@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Heap.h"
-#include "engine/ResourceArchive.h"
-#include "engine/Tokenizer.h"
+#include "engine/archive/ResourceArchive.h"
+#include "engine/memory/Heap.h"
+#include "engine/text/Tokenizer.h"
 #include "game/SetupFile.h"
-#include "game/TextReaders.h"
+#include "game/base/TextReaders.h"
 #include "platform/host/Report.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TestDisc.h"

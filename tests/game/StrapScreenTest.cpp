@@ -2,10 +2,10 @@
 // of each console language.
 #include <string>
 
-#include "engine/Input.h"
-#include "game/GameFlow.h"
+#include "engine/input/Input.h"
 #include "game/HomeMenu.h"
 #include "game/Startup.h"
+#include "game/flow/GameFlow.h"
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
 #include "platform/vi/VI.h"

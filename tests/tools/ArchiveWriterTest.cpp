@@ -1,7 +1,7 @@
 // The archive writer: the layout the engine reads.
 #include <gtest/gtest.h>
 
-#include "engine/Decompress.h"
+#include "engine/archive/Decompress.h"
 #include "engine/formats/DI_archive.h"
 #include "tools/rez/ArchiveWriter.h"
 

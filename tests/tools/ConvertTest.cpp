@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Heap.h"
-#include "engine/Screen.h"
-#include "engine/TextOutput.h"
 #include "engine/formats/GC_bitmap.h"
 #include "engine/formats/GC_fontInfo.h"
+#include "engine/memory/Heap.h"
+#include "engine/screen/Screen.h"
+#include "engine/text/TextOutput.h"
 #include "platform/gx/TextureCodec.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tools/convert/BitmapConvert.h"

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Heap.h"
-#include "engine/ResourceArchive.h"
-#include "engine/Sound.h"
+#include "engine/archive/ResourceArchive.h"
 #include "engine/formats/GC_sound.h"
+#include "engine/memory/Heap.h"
+#include "engine/sound/Sound.h"
 #include "platform/ax/DspAdpcm.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TestDisc.h"

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/Decompress.h"
+#include "engine/archive/Decompress.h"
 #include "engine/formats/DI_archive.h"
 
 namespace rez {
