@@ -1,5 +1,10 @@
 // Picture and font converters: what they write is what the engine's fix-ups and the decoders read.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -10,8 +15,10 @@
 #include "engine/screen/Screen.h"
 #include "engine/text/TextOutput.h"
 #include "platform/gx/TextureCodec.h"
+#include "platform/host/Png.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tools/convert/BitmapConvert.h"
+#include "tools/convert/ConvertCommand.h"
 #include "tools/convert/FontConvert.h"
 
 namespace {
@@ -126,6 +133,108 @@ TEST_F(Convert, FontsCoverTheCodePage) {
     EXPECT_EQ(ReadBE32(&font.picture[16]), kBitmapLinked);
     EXPECT_EQ(ReadBE32(&font.picture[20]), 41u) << "the picture links its information by id";
     EXPECT_EQ(ReadBE16(&font.picture[6]), GX_TF_IA8);
+}
+
+namespace fs = std::filesystem;
+
+// The command line, in a folder of its own holding an 8 x 8 picture.
+class ConvertCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "brindlemoor-convert-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        const convert::Picture p = Checker(8, 8);
+        ASSERT_TRUE(host::WritePng(P("in.png"), p.rgba.data(), 8, 8, 8, true));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(const std::vector<std::string>& args) {
+        err.str("");
+        return convert::RunConvert(args, err);
+    }
+    std::string P(const std::string& name) const { return (dir / name).string(); }
+    std::vector<uint8_t> Read(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path dir;
+    std::ostringstream err;
+};
+
+TEST_F(ConvertCommand, TakesAFormatByNameInAnyCaseOrByNumber) {
+    const struct {
+        std::vector<std::string> words;  // FORMAT [MIPLEVELS]
+        GXTexFmt format;
+        int levels;
+    } cases[] = {
+        {{}, GX_TF_RGBA8, 0},
+        {{"RGBA8"}, GX_TF_RGBA8, 0},
+        {{"i4"}, GX_TF_I4, 0},
+        {{"Rgb5a3", "2"}, GX_TF_RGB5A3, 2},
+        {{"C8"}, GX_TF_CI8, 0},
+        {{"c14x2"}, GX_TF_CI14, 0},
+        {{"CMPR"}, GX_TF_CMPR, 0},
+        {{"4"}, GX_TF_RGB565, 0},
+        {{"0x0E", "0x1"}, GX_TF_CMPR, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"picture", P("in.png"), P("out.bin")};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words.empty() ? "the default" : c.words[0]);
+        ASSERT_EQ(Run(args), 0) << err.str();
+        const std::vector<uint8_t> out = Read("out.bin");
+        ASSERT_GE(out.size(), sizeof(GC_bitmap));
+        EXPECT_EQ(ReadBE16(&out[6]), uint32_t(c.format));
+        EXPECT_EQ(ReadBE16(&out[28]), uint32_t(c.levels));
+        fs::remove(dir / "out.bin");
+    }
+}
+
+TEST_F(ConvertCommand, RefusesOnOneLineAndWritesNothing) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {"an unknown name",
+         {"picture", P("in.png"), P("out.bin"), "RGBA9"},
+         "unknown texture format 'RGBA9'"},
+        {"a name with more after it",
+         {"picture", P("in.png"), P("out.bin"), "RGBA8x"},
+         "unknown texture format"},
+        {"a number no format has", {"picture", P("in.png"), P("out.bin"), "7"}, "unknown texture format '7'"},
+        {"a hex number no format has",
+         {"picture", P("in.png"), P("out.bin"), "0x0F"},
+         "unknown texture format"},
+        {"a negative number", {"picture", P("in.png"), P("out.bin"), "-1"}, "unknown texture format"},
+        {"an empty format", {"picture", P("in.png"), P("out.bin"), ""}, "unknown texture format"},
+        {"levels that are no number", {"picture", P("in.png"), P("out.bin"), "I8", "two"}, "mipmap level"},
+        {"too many levels", {"picture", P("in.png"), P("out.bin"), "I8", "11"}, "mipmap level"},
+        {"levels of a palette format", {"picture", P("in.png"), P("out.bin"), "C4", "1"}, "direct-colour"},
+        {"a missing picture", {"picture", P("none.png"), P("out.bin")}, "cannot read the picture"},
+        {"no arguments", {}, "usage: convert"},
+        {"a picture without its output", {"picture", P("in.png")}, "usage: convert"},
+        {"an unknown command", {"frobnicate"}, "usage: convert"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run(c.args), 1);
+        const std::string e = err.str();
+        EXPECT_NE(e.find(c.says), std::string::npos) << e;
+        EXPECT_EQ(e.find('\n'), e.size() - 1) << "one line: " << e;
+        EXPECT_FALSE(fs::exists(dir / "out.bin"));
+    }
+}
+
+TEST_F(ConvertCommand, FontsMakeTheirFolder) {
+    ASSERT_EQ(Run({"fonts", P("new/fonts")}), 0) << err.str();
+    for (int id = 41; id <= 48; ++id) {
+        EXPECT_GT(fs::file_size(dir / "new/fonts" / (std::to_string(id) + ".bin")), 0u) << id;
+    }
+    EXPECT_EQ(Run({"fonts", P("in.png/fonts")}), 1) << "a folder inside a file";
+    EXPECT_NE(err.str().find("cannot make the folder"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST_F(RezTest, ReportsBadInputOnOneLine) {
     ASSERT_EQ(Run({"pack", P("manifest.txt"), P("out.rez")}), 0) << err.str();
     Bytes archive = Read("out.rez");
     Write("short.rez", Bytes(archive.begin(), archive.begin() + 1000));
+    Write("front-cut.rez", Bytes(archive.end() - 2048 - 100, archive.end()));  // trailer kept, table lost
     Bytes damaged = archive;
     damaged[damaged.size() - 2048 - 2048 + 24 * 2 + 4] = 0x40;  // id 12's stored size runs past the data
     Write("damaged.rez", damaged);
@@ -116,7 +117,8 @@ TEST_F(RezTest, ReportsBadInputOnOneLine) {
          {"pack", P("bad-stream.txt"), P("x.rez")},
          "stream headers"},
         {"a missing archive", {"list", P("none.rez")}, "cannot open"},
-        {"a truncated archive", {"list", P("short.rez")}, "too short"},
+        {"a truncated archive", {"list", P("short.rez")}, "too short to be a resource archive"},
+        {"an archive cut at the front", {"list", P("front-cut.rez")}, "not a resource archive, or cut short"},
         {"an inconsistent archive", {"list", P("damaged.rez")}, "resource 12"},
         {"an unknown id", {"extract", P("out.rez"), "99", P("x.bin")}, "no resource 99"},
         {"a member past the group's count",
@@ -126,6 +128,9 @@ TEST_F(RezTest, ReportsBadInputOnOneLine) {
          {"extract", P("out.rez"), "10:0", P("x.bin")},
          "no resource"},
         {"an id that is no number", {"extract", P("out.rez"), "ten", P("x.bin")}, "bad resource id"},
+        {"no arguments", {}, "usage: rez"},
+        {"an unknown command", {"frobnicate"}, "usage: rez"},
+        {"a command short of its arguments", {"extract", P("out.rez"), "10"}, "usage: rez"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,7 +139,6 @@ TEST_F(RezTest, ReportsBadInputOnOneLine) {
         EXPECT_NE(e.find(c.says), std::string::npos) << e;
         EXPECT_EQ(e.find('\n'), e.size() - 1) << "one line: " << e;
     }
-    EXPECT_EQ(Run({"frobnicate"}), 2);
 }
 
 }  // namespace

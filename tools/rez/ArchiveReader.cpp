@@ -34,14 +34,15 @@ std::string IdText(uint32_t id) {
 
 ArchiveReader::ArchiveReader(std::vector<uint8_t> file) : file_(std::move(file)) {
     if (file_.size() < kArchiveTrailerSize) {
-        Fail("archive too short for its trailer");
+        Fail("too short to be a resource archive (" + std::to_string(file_.size()) + " bytes)");
     }
     const uint8_t* trailer = file_.data() + file_.size() - kArchiveTrailerSize;
     first_ = ReadBE32(trailer + offsetof(DI_resourceFile_tag, first));
     uint32_t count = ReadBE32(trailer + offsetof(DI_resourceFile_tag, count));
     uint64_t tableBytes = ArchiveTablePadded(count);
     if (tableBytes + kArchiveTrailerSize > file_.size()) {
-        Fail("header table runs past the start of the file");
+        Fail("not a resource archive, or cut short: it counts " + std::to_string(count) +
+             " resources, more than the file holds");
     }
     if (uint64_t(first_) + count > 0x10000) {
         Fail("resource ids run past 65535");

@@ -233,7 +233,7 @@ int RunRez(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
     err << kUsage;
-    return 2;
+    return 1;
 }
 
 }  // namespace rez

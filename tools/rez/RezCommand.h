@@ -9,7 +9,7 @@
 namespace rez {
 
 // Runs rez with its arguments (without the program name): 0 on success; 1 with one line on err on
-// bad input (a missing file, a damaged archive, an unknown id, a bad manifest line); 2 for bad usage.
+// bad usage or bad input (a missing file, a damaged archive, an unknown id, a bad manifest line).
 int RunRez(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Reads a manifest into a writer; file names are relative to the manifest's folder. Throws
