@@ -7,6 +7,7 @@
 #include "engine/disc/FileSystem.h"
 #include "engine/formats/DI_level.h"
 #include "engine/formats/GC_sound.h"
+#include "engine/frame/Render.h"
 #include "engine/memory/Heap.h"
 #include "engine/sound/Sound.h"
 #include "platform/dvd/DVDHost.h"
@@ -356,6 +357,26 @@ TEST_F(ResourceArchive, RefusesDamagedArchives) {
     EXPECT_EQ(Open(rez::ArchiveWriter(15).Add(16, 0, {1}).Build(), "overlap.rez"), nullptr)
         << "an archive overlapping an open one is refused";
     EXPECT_NE(Open(rez::ArchiveWriter(16).Add(16, 0, {1}).Build(), "next.rez"), nullptr);
+}
+
+int RefuseTheFrame(GC_fileRequest_tag*) {
+    return 0;
+}
+
+TEST_F(ResourceArchive, EveryFailedOpenGivesItsFileBack) {
+    disc->Write(kArchive, BuildArchive(Contents{}, false));
+    disc->Write("other.bin", Bytes(64, 7));
+    GC_file_tag* other = nullptr;
+    ASSERT_EQ(FileOpen("other.bin", &other), 1);
+    alignas(32) static uint8_t buffer[32];
+    // start-up tries again every frame: a frame that fails while the trailer is read fails the open
+    for (int attempt = 0; attempt < 2 * kMaxOpenFiles; ++attempt) {
+        ASSERT_EQ(FileReadAsync(other, buffer, 0, 32, RefuseTheFrame, nullptr), 1);
+        ASSERT_EQ(OpenResourceFile(kArchive), nullptr) << "attempt " << attempt;
+        // an open that could not even try leaves the refusing read to fail this frame
+        ASSERT_EQ(RenderWaitVblank(), 1) << "attempt " << attempt << " found no free file slot";
+    }
+    EXPECT_NE(OpenResourceFile(kArchive), nullptr) << "the failed opens used up the file slots";
 }
 
 TEST_F(ResourceArchive, FailedLoadsLeaveNothingBehind) {
