@@ -6,6 +6,7 @@
 #include "engine/frame/FrameStep.h"
 #include "engine/frame/Render.h"
 #include "engine/frame/RenderLocal.h"
+#include "engine/input/Input.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 
@@ -421,9 +422,10 @@ int FileSystemWaitIdle() {
     return 1;
 }
 
-// the retrace wait's background services run the disc layer's update
+// the retrace wait's background services run the disc layer's update; a read on the movie's reader
+// leaves the controllers alone, so that a press the playback screen has read stays until it looks
 int FileWaitFrame() {
-    return RenderWaitVblank();
+    return RenderWaitVblank() && (OnOtherThread() || ReadControls());
 }
 
 int FileExists(const char*, const char*) {

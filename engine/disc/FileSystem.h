@@ -97,9 +97,9 @@ void SetFileErrorScreen(const FileErrorScreen* screen);  // null removes it
 extern const char* const gcErrorStrings[7][14];
 int FileErrorMessageLines(s32 status, int* first, int* count);
 
-// The wait of one frame used by blocking reads: RenderWaitVblank, then the frame's disc work. 1 / 0.
-// Once the frame loop's background services run the disc work inside RenderWaitVblank, this becomes
-// RenderWaitVblank and the controller read.
+// The wait of one frame used by blocking reads: RenderWaitVblank (whose background services run the
+// frame's disc work), then the controller read, which the movie's reader thread leaves to the main
+// thread. 1; 0 when either fails.
 int FileWaitFrame();
 
 // Forgets every file and request, as at power-on; the drive is reset beside it (tests and fuzzing).

@@ -4,6 +4,7 @@
 
 #include "engine/disc/FileSystem.h"
 #include "engine/frame/RenderLocal.h"
+#include "engine/input/Input.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/host/Report.h"
 #include "platform/os/OSThread.h"
@@ -258,6 +259,25 @@ TEST_F(FileSystemTest, AnAbandonedReadIsWaitedOutForABoundedTime) {
     }
 }
 
+int controllerReads = 0;
+
+int CountingReader(int, joystickState*) {
+    ++controllerReads;
+    return 1;
+}
+
+TEST_F(FileSystemTest, ABlockingReadReadsTheControllersInEveryFrameItWaits) {
+    auto* saved = ReadWiiController;
+    ReadWiiController = CountingReader;
+    controllerReads = 0;
+    host::SetDiscReadLatency(3);
+    const u32 start = VIGetRetraceCount();
+    EXPECT_EQ(FileRead(file, buffer, 64), 1);
+    ReadWiiController = saved;
+    EXPECT_GT(VIGetRetraceCount(), start);
+    EXPECT_EQ(controllerReads, int(VIGetRetraceCount() - start)) << "one controller read per frame waited";
+}
+
 TEST_F(FileSystemTest, OpensAtMost32FilesAndClosesOnlyIdleOnes) {
     GC_file_tag* handles[kMaxOpenFiles];
     handles[0] = file;
@@ -378,6 +398,24 @@ TEST_F(FileSystemTest, OnlyTheMainThreadShowsTheErrorScreen) {
     ASSERT_EQ(FileSystemUpdate(), 1);
     EXPECT_EQ(s.begins, 1) << "the main thread shows it at its own retrace wait";
     render::mainThread = nullptr;
+}
+
+// the playback screen reads a press before its frame ends and looks at it after: the reader's waits
+// in between must not read the controllers again
+TEST_F(FileSystemTest, AReadOnAnotherThreadLeavesTheControllersAlone) {
+    auto* saved = ReadWiiController;
+    ReadWiiController = CountingReader;
+    controllerReads = 0;
+    host::SetDiscReadLatency(3);
+    render::mainThread = OSGetCurrentThread();
+    OSThread reader;
+    ASSERT_TRUE(OSCreateThread(&reader, ReadOnAThread, file, nullptr, 4096, 8, 0));
+    OSResumeThread(&reader);
+    ASSERT_TRUE(OSJoinThread(&reader, nullptr));
+    render::mainThread = nullptr;
+    ReadWiiController = saved;
+    EXPECT_EQ(threadReadOk, 1);
+    EXPECT_EQ(controllerReads, 0) << "the reader thread's wait read the controllers";
 }
 
 }  // namespace
