@@ -433,6 +433,32 @@ TEST_F(ResourceArchive, FailedLoadsLeaveNothingBehind) {
     }
 }
 
+TEST_F(ResourceArchive, ARangeOfOnlyEmptyIdsLoadsNothingAndSucceeds) {
+    ASSERT_NE(
+        Open(rez::ArchiveWriter(10).Add(10, 0, {1}).Add(11, 0, {}).Add(12, 0, {}).Add(13, 0, {2}).Build()),
+        nullptr);
+    const struct {
+        const char* what;
+        RSID first;
+        RSID last;
+    } cases[] = {
+        {"one empty id", 11, 11},
+        {"two empty ids", 11, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::StartDiscReadRecording();
+        fixtures::HeapState before = fixtures::SnapshotHeap(mem1Heap);
+        EXPECT_EQ(LoadResourceRange(c.first, c.last), 1);
+        EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before) << "an empty range took memory";
+        EXPECT_TRUE(host::RecordedDiscReads().empty()) << "an empty range read the disc";
+        for (RSID id = c.first; id <= c.last; ++id) {
+            EXPECT_EQ(ResourceLoaded(id), 0) << "resource " << id;
+        }
+        EXPECT_EQ(DisposeResourceRange(c.first, c.last), 1);
+    }
+}
+
 TEST_F(ResourceArchive, RangeLoadsRefuseLoadedIdsAndIdsOfTwoArchives) {
     ASSERT_NE(Open(rez::ArchiveWriter(10).Add(10, 0, {1}).Add(11, 0, {2}).Add(12, 0, {3}).Build()), nullptr);
     ASSERT_NE(Open(rez::ArchiveWriter(13).Add(13, 0, {4}).Add(14, 0, {5}).Build(), "second.rez"), nullptr);
