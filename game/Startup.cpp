@@ -188,7 +188,8 @@ int GameMain() {
     }
     void* block = nullptr;
     AllocateMemory(&block, kRamHeap2Bytes);
-    InitMemoryHeap(&ramHeap2, block, static_cast<u8*>(block) + kRamHeap2Bytes, 512, 32, 0, 0);
+    InitMemoryHeap(&ramHeap2, block, static_cast<u8*>(block) + kRamHeap2Bytes, kRamHeap2Descriptors, 32, 0,
+                   1);
 
     if (!step("RomFontInit", RomFontInit()) || !step("FileSystemInit", FileSystemInit("Brindlemoor")) ||
         !step("InitResources", InitResources(10000)) || !step("InitJoysticks", InitJoysticks()) ||

@@ -4,7 +4,10 @@
 #include "engine/memory/Heap.h"
 
 extern memHeap ramHeap2;  // every mode, goal and per-character record
-constexpr int kRamHeap2Bytes = 0x4B000 * kHostPointerScale;
+// its descriptors are carved from the top of its block; what remains for blocks is the budget scaled
+// for the host, while the table keeps its size
+constexpr int kRamHeap2Descriptors = 512;
+constexpr int kRamHeap2Bytes = 0x47000 * kHostPointerScale + kRamHeap2Descriptors * int(sizeof(memChunk_tag));
 
 // The console's main: 1 after an orderly shut-down, 0 as soon as a start-up step fails.
 int GameMain();

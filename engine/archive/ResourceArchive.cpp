@@ -587,8 +587,12 @@ int LoadResourceRange(RSID first, RSID last) {
         storedSum += h.storedSize;
         unpackedSum += h.unpackedSize;
     }
-    if (!FitsAllocation(storedSum) || !FitsAllocation(unpackedSum) || unpackedSum == 0) {
+    if (!FitsAllocation(storedSum) || !FitsAllocation(unpackedSum)) {
         return 0;
+    }
+    // a range of empty ids has nothing to read
+    if (unpackedSum == 0) {
+        return 1;
     }
     bool inPlace = storedSum == unpackedSum;
     void* temp = nullptr;

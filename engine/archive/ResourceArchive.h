@@ -40,7 +40,8 @@ int LoadResourceGroup(RSID id);    // the whole group with one read; 0 when it i
 int UnloadResourceGroup(RSID id);  // frees a group loaded whole, piece by piece
 
 // Ids first..last of one archive, stored back to back, with one read; 0 when any of them is loaded
-// already or open (a group), or when they are not back to back in one archive.
+// already or open (a group), or when they are not back to back in one archive. A range of only empty
+// ids loads nothing and succeeds.
 int LoadResourceRange(RSID first, RSID last);
 int DisposeResourceRange(RSID first, RSID last);  // frees them one by one; 1 when every free worked
 

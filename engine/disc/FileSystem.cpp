@@ -6,6 +6,7 @@
 #include "engine/frame/FrameStep.h"
 #include "engine/frame/Render.h"
 #include "engine/frame/RenderLocal.h"
+#include "engine/input/Input.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 
@@ -13,6 +14,16 @@ namespace {
 
 constexpr u32 kUnit = 32;  // the drive transfers whole 32-byte units
 constexpr s32 kReadPriority = 2;
+
+// an abandoned request: its reader waits for the drive and retires it itself, or has stopped waiting
+// and leaves it to the frame's update
+constexpr u8 kAbandonedWaiting = 1;
+constexpr u8 kAbandonedLeft = 2;
+
+// a slot's in-use word: open, or closed while abandoned reads of it were still out, until the last of
+// them is retired
+constexpr int kFileOpen = 1;
+constexpr int kFileClosing = 2;
 
 int initialised = 0;
 GC_file_tag files[kMaxOpenFiles];
@@ -129,7 +140,55 @@ void DriveDone(s32 result, DVDFileInfo*) {
 }
 
 int FileOpenSlot(GC_file_tag* handle) {
-    return handle >= files && handle < files + kMaxOpenFiles && handle->inUse;
+    return handle >= files && handle < files + kMaxOpenFiles && handle->inUse == kFileOpen;
+}
+
+bool HasPendingReads(const GC_file_tag* handle) {
+    for (const GC_fileRequest_tag* r = pendingRequests; r; r = r->next) {
+        if (r->file == handle) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CloseSlot(GC_file_tag* handle) {
+    DVDClose(&handle->info);
+    std::memset(handle, 0, sizeof *handle);
+}
+
+// a request that has left the pending list goes back to the pool; a file closed while it was out is
+// closed with the last of its reads (interrupts disabled)
+void FreeRequest(GC_fileRequest_tag* r) {
+    GC_file_tag* file = r->file;
+    r->next = freeRequests;
+    freeRequests = r;
+    if (file && file->inUse == kFileClosing && !HasPendingReads(file)) {
+        CloseSlot(file);
+    }
+}
+
+void UnlinkPending(GC_fileRequest_tag* r) {
+    GC_fileRequest_tag* previous = nullptr;
+    for (GC_fileRequest_tag* p = pendingRequests; p; previous = p, p = p->next) {
+        if (p == r) {
+            (previous ? previous->next : pendingRequests) = r->next;
+            if (pendingTail == r) {
+                pendingTail = previous;
+            }
+            return;
+        }
+    }
+}
+
+// the movie's reader waits in its own reads; the screen and the input stay the main thread's
+bool OnOtherThread() {
+    return render::mainThread != nullptr && !render::OnMainThread();
+}
+
+bool DriveNeedsPlayer(s32 status) {
+    return status == DVD_STATE_COVER_OPEN || status == DVD_STATE_NO_DISK || status == DVD_STATE_WRONG_DISK ||
+           status == DVD_STATE_RETRY || status == DVD_STATE_FATAL_ERROR;
 }
 
 GC_fileRequest_tag* QueueRead(GC_file_tag* handle, void* destination, u32 offset, u32 length,
@@ -179,37 +238,42 @@ int WaitComplete(GC_fileRequest_tag* r) {
 }
 
 // a blocking read whose wait failed: a request the drive has not reached is taken back; the one it
-// is serving ends after its current transfer, so nothing lands in the caller's buffer later
+// is serving ends after its current transfer, which is waited out, so nothing lands in the caller's
+// buffer later, and is retired at once, so its file can close
 void AbandonRead(GC_fileRequest_tag* r) {
     BOOL level = OSDisableInterrupts();
     r->callback = nullptr;
     r->userData = nullptr;
     if (!r->started) {
-        GC_fileRequest_tag* previous = nullptr;
-        for (GC_fileRequest_tag* p = pendingRequests; p; previous = p, p = p->next) {
-            if (p == r) {
-                (previous ? previous->next : pendingRequests) = r->next;
-                if (pendingTail == r) {
-                    pendingTail = previous;
-                }
-                r->next = freeRequests;
-                freeRequests = r;
-                break;
-            }
-        }
+        UnlinkPending(r);
+        FreeRequest(r);
         OSRestoreInterrupts(level);
         return;
     }
-    r->abandoned = 1;
+    r->abandoned = kAbandonedWaiting;
     OSRestoreInterrupts(level);
-    while (!r->done) {
-        VIWaitForRetrace();
+    // drive trouble shows the disc-error screen as in any wait; only the frames of drive work count
+    int frames = 0;
+    while (!r->done && frames < kAbandonedReadWaitFrames) {
+        frames += DriveNeedsPlayer(DVDGetDriveStatus()) ? 0 : 1;
+        FileHandleErrors();
+        if (!r->done) {
+            VIWaitForRetrace();
+        }
     }
-}
-
-bool DriveNeedsPlayer(s32 status) {
-    return status == DVD_STATE_COVER_OPEN || status == DVD_STATE_NO_DISK || status == DVD_STATE_WRONG_DISK ||
-           status == DVD_STATE_RETRY || status == DVD_STATE_FATAL_ERROR;
+    level = OSDisableInterrupts();
+    const bool done = r->done;
+    if (done) {
+        UnlinkPending(r);
+        FreeRequest(r);
+    } else {
+        r->abandoned = kAbandonedLeft;
+    }
+    OSRestoreInterrupts(level);
+    if (!done) {
+        OSReport("FileRead: the drive has not finished an abandoned read in %d frames; left to it\n",
+                 kAbandonedReadWaitFrames);
+    }
 }
 
 }  // namespace
@@ -244,7 +308,7 @@ int FileOpen(const char* path, GC_file_tag** handle) {
             if (!DVDOpen(path, &f.info)) {
                 return 0;
             }
-            f.inUse = 1;
+            f.inUse = kFileOpen;
             fileOffset = 0;
             if (handle) {
                 *handle = &f;
@@ -260,14 +324,20 @@ int FileClose(GC_file_tag* handle) {
     if (!FileOpenSlot(handle)) {
         return 0;
     }
+    bool abandonedOut = false;
     for (GC_fileRequest_tag* r = pendingRequests; r; r = r->next) {
-        if (r->file == handle) {
+        if (r->file == handle && !r->abandoned) {
             OSReport("FileClose: reads of the file still pending\n");
             return 0;
         }
+        abandonedOut |= r->file == handle;
     }
-    DVDClose(&handle->info);
-    std::memset(handle, 0, sizeof *handle);
+    // the drive may still be busy with a read its reader gave up: the slot comes back after it
+    if (abandonedOut) {
+        handle->inUse = kFileClosing;
+        return 1;
+    }
+    CloseSlot(handle);
     return 1;
 }
 
@@ -321,7 +391,8 @@ int FileSystemUpdate() {
     for (;;) {
         BOOL level = OSDisableInterrupts();
         GC_fileRequest_tag* r = pendingRequests;
-        if (!r || !r->done) {
+        // an abandoned request whose reader still waits is retired by that reader
+        if (!r || !r->done || r->abandoned == kAbandonedWaiting) {
             OSRestoreInterrupts(level);
             return 1;
         }
@@ -334,8 +405,7 @@ int FileSystemUpdate() {
         // gets another one
         int ok = r->callback ? r->callback(r) : 1;
         level = OSDisableInterrupts();
-        r->next = freeRequests;
-        freeRequests = r;
+        FreeRequest(r);
         OSRestoreInterrupts(level);
         if (!ok) {
             return 0;
@@ -352,9 +422,10 @@ int FileSystemWaitIdle() {
     return 1;
 }
 
-// the retrace wait's background services run the disc layer's update
+// the retrace wait's background services run the disc layer's update; a read on the movie's reader
+// leaves the controllers alone, so that a press the playback screen has read stays until it looks
 int FileWaitFrame() {
-    return RenderWaitVblank();
+    return RenderWaitVblank() && (OnOtherThread() || ReadControls());
 }
 
 int FileExists(const char*, const char*) {
@@ -380,10 +451,7 @@ int FileHandleErrors() {
     if (!DriveNeedsPlayer(status)) {
         return 1;
     }
-    // only the main thread shows the screen: the movie's read thread waits in its own reads and
-    // passes through here too
-    bool otherThread = render::mainThread != nullptr && !render::OnMainThread();
-    if (!fileErrorDisplayEnabled || inFileHandleErrors || otherThread) {
+    if (!fileErrorDisplayEnabled || inFileHandleErrors || OnOtherThread()) {
         return 1;
     }
     inFileHandleErrors = 1;

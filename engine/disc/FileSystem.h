@@ -6,6 +6,9 @@
 
 constexpr int kMaxOpenFiles = 32;
 constexpr int kMaxFileRequests = 32;
+// A blocking read whose wait failed waits this many frames of drive work at most for the transfer the
+// drive is serving; frames in which the drive needs the player do not count.
+constexpr int kAbandonedReadWaitFrames = 500;
 
 // One open-file slot; a file handle is a pointer to one.
 struct GC_file_tag {
@@ -28,7 +31,8 @@ struct GC_fileRequest_tag {
     u8 done;
     u8 step;       // 0 to 5: head into the bounce buffer, head copy, body, tail read, tail copy, done
     u8 failed;     // the drive reported an error: the destination is incomplete
-    u8 abandoned;  // its blocking reader gave up: no further drive reads or copies
+    u8 abandoned;  // its blocking reader gave up: no further drive reads or copies; while the reader
+                   // waits out the drive's transfer it retires the request itself
     u8 pad[3];
     GC_fileRequest_tag* next;
     FileRequestCallback callback;  // may be null
@@ -42,7 +46,8 @@ int FileSystemInit(const char* applicationName);
 // 0 when 32 files are open or the disc has no such file.
 int FileOpen(const char* path, GC_file_tag** handle);
 // 0 when the handle is not open or reads of the file are still pending (wait with
-// FileSystemWaitIdle first).
+// FileSystemWaitIdle first). Reads that their blocking readers gave up do not hold the file open: it
+// closes, and its slot comes back once the drive has finished with them.
 int FileClose(GC_file_tag* handle);
 int FileSeek(GC_file_tag* handle, u32 offset);  // 0 when the offset is not a multiple of 4
 int FileGetSize(GC_file_tag* handle, u32* size);
@@ -53,8 +58,10 @@ int FileReadAsync(GC_file_tag* handle, void* destination, u32 offset, u32 length
                   FileRequestCallback callback, void* userData);
 
 // Reads length bytes at the shared offset, waiting frame by frame, then advances the offset. 1; 0 when
-// the read cannot be queued, the drive reports a read error, or a frame's wait fails (the read is then
-// taken back or finished before returning, so nothing is written to destination afterwards).
+// the read cannot be queued, the drive reports a read error, or a frame's wait fails. After a failed
+// wait the read is taken back, or the drive's transfer is waited out (kAbandonedReadWaitFrames at most,
+// with the disc-error screen while the drive needs the player) and the request retired, so nothing is
+// written to destination afterwards and the file can close at once.
 int FileRead(GC_file_tag* handle, void* destination, u32 length);
 
 // The frame's disc work (run during every retrace wait): the disc-error check, then the finished
@@ -90,9 +97,9 @@ void SetFileErrorScreen(const FileErrorScreen* screen);  // null removes it
 extern const char* const gcErrorStrings[7][14];
 int FileErrorMessageLines(s32 status, int* first, int* count);
 
-// The wait of one frame used by blocking reads: RenderWaitVblank, then the frame's disc work. 1 / 0.
-// Once the frame loop's background services run the disc work inside RenderWaitVblank, this becomes
-// RenderWaitVblank and the controller read.
+// The wait of one frame used by blocking reads: RenderWaitVblank (whose background services run the
+// frame's disc work), then the controller read, which the movie's reader thread leaves to the main
+// thread. 1; 0 when either fails.
 int FileWaitFrame();
 
 // Forgets every file and request, as at power-on; the drive is reset beside it (tests and fuzzing).

@@ -32,8 +32,10 @@ struct memHeap {
     uint32_t bytesInUse;
     uint32_t bytesAllocated;  // raised by each allocation, never lowered
     int mode;                 // kHeapModeNormal or kHeapModeTemporary
-    uint8_t* rangeStart;      // the managed range, less a table carved from its top; a free finds the
-    uint8_t* rangeEnd;        // heap that owns an address by it, and the chunk limit counts from the start
+    uint8_t* rangeStart;      // the managed range, less a table carved from its top; the chunk limit
+    uint8_t* rangeEnd;        // counts from its start
+    uint8_t* ownedEnd;        // the range's end as built, above a table carved from it: a free finds the
+                              // heap that owns an address by [rangeStart, ownedEnd)
     HeapIndex* index;         // what the free and used lists are searched by, in fixed pools beside the
                               // heaps; null when the pools cannot hold it, and the lists are then walked
 };
@@ -78,8 +80,10 @@ int AllocateHeapMemory(int size, memHeap* heap, void** out);  // the current hea
 
 // Frees a whole block (size 0) or any sub-range of one (the size rounded up). 1 on success; 0 with
 // nothing changed when no used block holds the range, a needed descriptor is not spare, or the size is
-// too large to round. A range held by a heap other than the current one is freed in that heap, with a
-// line on the debug output; of nested heaps the smallest that holds it is taken.
+// too large to round. The range is freed in the heap that owns its address, the smallest whose range
+// holds it, with a line on the debug output when that is not the current heap. A heap made inside a
+// block of another owns its whole range: a free there that it does not hold fails, and never cuts the
+// block the heap lives in.
 int FreeManagedMemory(void* p, uint32_t size);
 int RestoreMemory(memHeap* heap, void* p, uint32_t size);  // internal to the free: merges a range back
 int FreeHeapMemory(void* p, memHeap* heap);  // a whole block; the current heap is restored after

@@ -7,6 +7,7 @@
 #include "engine/disc/FileSystem.h"
 #include "engine/formats/DI_level.h"
 #include "engine/formats/GC_sound.h"
+#include "engine/frame/Render.h"
 #include "engine/memory/Heap.h"
 #include "engine/sound/Sound.h"
 #include "platform/dvd/DVDHost.h"
@@ -358,6 +359,26 @@ TEST_F(ResourceArchive, RefusesDamagedArchives) {
     EXPECT_NE(Open(rez::ArchiveWriter(16).Add(16, 0, {1}).Build(), "next.rez"), nullptr);
 }
 
+int RefuseTheFrame(GC_fileRequest_tag*) {
+    return 0;
+}
+
+TEST_F(ResourceArchive, EveryFailedOpenGivesItsFileBack) {
+    disc->Write(kArchive, BuildArchive(Contents{}, false));
+    disc->Write("other.bin", Bytes(64, 7));
+    GC_file_tag* other = nullptr;
+    ASSERT_EQ(FileOpen("other.bin", &other), 1);
+    alignas(32) static uint8_t buffer[32];
+    // start-up tries again every frame: a frame that fails while the trailer is read fails the open
+    for (int attempt = 0; attempt < 2 * kMaxOpenFiles; ++attempt) {
+        ASSERT_EQ(FileReadAsync(other, buffer, 0, 32, RefuseTheFrame, nullptr), 1);
+        ASSERT_EQ(OpenResourceFile(kArchive), nullptr) << "attempt " << attempt;
+        // an open that could not even try leaves the refusing read to fail this frame
+        ASSERT_EQ(RenderWaitVblank(), 1) << "attempt " << attempt << " found no free file slot";
+    }
+    EXPECT_NE(OpenResourceFile(kArchive), nullptr) << "the failed opens used up the file slots";
+}
+
 TEST_F(ResourceArchive, FailedLoadsLeaveNothingBehind) {
     Contents c;
     Bytes packed = BuildArchive(c, true);
@@ -409,6 +430,32 @@ TEST_F(ResourceArchive, FailedLoadsLeaveNothingBehind) {
         for (RSID id : {10, 11, 12, 13, 15}) {
             EXPECT_EQ(ResourceLoaded(id), 0) << "resource " << id;
         }
+    }
+}
+
+TEST_F(ResourceArchive, ARangeOfOnlyEmptyIdsLoadsNothingAndSucceeds) {
+    ASSERT_NE(
+        Open(rez::ArchiveWriter(10).Add(10, 0, {1}).Add(11, 0, {}).Add(12, 0, {}).Add(13, 0, {2}).Build()),
+        nullptr);
+    const struct {
+        const char* what;
+        RSID first;
+        RSID last;
+    } cases[] = {
+        {"one empty id", 11, 11},
+        {"two empty ids", 11, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::StartDiscReadRecording();
+        fixtures::HeapState before = fixtures::SnapshotHeap(mem1Heap);
+        EXPECT_EQ(LoadResourceRange(c.first, c.last), 1);
+        EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before) << "an empty range took memory";
+        EXPECT_TRUE(host::RecordedDiscReads().empty()) << "an empty range read the disc";
+        for (RSID id = c.first; id <= c.last; ++id) {
+            EXPECT_EQ(ResourceLoaded(id), 0) << "resource " << id;
+        }
+        EXPECT_EQ(DisposeResourceRange(c.first, c.last), 1);
     }
 }
 

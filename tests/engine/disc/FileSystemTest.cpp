@@ -4,7 +4,9 @@
 
 #include "engine/disc/FileSystem.h"
 #include "engine/frame/RenderLocal.h"
+#include "engine/input/Input.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/host/Report.h"
 #include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "tests/fixtures/ConsoleTest.h"
@@ -210,6 +212,72 @@ TEST_F(FileSystemTest, AFailedWaitLeavesNoReadIntoTheCallersBuffer) {
     EXPECT_EQ(FileReadAsync(file, buffer, 0, 4, nullptr, nullptr), 0) << "the 33rd request is refused";
 }
 
+TEST_F(FileSystemTest, AFailedWaitRetiresTheReadItWaitedOutSoItsFileCloses) {
+    // the refusing read finishes first; the blocking read is then in the drive
+    host::SetDiscReadLatency(1);
+    ASSERT_EQ(FileReadAsync(file, buffer + 256, 0, 32, Refuse, nullptr), 1);
+    alignas(32) u8 mine[64];
+    EXPECT_EQ(FileRead(file, mine, 64), 0);
+    EXPECT_EQ(FileClose(file), 1) << "the finished read still held its file open";
+    GC_file_tag* handles[kMaxOpenFiles];
+    for (int i = 0; i < kMaxOpenFiles; ++i) {
+        ASSERT_EQ(FileOpen("data.bin", &handles[i]), 1) << "file slot " << i << " was lost";
+    }
+    for (int i = 0; i < kMaxFileRequests; ++i) {
+        ASSERT_EQ(FileReadAsync(handles[0], buffer, 0, 4, nullptr, nullptr), 1)
+            << "request " << i << " was lost";
+    }
+}
+
+TEST_F(FileSystemTest, AnAbandonedReadIsWaitedOutForABoundedTime) {
+    host::SetDiscReadLatency(1);
+    ASSERT_EQ(FileReadAsync(file, buffer + 256, 0, 32, Refuse, nullptr), 1);
+    // the blocking read's transfer starts when the refusing one is done, and takes far longer
+    host::SetDiscReadLatency(3 * kAbandonedReadWaitFrames);
+    alignas(32) u8 mine[64];
+    const u32 start = VIGetRetraceCount();
+    EXPECT_EQ(FileRead(file, mine, 64), 0);
+    EXPECT_LE(VIGetRetraceCount() - start, u32(kAbandonedReadWaitFrames + 5))
+        << "the failed read waited for the drive without bound";
+    EXPECT_NE(host::ReportCaptured().find("has not finished an abandoned read"), std::string::npos)
+        << host::ReportCaptured();
+    EXPECT_EQ(FileClose(file), 1) << "a read its reader gave up keeps the file from closing";
+    GC_file_tag* other = nullptr;
+    EXPECT_EQ(FileReadAsync(file, buffer, 0, 4, nullptr, nullptr), 0) << "a closed file was read";
+
+    // once the drive is done the request is retired, and the slot comes back
+    host::SetDiscReadLatency(0);
+    WaitIdle(3 * kAbandonedReadWaitFrames);
+    GC_file_tag* handles[kMaxOpenFiles];
+    for (int i = 0; i < kMaxOpenFiles; ++i) {
+        ASSERT_EQ(FileOpen("data.bin", &handles[i]), 1) << "file slot " << i << " was lost";
+    }
+    EXPECT_EQ(FileOpen("data.bin", &other), 0);
+    for (int i = 0; i < kMaxFileRequests; ++i) {
+        ASSERT_EQ(FileReadAsync(handles[0], buffer, 0, 4, nullptr, nullptr), 1)
+            << "request " << i << " was lost";
+    }
+}
+
+int controllerReads = 0;
+
+int CountingReader(int, joystickState*) {
+    ++controllerReads;
+    return 1;
+}
+
+TEST_F(FileSystemTest, ABlockingReadReadsTheControllersInEveryFrameItWaits) {
+    auto* saved = ReadWiiController;
+    ReadWiiController = CountingReader;
+    controllerReads = 0;
+    host::SetDiscReadLatency(3);
+    const u32 start = VIGetRetraceCount();
+    EXPECT_EQ(FileRead(file, buffer, 64), 1);
+    ReadWiiController = saved;
+    EXPECT_GT(VIGetRetraceCount(), start);
+    EXPECT_EQ(controllerReads, int(VIGetRetraceCount() - start)) << "one controller read per frame waited";
+}
+
 TEST_F(FileSystemTest, OpensAtMost32FilesAndClosesOnlyIdleOnes) {
     GC_file_tag* handles[kMaxOpenFiles];
     handles[0] = file;
@@ -271,6 +339,26 @@ TEST_F(FileSystemTest, HoldsTheGameInTheErrorScreenUntilTheDriveIsIdle) {
     EXPECT_EQ(FileErrorMessageLines(DVD_STATE_END, &first, &count), 0);
 }
 
+int RefuseWithTheCoverOpen(GC_fileRequest_tag*) {
+    host::ScriptDriveStatus({DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_END});
+    return 0;
+}
+
+TEST_F(FileSystemTest, AnAbandonedReadWaitsOutTheDriveBehindTheErrorScreen) {
+    ScreenLog s;
+    screenLog = &s;
+    SetFileErrorScreen(&kScreen);
+    host::SetDiscReadLatency(1);
+    ASSERT_EQ(FileReadAsync(file, buffer + 256, 0, 32, RefuseWithTheCoverOpen, nullptr), 1);
+    alignas(32) u8 mine[64];
+    EXPECT_EQ(FileRead(file, mine, 64), 0);
+    EXPECT_EQ(s.begins, 1) << "the cover opened while the failed read was waited out, and nothing showed it";
+    EXPECT_EQ(s.ends, 1);
+    ASSERT_FALSE(s.shown.empty());
+    EXPECT_EQ(s.shown[0], DVD_STATE_COVER_OPEN);
+    EXPECT_EQ(FileClose(file), 1) << "the read was not waited out to its end";
+}
+
 TEST_F(FileSystemTest, ShowsNoScreenWhileTheDisplayIsDisabled) {
     ScreenLog s;
     screenLog = &s;
@@ -310,6 +398,24 @@ TEST_F(FileSystemTest, OnlyTheMainThreadShowsTheErrorScreen) {
     ASSERT_EQ(FileSystemUpdate(), 1);
     EXPECT_EQ(s.begins, 1) << "the main thread shows it at its own retrace wait";
     render::mainThread = nullptr;
+}
+
+// the playback screen reads a press before its frame ends and looks at it after: the reader's waits
+// in between must not read the controllers again
+TEST_F(FileSystemTest, AReadOnAnotherThreadLeavesTheControllersAlone) {
+    auto* saved = ReadWiiController;
+    ReadWiiController = CountingReader;
+    controllerReads = 0;
+    host::SetDiscReadLatency(3);
+    render::mainThread = OSGetCurrentThread();
+    OSThread reader;
+    ASSERT_TRUE(OSCreateThread(&reader, ReadOnAThread, file, nullptr, 4096, 8, 0));
+    OSResumeThread(&reader);
+    ASSERT_TRUE(OSJoinThread(&reader, nullptr));
+    render::mainThread = nullptr;
+    ReadWiiController = saved;
+    EXPECT_EQ(threadReadOk, 1);
+    EXPECT_EQ(controllerReads, 0) << "the reader thread's wait read the controllers";
 }
 
 }  // namespace

@@ -129,23 +129,23 @@ void HeapModel::Run(const Scenario& sc, uint32_t seed) {
     int64_t innerTable = -1;      // the inner heap's borrowed table
     uint32_t innerSize = 0;
     uint32_t innerTableSize = 0;
-    // a free that would take the inner heap's memory or table from under it is left out: one that
-    // touches the table, or one inside the inner heap's block that the inner heap does not hold itself
+    // a borrowed table is a block of the outer heap like any other, so a free of it is left out: it would
+    // take the table from under the inner heap
     auto protectedRange = [&](int64_t offset, uint32_t size) {
         int64_t end = offset + std::max<int64_t>((size + 31) & ~31u, 1);
-        if (innerTable >= 0 && offset < innerTable + innerTableSize && innerTable < end) {
+        return innerTable >= 0 && offset < innerTable + innerTableSize && innerTable < end;
+    };
+    // while the inner heap exists, the outer heap keeps the block it lives in whole, whatever is freed
+    auto innerBlockWhole = [&]() {
+        if (innerBlock < 0) {
             return true;
         }
-        if (innerBlock < 0 || offset >= innerBlock + innerSize || innerBlock >= end) {
-            return false;
-        }
-        for (const memChunk_tag* c = heap.inner.usedHead; c; c = c->next) {
-            int64_t start = Off(heap, c->start);
-            if (size == 0 ? start == offset : start <= offset && end <= start + c->size) {
-                return false;
+        for (const memChunk_tag* c = heap.outer.usedHead; c; c = c->next) {
+            if (Off(heap, c->start) == innerBlock && c->size == innerSize) {
+                return true;
             }
         }
-        return true;
+        return false;
     };
 
     for (int step = 0; step < sc.steps; ++step) {
@@ -169,8 +169,11 @@ void HeapModel::Run(const Scenario& sc, uint32_t seed) {
                 }
             }
         } else if (kind < 75 && !blocks.empty()) {
-            // a whole block, a piece of one, a range running past one, or an address never handed out
-            int64_t offset = blocks[rng() % blocks.size()];
+            // a whole block, a piece of one, a range running past one, or an address never handed out;
+            // some inside the inner heap's range, its carved table too, mostly where it holds no block
+            bool intoInner = innerBlock >= 0 && rng() % 3 == 0;
+            int64_t offset =
+                intoInner ? innerBlock + 32 * (rng() % (innerSize / 32)) : blocks[rng() % blocks.size()];
             uint32_t size = 0;
             uint32_t how = rng() % 8;
             if (how >= 4) {
@@ -281,6 +284,8 @@ void HeapModel::Run(const Scenario& sc, uint32_t seed) {
             continue;
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSameState("step " + std::to_string(step) + ": " + what));
+        ASSERT_TRUE(innerBlockWhole())
+            << "step " << step << ": " << what << " cut the outer block that holds the inner heap";
     }
 }
 

@@ -311,6 +311,53 @@ TEST_F(Heap, FreeGoesToTheHeapThatHoldsTheBlock) {
     EXPECT_EQ(outer.bytesInUse, 0u);
 }
 
+TEST_F(Heap, FreeInsideANestedHeapThatItDoesNotHoldChangesNothing) {
+    memHeap& outer = heapA;
+    Build(&outer, 0, 2048, 8);
+    // a heap over a block of the outer one with its table carved from the block's top, as the game's
+    // mode heap is made
+    void* inside = nullptr;
+    ASSERT_EQ(AllocateMemory(&inside, 1024), 1);
+    uint8_t* nested = static_cast<uint8_t*>(inside);
+    memHeap& inner = heapB;
+    ASSERT_EQ(InitMemoryHeap(&inner, nested, nested + 1024, 4, 32, 0, 1), 1);
+    built.push_back(&inner);
+    void* held = nullptr;
+    ASSERT_EQ(AllocateHeapMemory(256, &inner, &held), 1);
+    const uint32_t heldAt = Off(held);
+
+    const struct {
+        const char* what;
+        uint32_t at;  // from the nested heap's start
+        uint32_t size;
+        memHeap* current;
+    } cases[] = {
+        {"a whole-block free at the nested heap's free start", 0, 0, &outer},
+        {"a piece of the nested heap's free chunk", 128, 64, &outer},
+        {"a piece of its free chunk with the nested heap current", 128, 64, &inner},
+        {"a range from its last block into its carved table", heldAt - Off(nested) + 192, 128, &outer},
+        {"its carved table", 1024 - 4 * 32, 0, &outer},
+        {"a piece of its carved table", 1024 - 2 * 32, 32, &inner},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string outerBefore = Snapshot(outer);
+        const std::string innerBefore = Snapshot(inner);
+        SetDefaultHeap(c.current);
+        EXPECT_EQ(FreeManagedMemory(nested + c.at, c.size), 0) << "no block holds the range";
+        RestoreDefaultHeap();
+        EXPECT_EQ(Snapshot(outer), outerBefore) << "the outer heap freed a piece of the nested heap's block";
+        EXPECT_EQ(Snapshot(inner), innerBefore);
+    }
+    // what the outer heap allocates next lies outside the nested heap
+    void* next = nullptr;
+    ASSERT_EQ(AllocateMemory(&next, 512), 1);
+    EXPECT_TRUE(static_cast<uint8_t*>(next) + 512 <= nested || static_cast<uint8_t*>(next) >= nested + 1024)
+        << "an outer block at " << Off(next) << " overlaps the nested heap at " << Off(nested);
+    EXPECT_EQ(FreeManagedMemory(held, 0), 1) << "a block the nested heap holds is still freed there";
+    EXPECT_EQ(inner.bytesInUse, 0u);
+}
+
 // a plain model of a heap with no chunk limit: which 32-byte units are used, by which block
 class ReferenceHeap {
 public:

@@ -13,7 +13,7 @@ memHeap* oldHeap = nullptr;
 
 namespace {
 
-// every initialised heap, smallest range first, so that a heap made inside a block of another is asked
+// every initialised heap, smallest range first, so that a heap made inside a block of another is found
 // before the heap that holds the block
 memHeap* registry[kMaxHeaps];
 int registered = 0;
@@ -22,8 +22,8 @@ uintptr_t Addr(const void* p) {
     return reinterpret_cast<uintptr_t>(p);
 }
 
-uint32_t RangeSize(const memHeap* heap) {
-    return uint32_t(heap->rangeEnd - heap->rangeStart);
+uintptr_t OwnedSize(const memHeap* heap) {
+    return Addr(heap->ownedEnd) - Addr(heap->rangeStart);
 }
 
 void Unregister(memHeap* heap) {
@@ -42,7 +42,7 @@ void Unregister(memHeap* heap) {
 void Register(memHeap* heap) {
     Unregister(heap);
     int at = registered++;
-    for (; at > 0 && RangeSize(registry[at - 1]) > RangeSize(heap); --at) {
+    for (; at > 0 && OwnedSize(registry[at - 1]) > OwnedSize(heap); --at) {
         registry[at] = registry[at - 1];
     }
     registry[at] = heap;
@@ -317,44 +317,44 @@ int FreeFromBlock(memHeap* heap, memChunk_tag* block, uint8_t* p, uint32_t size,
     return 1;
 }
 
-bool InRange(const memHeap* heap, const uint8_t* p) {
-    return p >= heap->rangeStart && p < heap->rangeEnd;
-}
-
-// the heap whose used list holds the range: the smallest heap whose range holds p and that has the block
-int FreeInOwningHeap(void* address, uint32_t size, bool reportOtherHeap) {
-    uint8_t* p = static_cast<uint8_t*>(address);
+// the heap that owns p: the smallest whose range holds it; a free there that it does not hold fails
+memHeap* OwnerOf(const uint8_t* p) {
     for (int i = 0; i < registered; ++i) {
         memHeap* heap = registry[i];
-        if (!InRange(heap, p)) {
-            continue;
+        if (p >= heap->rangeStart && p < heap->ownedEnd) {
+            return heap;
         }
-        uint32_t rounded = 0;
-        if (size != 0 && !RoundSize(heap, size, &rounded)) {
-            continue;
-        }
-        RestorePlan plan;
-        memChunk_tag* block;
-        if (rounded == 0) {
-            block = FindBlockAndNeighbours(heap, p, &plan);
-        } else {
-            block = FindUsedBlock(heap, p, rounded);
-            if (block) {
-                memChunk_tag* cursor = nullptr;
-                Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
-                FinishNeighbourWalk(walk, p, cursor, &plan);
-            }
-        }
-        if (!block) {
-            continue;
-        }
-        if (reportOtherHeap && heap != theHeap) {
-            OSReport("FreeManagedMemory: %p belongs to another heap than the current one, freed there\n",
-                     address);
-        }
-        return FreeFromBlock(heap, block, p, rounded, plan);
     }
-    return 0;
+    return nullptr;
+}
+
+int FreeInOwningHeap(void* address, uint32_t size, bool reportOtherHeap) {
+    uint8_t* p = static_cast<uint8_t*>(address);
+    memHeap* heap = OwnerOf(p);
+    uint32_t rounded = 0;
+    if (!heap || (size != 0 && !RoundSize(heap, size, &rounded))) {
+        return 0;
+    }
+    RestorePlan plan;
+    memChunk_tag* block;
+    if (rounded == 0) {
+        block = FindBlockAndNeighbours(heap, p, &plan);
+    } else {
+        block = FindUsedBlock(heap, p, rounded);
+        if (block) {
+            memChunk_tag* cursor = nullptr;
+            Walk walk = StartNeighbourWalk(heap, p, &plan, &cursor);
+            FinishNeighbourWalk(walk, p, cursor, &plan);
+        }
+    }
+    if (!block) {
+        return 0;
+    }
+    if (reportOtherHeap && heap != theHeap) {
+        OSReport("FreeManagedMemory: %p belongs to another heap than the current one, freed there\n",
+                 address);
+    }
+    return FreeFromBlock(heap, block, p, rounded, plan);
 }
 
 }  // namespace
@@ -408,6 +408,7 @@ int InitMemoryHeap(memHeap* heap, void* start, void* end, int count, uint16_t al
     heap->tableInRange = tableInRange ? 1 : 0;
     heap->rangeStart = rangeStart;
     heap->rangeEnd = reinterpret_cast<uint8_t*>(rangeEnd);
+    heap->ownedEnd = static_cast<uint8_t*>(end);
     int n = int(chunks);
     for (int i = 0; i < n; ++i) {
         uint32_t offset = chunkLimit ? uint32_t(i) * chunkLimit : 0;
@@ -458,6 +459,7 @@ int DisposeMemoryHeap(memHeap* heap) {
     heap->bytesAllocated = 0;
     heap->rangeStart = nullptr;
     heap->rangeEnd = nullptr;
+    heap->ownedEnd = nullptr;
     return 1;
 }
 

@@ -36,10 +36,14 @@ Bytes Movie(uint32_t frames, uint32_t channels) {
     return movie::WriteMovie(layout, movie::GenerateFrames(layout, frames), nullptr);
 }
 
-// the remote: A pressed on one chosen read
+// the remote: A pressed on one chosen read of the playing movie's frames; the disc reads of the
+// prepare read the controllers too, and do not count
 int readsUntilA = -1;
 int reads = 0;
 int FakeRemote(int, joystickState* js) {
+    if (THPPlayerGetState() != THP_PLAYER_PLAY) {
+        return 1;
+    }
     ++reads;
     u16 held = reads == readsUntilA ? kButtonA : 0;
     js->changed = u16(held ^ js->held);
