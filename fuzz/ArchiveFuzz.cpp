@@ -13,15 +13,26 @@
 #include "engine/memory/Heap.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/host/Options.h"
+#include "platform/host/Presenter.h"
 #include "platform/os/OS.h"
 #include "tools/rez/ArchiveWriter.h"
 
 namespace {
 
-constexpr int kTableSize = 400;
+// a small archive keeps each input cheap: a few dozen ids, and only the first packed resources are
+// packed (the writer's packer sets up a table of its own for each)
+constexpr int kTableSize = 40;
+constexpr int kMaxPacked = 2;
 const int16_t kTypes[] = {0x00, 0x07, 0x0E, 0x2A, 0x29, 0x02, 0x10, 0x5F};
 
 std::string discRoot;
+
+// every disc read waits for a retrace: its frame is shown to no one
+class NoPresenter final : public host::Presenter {
+public:
+    void WaitRetrace() override {}
+    void Present(const uint32_t*, uint32_t) override {}
+} noPresenter;
 
 void SetUpOnce() {
     if (!discRoot.empty()) {
@@ -31,12 +42,16 @@ void SetUpOnce() {
     if (!Wii_AllocateHeap(1024, 1024)) {
         std::abort();
     }
-    char pattern[] = "/tmp/brindlemoor-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    // the archive is written anew for each input: in memory where the system has a folder for it
+    std::error_code error;
+    std::string pattern = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
+    pattern += "/brindlemoor-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
         std::abort();
     }
     discRoot = pattern;
     host::GetOptions().discDir = discRoot;
+    host::SetPresenter(&noPresenter);
 }
 
 // an archive from the writer, described by the input: records of kind, length and bytes, then a
@@ -46,14 +61,16 @@ std::vector<uint8_t> BuildFromInput(const uint8_t* data, size_t size) {
     uint32_t id = 10;
     std::vector<rez::ResourceData> group;
     bool inGroup = false;
+    int packed = 0;
     size_t at = 0;
     while (at + 2 <= size && id < kTableSize - 1) {
         uint8_t kind = data[at];
         size_t length = data[at + 1] * 4u;
         at += 2;
         size_t take = length < size - at ? length : size - at;
-        rez::ResourceData r{kTypes[(kind >> 2) % 8], std::vector<uint8_t>(data + at, data + at + take),
-                            (kind & 1) != 0};
+        bool pack = (kind & 1) && packed < kMaxPacked;
+        packed += pack;
+        rez::ResourceData r{kTypes[(kind >> 2) % 8], std::vector<uint8_t>(data + at, data + at + take), pack};
         at += take;
         if (kind & 2) {
             group.push_back(std::move(r));

@@ -1,6 +1,8 @@
 // game/DiscErrorScreen.cpp: the disc-error screen.
 #include "game/DiscErrorScreen.h"
 
+#include <iterator>
+
 #include "engine/disc/FileSystem.h"
 #include "engine/frame/Render.h"
 #include "engine/input/Input.h"
@@ -60,12 +62,13 @@ int DiscErrorScreenFrame(s32 status) {
     if (!RenderStartScreen()) {
         return 0;
     }
+    // a language without a row of the table, or with an empty one (5 and 6), shows no text
     int first = 0, count = 0;
-    if (FileErrorMessageLines(status, &first, &count)) {
-        const int row = int(gLanguage) >= 0 && int(gLanguage) < 5 ? int(gLanguage) : 0;
+    const int row = int(gLanguage);
+    if (row >= 0 && row < int(std::size(gcErrorStrings)) && FileErrorMessageLines(status, &first, &count)) {
         for (int i = 0; i < count; ++i) {
-            if (!RomFontDrawStringCentered(kCentreX, DiscErrorLineY(status, i),
-                                           gcErrorStrings[row][first + i])) {
+            const char* line = gcErrorStrings[row][first + i];
+            if (line && !RomFontDrawStringCentered(kCentreX, DiscErrorLineY(status, i), line)) {
                 return 0;
             }
         }

@@ -33,6 +33,7 @@ constexpr int kRemovalProbes = 30;
 u32 previousFrameTime = 0;  // low 32 bits of the time base; 0 until the first game frame
 int failedProbes[4];
 int errorOverlayPresent = 0;
+int lostChannel = -1;  // the channel the removal stand-in shows for; -1 when it does not show
 int fixedResourcesLoaded = 0;
 
 // one step of a load or release under a heap; the heap before is restored either way
@@ -135,11 +136,23 @@ int CheckControllerConnection(int channel, int* connected, int* present) {
 }
 
 int CheckControllerRemoval() {
+    // the stand-in ends when its remote answers again, as the message would be closed then, so the
+    // remote is checked again from the next frame on
+    if (errorOverlayPresent && lostChannel >= 0) {
+        u32 type = 0;
+        if (WPADProbe(lostChannel, &type) != WPAD_ERR_NO_CONTROLLER) {
+            OSReport("Controller removal: the remote on channel %d has been found again\n", lostChannel + 1);
+            errorOverlayPresent = 0;
+            lostChannel = -1;
+        }
+        return 1;
+    }
     for (int channel = 0; channel < 4 && !errorOverlayPresent; ++channel) {
         if (!CheckControllerConnection(channel, nullptr, nullptr)) {
             // the removal message comes with the modal dialogs; until then the loss is reported once
             OSReport("Controller removal: the remote on channel %d has been lost\n", channel + 1);
             errorOverlayPresent = 1;
+            lostChannel = channel;
             return 1;
         }
     }
@@ -331,6 +344,7 @@ void ResetGameLoop() {
     gAborted = 0;
     gPowerOff = 0;
     errorOverlayPresent = 0;
+    lostChannel = -1;
     fixedResourcesLoaded = 0;
     for (int& n : failedProbes) {
         n = 0;

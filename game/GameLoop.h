@@ -23,7 +23,8 @@ int DrawGameScreen();
 int DrawGameViewport();
 int HandleControls();
 
-// The player's remote: missing for 30 probes in a row (one a frame) it asks for the removal message.
+// The player's remote: missing for 30 probes in a row (one a frame) it asks for the removal message;
+// until the modal dialogs exist a stand-in reports the loss and ends when the remote answers again.
 int CheckControllerRemoval();
 // 1 while the channel answers or has failed fewer than 30 probes in a row; 0 from the 30th.
 int CheckControllerConnection(int channel, int* connected, int* present);

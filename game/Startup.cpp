@@ -203,7 +203,8 @@ int GameMain() {
     if (!step("InitializeSoundServices", InitializeSoundServices()) ||
         !step("InitStreaming", InitStreaming()) ||
         !step("InitControllerSpeakerOutput", InitControllerSpeakerOutput()) ||
-        !step("RenderInit", RenderInit()) || !step("RenderInitScreen", RenderInitScreen())) {
+        !step("RenderInit", RenderInit()) || !step("RenderInitScreen", RenderInitScreen()) ||
+        !step("InitCamera", InitCamera(kCameraNear, kCameraFar))) {
         return 0;
     }
     GameSetDisplayedLanguage();

@@ -279,26 +279,27 @@ int RenderStartScreen() {
     clipLeft = clipTop = 0;
     clipRight = kScreenWidth;
     clipBottom = kScreenHeight;
-    // the colours are reset before the background so that it is never drawn with last frame's fade
-    renderZLevel = 0.0f;
-    renderMaterial = nullptr;
-    penColor[0] = penColor[1] = penColor[2] = 0;
-    penColor[3] = 255;
-    colorModulation[0] = colorModulation[1] = colorModulation[2] = colorModulation[3] = 255;
-    renderAlphaLevel = oldAlphaLevel = 255;
+    // kept as the game does: the background takes the z level, modulation and alpha the last frame
+    // left, and the frame's own start after it; it is bound anew so that its clamping holds
     if (backgroundBitmap != nullptr) {
         const int wrapS = renderTextureWrapMode_s;
         const int wrapT = renderTextureWrapMode_t;
         renderTextureWrapMode_s = renderTextureWrapMode_t = GX_CLAMP;
+        renderMaterial = nullptr;
         const int drawn =
             DrawScreenPoly(backgroundBitmap, 0, 0, 0, 0, backgroundBitmap->width, backgroundBitmap->height);
         renderTextureWrapMode_s = wrapS;
         renderTextureWrapMode_t = wrapT;
-        renderMaterial = nullptr;  // bound with clamping: the next draw binds again
         if (!drawn) {
             return 0;
         }
     }
+    renderZLevel = 0.0f;
+    renderMaterial = nullptr;  // the background was bound with clamping: the next draw binds again
+    penColor[0] = penColor[1] = penColor[2] = 0;
+    penColor[3] = 255;
+    colorModulation[0] = colorModulation[1] = colorModulation[2] = colorModulation[3] = 255;
+    renderAlphaLevel = oldAlphaLevel = 255;
     return 1;
 }
 

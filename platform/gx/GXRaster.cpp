@@ -1339,27 +1339,69 @@ void EndTriangles() {
     cache.count = 0;
 }
 
+// the part of a line within the frame and a margin, so that stepping along it stays on the screen
+// however far off it its ends lie; false when none of it is there
+bool BoundToFrame(ScreenVertex& s0, ScreenVertex& s1, float margin) {
+    const double lo[2] = {-margin, -margin}, hi[2] = {kW + margin, host::kFrameHeight + margin};
+    const double from[2] = {s0.x, s0.y}, to[2] = {s1.x, s1.y};
+    double t0 = 0, t1 = 1;
+    for (int k = 0; k < 2; ++k) {
+        if (!std::isfinite(from[k]) || !std::isfinite(to[k]))
+            return false;
+        double d = to[k] - from[k];
+        if (d == 0) {
+            if (from[k] < lo[k] || from[k] > hi[k])
+                return false;
+            continue;
+        }
+        double ta = (lo[k] - from[k]) / d, tb = (hi[k] - from[k]) / d;
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+    }
+    if (t0 > t1)
+        return false;
+    auto at = [&](double t) {
+        ScreenVertex v;
+        v.x = float(std::clamp(from[0] + (to[0] - from[0]) * t, lo[0], hi[0]));
+        v.y = float(std::clamp(from[1] + (to[1] - from[1]) * t, lo[1], hi[1]));
+        v.z = float(s0.z + (double(s1.z) - s0.z) * t);
+        v.invW = float(s0.invW + (double(s1.invW) - s0.invW) * t);
+        for (int k = 0; k < kAttrs; ++k)
+            v.a[k] = float(s0.a[k] + (double(s1.a[k]) - s0.a[k]) * t);
+        return v;
+    };
+    // an end on the screen is kept exactly
+    ScreenVertex e0 = t0 > 0 ? at(t0) : s0, e1 = t1 < 1 ? at(t1) : s1;
+    s0 = e0;
+    s1 = e1;
+    return true;
+}
+
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
     if (!Finite(a) || !Finite(b))
         return;
-    ClipVertex poly[2 + kPlanes] = {a, b};
+    ClipVertex end[2] = {a, b};
     for (int p = 0; p < kPlanes; ++p) {
-        float da = PlaneDist(poly[0], p), db = PlaneDist(poly[1], p);
-        if (da < 0 && db < 0)
+        float d0 = PlaneDist(end[0], p), d1 = PlaneDist(end[1], p);
+        if (d0 < 0 && d1 < 0)
             return;
-        if (da < 0)
-            poly[0] = LerpVertex(poly[0], poly[1], da / (da - db));
-        if (db < 0)
-            poly[1] = LerpVertex(poly[0], poly[1], 1.0f - db / (db - da));
+        // a new end is found from the end inside the plane: from a far one outside it, the huge
+        // coordinate leaves nothing of the line's precision
+        if (d0 < 0)
+            end[0] = LerpVertex(end[1], end[0], d1 / (d1 - d0));
+        else if (d1 < 0)
+            end[1] = LerpVertex(end[0], end[1], d0 / (d0 - d1));
     }
+    int width = St().lineWidth / 6 > 1 ? St().lineWidth / 6 : 1;
     ScreenVertex s0, s1;
-    ToScreen(poly[0], s0);
-    ToScreen(poly[1], s1);
+    ToScreen(end[0], s0);
+    ToScreen(end[1], s1);
+    if (!BoundToFrame(s0, s1, float(width + 1)))
+        return;
     float dx = s1.x - s0.x, dy = s1.y - s0.y;
     int steps = int(std::ceil(std::fabs(dx) > std::fabs(dy) ? std::fabs(dx) : std::fabs(dy)));
     if (steps < 1)
         steps = 1;
-    int width = St().lineWidth / 6 > 1 ? St().lineWidth / 6 : 1;
     bool xMajor = std::fabs(dx) >= std::fabs(dy);
     for (int i = 0; i < steps; ++i) {
         float t = (float(i) + 0.5f) / float(steps);

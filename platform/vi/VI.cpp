@@ -23,6 +23,7 @@ int lutGamma = -1;
 u8 gammaLut[256];
 VIRetraceCallback postRetrace = nullptr;
 uint32_t presented[host::kFrameWidth * host::kFrameHeight];
+bool presentedBlack = false;  // the black screen is filled in once, not every field it lasts
 
 void RunPostRetrace() {
     if (postRetrace) {
@@ -45,10 +46,14 @@ void Compose() {
     const uint32_t* src = black ? nullptr : host::DisplayCopy(shownBuffer);
     constexpr int n = host::kFrameWidth * host::kFrameHeight;
     if (!src) {
-        for (int i = 0; i < n; ++i)
-            presented[i] = 0xFF000000u;
+        if (!presentedBlack) {
+            for (int i = 0; i < n; ++i)
+                presented[i] = 0xFF000000u;
+        }
+        presentedBlack = true;
         return;
     }
+    presentedBlack = false;
     if (gammaCode == 10) {
         for (int i = 0; i < n; ++i)
             presented[i] = src[i] | 0xFF000000u;

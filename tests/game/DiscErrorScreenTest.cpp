@@ -120,6 +120,22 @@ TEST_F(DiscErrorScreenTest, EachLanguageShowsTheLinesOfTheStatusCentred) {
     }
 }
 
+TEST_F(DiscErrorScreenTest, TheEmptyLanguageRowsShowTheScreenWithoutText) {
+    for (int language : {5, 6}) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        gLanguage = LanguageIndex(language);
+        errorFrame.clear();
+        alignas(32) uint8_t data[96];
+        ASSERT_EQ(ReadThrough({DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_END}, data), 1);
+        ASSERT_FALSE(errorFrame.empty()) << "the screen must show while the drive needs the player";
+        for (int i = 0; i < 4; ++i) {
+            int first = 0, last = 0;
+            InkExtent(DiscErrorLineY(DVD_STATE_COVER_OPEN, i), &first, &last);
+            EXPECT_EQ(first, -1) << "line " << i << " must stay empty, not fall back on another language";
+        }
+    }
+}
+
 TEST_F(DiscErrorScreenTest, TheReadGoesOnAndTheStateComesBack) {
     GC_bitmap background = {};
     RenderSelectBackground(&background);

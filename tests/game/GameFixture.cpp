@@ -71,6 +71,17 @@ void RecordExit(host::SystemExit kind, uint32_t) {
 }
 
 }  // namespace
+
+void ResetGameState() {
+    ResetResources();
+    ResetFrameLoop();
+    TextOutputReset();
+    ResetHomeMenu();
+    ResetGameLoop();
+    ResetStartup();
+    ResetSetupFile();
+}
+
 }  // namespace gametest
 
 void GameTest::SetUp() {
@@ -91,13 +102,7 @@ void GameTest::SetUp() {
         disc->Write(std::string("HomeButton2/") + name, std::vector<uint8_t>(40, 1));
     }
     disc->Write("HomeButton2/homeBtnIcon.tpl", {0x00, 0x20, 0xAF, 0x30});
-    ResetResources();
-    ResetFrameLoop();
-    TextOutputReset();
-    ResetHomeMenu();
-    ResetGameLoop();
-    ResetStartup();
-    ResetSetupFile();
+    gametest::ResetGameState();
     VIInit();
     ASSERT_EQ(RomFontInit(), 1);
     ASSERT_EQ(InitResources(10000), 1);

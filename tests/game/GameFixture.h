@@ -18,6 +18,10 @@ uint32_t PictureColor(int member);
 constexpr int kSignId = 204;
 constexpr int kPictureSize = 64;
 
+// The resource table, the frame loop, text output, the HOME menu, the game loop, start-up and the
+// setup file as at power-on.
+void ResetGameState();
+
 }  // namespace gametest
 
 class GameTest : public ConsoleTest {

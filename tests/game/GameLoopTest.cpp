@@ -23,6 +23,15 @@ class GameLoopTest : public GameTest {
 protected:
     // the power button is pressed after frames more fields
     void PowerAfter(int frames) { host::GetOptions().frames = int(VIGetRetraceCount()) + frames; }
+
+    // the debug output of the game loop played with the replay until the power button, frames on
+    std::string LoopOutput(const std::string& replay, int frames) {
+        Replay(replay);
+        PowerAfter(frames);
+        host::StartReportCapture();
+        EXPECT_EQ(GameLoop(), 1);
+        return host::StopReportCapture();
+    }
 };
 
 TEST_F(GameLoopTest, TheFrameTimeIsMeasuredAndCapped) {
@@ -106,14 +115,23 @@ TEST_F(GameLoopTest, TheRemoteIsMissedFromTheThirtiethProbe) {
 }
 
 TEST_F(GameLoopTest, TheRemovalIsReportedOnceWhileItLasts) {
-    Replay("x5 wait\ndisconnect\nx200 wait\n");
-    PowerAfter(80);
-    host::StartReportCapture();
-    ASSERT_EQ(GameLoop(), 1);
-    const std::string log = host::StopReportCapture();
+    const std::string log = LoopOutput("x5 wait\ndisconnect\nx200 wait\n", 80);
     const size_t first = log.find("Controller removal");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("Controller removal", first + 1), std::string::npos) << log;
+}
+
+TEST_F(GameLoopTest, ARemoteFoundAgainIsCheckedAgain) {
+    const std::string log =
+        LoopOutput("x5 wait\ndisconnect\nx50 wait\nconnect\nx20 wait\ndisconnect\nx200 wait\n", 160);
+    const size_t first = log.find("has been lost");
+    ASSERT_NE(first, std::string::npos) << log;
+    const size_t back = log.find("has been found again", first);
+    EXPECT_NE(back, std::string::npos) << "the remote's return must end the removal message\n" << log;
+    const size_t second = log.find("has been lost", first + 1);
+    EXPECT_NE(second, std::string::npos) << "the second loss must be seen\n" << log;
+    EXPECT_LT(back, second) << log;
+    EXPECT_EQ(log.find("has been lost", second + 1), std::string::npos) << log;
 }
 
 TEST_F(GameLoopTest, ARequestWhileTheMenuIsHeldOffShowsTheSign) {

@@ -25,7 +25,8 @@ constexpr int kW = host::kFrameWidth;
 // BRINDLEMOOR_UPDATE_GOLDEN=1 the golden is written instead.
 void ExpectGolden(const std::string& name, int x0, int y0, int w, int h, int tolerance = 2) {
     fixtures::ExpectMatchesGolden(std::string(BRINDLEMOOR_GOLDEN_DIR) + "/" + name + ".png",
-                                  fixtures::FrameRegion(host::DrawnFrame(), kW, x0, y0, w, h), w, h, tolerance);
+                                  fixtures::FrameRegion(host::DrawnFrame(), kW, x0, y0, w, h), w, h,
+                                  tolerance);
 }
 
 uint32_t Pixel(int x, int y) {
@@ -314,6 +315,47 @@ TEST_F(GXTest, SharedEdgesAreDrawnOnce) {
         }
     }
     EXPECT_EQ(Pixel(int(cx), int(cy)) & 255, 50u);
+}
+
+TEST_F(GXTest, LinesRunningFarOffTheScreenDrawTheirOnScreenPart) {
+    // each line runs along one row from an end on the screen to one far off it
+    const struct {
+        const char* what;
+        float viewportWidth;
+        float fromX, toX;
+        int firstLit, lastLit;
+    } cases[] = {
+        {"far end past the guard band to the right", 640, 100, 1e30f, 100, kW - 1},
+        {"far end past the guard band to the left", 640, 100, -3e19f, 0, 99},
+        {"far end inside the guard band", 640, 100, 2000, 100, kW - 1},
+        {"a viewport a trillion pixels wide", 1e12f, 0, 640, 0, kW - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GXCopyDisp(nullptr, GX_TRUE);
+        Screen2D();
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        GXSetViewport(0, 0, c.viewportWidth, 528, 0, 1);
+        GXBegin(GX_LINES, GX_VTXFMT0, 2);
+        GXPosition3f32(c.fromX, 40.5f, 0);
+        GXColor4u8(255, 255, 255, 255);
+        GXTexCoord2f32(0, 0);
+        GXPosition3f32(c.toX, 40.5f, 0);
+        GXColor4u8(255, 255, 255, 255);
+        GXTexCoord2f32(0, 0);
+        GXEnd();
+        GXSetViewport(0, 0, 640, 528, 0, 1);
+        int lit = 0, stray = 0;
+        for (int x = 0; x < kW; ++x) {
+            bool on = Pixel(x, 40) == 0xFFFFFFu;
+            bool inside = x >= c.firstLit && x <= c.lastLit;
+            lit += on && inside;
+            stray += on && !inside;
+            stray += Pixel(x, 39) == 0xFFFFFFu || Pixel(x, 41) == 0xFFFFFFu;
+        }
+        EXPECT_EQ(lit, c.lastLit - c.firstLit + 1) << "pixels of the on-screen part left out";
+        EXPECT_EQ(stray, 0) << "pixels drawn off the line";
+    }
 }
 
 // a unit cube: 8 corners, 6 faces as quads of corner indices turning clockwise seen from outside (the

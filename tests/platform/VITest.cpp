@@ -62,6 +62,10 @@ TEST_F(VITest, ShowsTheFlushedBufferOnceTheScreenIsOn) {
     EXPECT_EQ(host::LastPresentedFrame()[kW * 100 + 10] & 0xFFFFFF, 0x3264C8u);
     EXPECT_EQ(host::LastPresentedField(), 3u);
     EXPECT_EQ(VIGetRetraceCount(), 3u);
+    VISetBlack(GX_TRUE);
+    VIFlush();
+    VIWaitForRetrace();
+    EXPECT_EQ(host::LastPresentedFrame()[kW * 100 + 10], 0xFF000000u) << "the screen goes black again";
     EXPECT_EQ(VIGetTvFormat(), u32(VI_PAL));
     EXPECT_EQ(VIFrameBufferBytes(GXPal528IntDf), 640u * 528u * 2u);
 }

@@ -171,16 +171,27 @@ TEST_F(ScreenTest, AlphaLevelRemembersOneLevel) {
     EXPECT_EQ(colorModulation[3], 128);
 }
 
-TEST_F(ScreenTest, TheBackgroundIgnoresLastFramesFade) {
+TEST_F(ScreenTest, TheBackgroundIsDrawnBeforeTheFrameStateIsReset) {
     GC_bitmap* b = MakeBitmap(4, 4, std::vector<uint32_t>(16, Rgba(0, 200, 0)));
     ASSERT_NE(b, nullptr);
     RenderSelectBackground(b);
-    RenderSetAlphaLevel(0);  // a fade left at the end of a frame
+    RenderSetColorModulation(255, 0, 255);  // a tint and a fade left at the end of a frame
+    RenderSetAlphaLevel(128);
+    renderZLevel = -50.0f;
     ASSERT_EQ(RenderStartScreen(), 1);
-    EXPECT_EQ(Pixel(2, 2) | 0xFF000000u, Rgba(0, 200, 0));
+    EXPECT_EQ(Pixel(2, 2) & 0xFFFFFF, 0u) << "the background takes the modulation the last frame left";
+    EXPECT_EQ(renderZLevel, 0.0f);
+    EXPECT_EQ(renderAlphaLevel, 255);
+    EXPECT_EQ(oldAlphaLevel, 255);
+    EXPECT_EQ(penColor[0] | penColor[1] | penColor[2], 0) << "the pen is black again";
+    EXPECT_EQ(penColor[3], 255);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(colorModulation[i], 255) << "the modulation is white again, component " << i;
+    }
+    ASSERT_EQ(RenderStartScreen(), 1);
+    EXPECT_EQ(Pixel(2, 2) | 0xFF000000u, Rgba(0, 200, 0)) << "the next frame's background is untinted";
     EXPECT_EQ(Pixel(3, 3) | 0xFF000000u, Rgba(0, 200, 0));
     EXPECT_EQ(Pixel(4, 4) & 0xFFFFFF, 0u) << "drawn unscaled in its own size";
-    EXPECT_EQ(renderAlphaLevel, 255);
 }
 
 TEST_F(ScreenTest, FrameStatisticsMoveToThePreviousFrame) {
