@@ -351,7 +351,9 @@ TEST_F(MoviePlayerTest, SoundDecodesTheChosenTrack) {
     EXPECT_EQ(host::LiveThreadCount(), 3);
     THPAudioBuffer* audio = PopDecodedAudioBuffer(0);
     ASSERT_NE(audio, nullptr) << "the prepare waits for the first frames' audio";
-    ASSERT_EQ(audio->validSample, 1280u);
+    // the first two frames' sound fills the voices' rings; the third frame's 1280 samples are cut at
+    // whole ADPCM frames
+    ASSERT_EQ(audio->validSample, 1288u);
     // track 2 is a tone of 1320 Hz: its samples cross zero about 2 * 1320 / 25 times in a frame
     int crossings = 0;
     for (u32 i = 1; i < audio->validSample; ++i) {
