@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,11 @@ TEST(MovieWriter, FfmpegDecodesTheMovieAsThePlayerDoes) {
     std::string pattern = (fs::temp_directory_path() / "movie-ffmpeg-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
+    // the folder goes whatever way the test ends
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removal(&dir, [](const fs::path* d) {
+        std::error_code ignored;
+        fs::remove_all(*d, ignored);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         movie::MovieLayout layout;
@@ -237,7 +243,6 @@ TEST(MovieWriter, FfmpegDecodesTheMovieAsThePlayerDoes) {
             EXPECT_TRUE(audio == ours.audio) << "ffmpeg's samples differ from the player's";
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
