@@ -59,8 +59,12 @@ struct GC_movieAudioInfo {
 static_assert(sizeof(GC_movieAudioInfo) == 16);
 
 // Each frame starts with the size of the next frame and of the previous one, then one size per
-// component in table order; the components' data follows in the same order. The video component is
-// a baseline JPEG picture; the audio component holds its tracks (THPAudioTrackHeader, then ADPCM).
+// component in table order; the components' data follows in the same order, and only the frame's end
+// is padded, to a multiple of 32 bytes. The video component is a 4:2:0 baseline JPEG picture whose
+// scan is not byte-stuffed (THPVideoDecode), padded to a multiple of 4 bytes after its EOI. The audio
+// component holds its tracks end to end, each exactly THPAudioTrackBytes: a THPAudioTrackHeader, each
+// channel's table and history, then whole ADPCM frames per channel (14 samples to 8 bytes, the
+// predictions truncated). A frame's sample count is a multiple of 14 and the same in every track.
 struct GC_movieFrameHeader {
     be32 nextFrameSize;
     be32 previousFrameSize;

@@ -63,7 +63,7 @@ struct THPPlayer {
     THPTextureSet* dispTextureSet;
     THPAudioBuffer* playAudioBuffer;
     u32 curAudioTrack;
-    s16* ring[2];  // per channel, the samples the movie voices loop over
+    bes16* ring[2];  // per channel, the samples the movie voices loop over (big-endian, as read)
     u32 ringSamples;
     u32 ringFilled;  // the ring is refilled up to here
     AXVPB* voice[2];

@@ -280,7 +280,7 @@ int THPPlayerSetBuffer(void* block) {
         p.ringSamples = VoiceRingBytes() / 2;
         p.ring[1] = nullptr;
         for (u32 c = 0; c < p.audioInfo.channels; ++c) {
-            p.ring[c] = reinterpret_cast<s16*>(at);
+            p.ring[c] = reinterpret_cast<bes16*>(at);
             at += VoiceRingBytes();
         }
     }

@@ -7,22 +7,30 @@ constexpr int kDspAdpcmFrameBytes = 8;
 constexpr int kDspAdpcmFrameSamples = 14;
 constexpr int kDspAdpcmFrameNibbles = 16;
 
-// One sample from its 4-bit code: predictor/scale byte ps (predictor index in the high nibble, scale
-// exponent in the low), the coefficient table (eight pairs), and the two history samples, which move on.
+// The prediction from the two previous samples has 11 fraction bits. The mixer rounds it (sounds and
+// streams); the movie decoder truncates it. Frames, codes and coefficient tables are the same.
+enum class AdpcmPrediction { Rounded, Truncated };
+
+// One sample from its sign-extended code (-8 to 7), scale exponent, predictor pair and the two
+// previous samples, newest first.
+inline s16 DspAdpcmSample(AdpcmPrediction prediction, s32 code, s32 scale, s32 c1, s32 c2, s32 h1, s32 h2) {
+    const s64 predicted = s64(c1) * h1 + s64(c2) * h2;
+    const s64 step = s64(code) * (s64(1) << scale);
+    s64 v = prediction == AdpcmPrediction::Rounded ? (step * 2048 + predicted + 1024) >> 11
+                                                   : (predicted >> 11) + step;
+    return s16(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+// One sample as the mixer decodes it from its 4-bit code: predictor/scale byte ps (predictor index in
+// the high nibble, scale exponent in the low), the coefficient table (eight pairs), and the two
+// history samples, which move on.
 inline s16 DspAdpcmDecodeSample(const s16 (*coefs)[2], u32 ps, u32 nibble, s32* hist1, s32* hist2) {
-    s32 code = s32(nibble & 0xF);
-    code = (code ^ 8) - 8;  // sign-extend
     const s16* c = coefs[(ps >> 4) & 7];
-    s32 v = ((code << (ps & 0xF)) << 11) + c[0] * *hist1 + c[1] * *hist2;
-    v = (v + 1024) >> 11;
-    if (v > 32767) {
-        v = 32767;
-    } else if (v < -32768) {
-        v = -32768;
-    }
+    s16 v = DspAdpcmSample(AdpcmPrediction::Rounded, (s32(nibble & 0xF) ^ 8) - 8, s32(ps & 0xF), c[0], c[1],
+                           *hist1, *hist2);
     *hist2 = *hist1;
     *hist1 = v;
-    return s16(v);
+    return v;
 }
 
 // Decodes count samples from the start of frame-aligned data; the history runs on in *hist1/*hist2.

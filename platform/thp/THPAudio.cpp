@@ -3,17 +3,19 @@
 
 namespace {
 
+// one channel into every second sample of out; its history comes from the track, so each frame's
+// sound decodes on its own
 void DecodeChannel(s16* out, u32 samples, const u8* data, const bes16* coefs, const bes16* history) {
-    int h1 = history[0];
-    int h2 = history[1];
+    s32 h1 = history[0];
+    s32 h2 = history[1];
     for (u32 i = 0; i < samples; ++i) {
-        const u8* frame = data + (i / kThpAdpcmFrameSamples) * kThpAdpcmFrameBytes;
-        u32 n = i % kThpAdpcmFrameSamples;
-        int predictor = (frame[0] >> 4) & 7;
-        int scale = frame[0] & 15;
-        u8 pair = frame[1 + n / 2];
-        int code = n % 2 == 0 ? pair >> 4 : pair & 15;
-        s16 s = THPAdpcmSample(code, scale, coefs[predictor * 2], coefs[predictor * 2 + 1], h1, h2);
+        const u8* frame = data + (i / kDspAdpcmFrameSamples) * kDspAdpcmFrameBytes;
+        const u32 n = i % kDspAdpcmFrameSamples;
+        const u32 predictor = (frame[0] >> 4) & 7;
+        const u8 pair = frame[1 + n / 2];
+        const s32 code = ((n % 2 == 0 ? pair >> 4 : pair & 15) ^ 8) - 8;
+        const s16 s = DspAdpcmSample(AdpcmPrediction::Truncated, code, frame[0] & 15, coefs[predictor * 2],
+                                     coefs[predictor * 2 + 1], h1, h2);
         h2 = h1;
         h1 = s;
         out[i * 2] = s;
@@ -23,22 +25,23 @@ void DecodeChannel(s16* out, u32 samples, const u8* data, const bes16* coefs, co
 }  // namespace
 
 s32 THPAudioDecode(s16* out, u32 maxSamples, const void* track, u32 size, u32 channels) {
-    if (!track || size < sizeof(THPAudioTrackHeader) || (channels != 1 && channels != 2)) {
+    if (!track || (channels != 1 && channels != 2) || size < THPAudioTrackHeaderBytes(channels)) {
         return -1;
     }
     const auto* header = static_cast<const THPAudioTrackHeader*>(track);
-    u32 samples = header->sampleCount;
-    u32 channelSize = header->channelSize;
-    u32 frames = (samples + kThpAdpcmFrameSamples - 1) / kThpAdpcmFrameSamples;
-    if (samples > maxSamples || u64(frames) * kThpAdpcmFrameBytes > channelSize ||
-        u64(channelSize) * channels > size - sizeof(THPAudioTrackHeader)) {
+    const u32 samples = header->sampleCount;
+    const u32 channelSize = header->channelSize;
+    if (samples > maxSamples || u64(DspAdpcmBytesForSamples(samples)) > channelSize ||
+        u64(channelSize) * channels > size - THPAudioTrackHeaderBytes(channels)) {
         return -1;
     }
-    const u8* left = static_cast<const u8*>(track) + sizeof(THPAudioTrackHeader);
-    DecodeChannel(out, samples, left, header->coefLeft, header->historyLeft);
-    if (channels == 2) {
-        DecodeChannel(out + 1, samples, left + channelSize, header->coefRight, header->historyRight);
-    } else {
+    const auto* coefs = reinterpret_cast<const bes16*>(header + 1);
+    const bes16* history = coefs + channels * kThpAdpcmCoefs;
+    const u8* data = static_cast<const u8*>(track) + THPAudioTrackHeaderBytes(channels);
+    for (u32 c = 0; c < channels; ++c) {
+        DecodeChannel(out + c, samples, data + c * channelSize, coefs + c * kThpAdpcmCoefs, history + c * 2);
+    }
+    if (channels == 1) {
         for (u32 i = 0; i < samples; ++i) {
             out[i * 2 + 1] = out[i * 2];
         }

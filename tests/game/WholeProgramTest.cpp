@@ -1,6 +1,8 @@
 // The whole program on the sample disc, run as a player starts it: the boot through the
 // health-and-safety screen into the frame loop and the shut-down by the power button, compared with
 // checked-in screenshots; start-up failing one step at a time on damaged discs; no disc at all.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,6 +164,55 @@ TEST_F(WholeProgram, StartUpStopsAtTheFirstFailingStep) {
         EXPECT_EQ(run.err.find("Start-up: ", run.err.find("Start-up: ") + 1), std::string::npos)
             << "nothing after the first failing step: " << run.err;
     }
+}
+
+// The left channel of a 16-bit stereo WAV file as the headless run writes it.
+std::vector<int16_t> LeftOfWav(const fs::path& path) {
+    const std::string bytes = ReadText(path);
+    const size_t data = bytes.find("data");
+    std::vector<int16_t> left;
+    for (size_t at = data + 8; data != std::string::npos && at + 4 <= bytes.size(); at += 4) {
+        left.push_back(int16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8));
+    }
+    return left;
+}
+
+struct Level {
+    double peakDb, rmsDb, crossingsPerSecond;
+};
+
+Level LevelOf(const std::vector<int16_t>& s, size_t from, size_t to) {
+    double peak = 0, power = 0;
+    int crossings = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i) {
+        peak = std::max(peak, std::abs(double(s[i])));
+        power += double(s[i]) * s[i];
+        crossings += i > from && (s[i] < 0) != (s[i - 1] < 0);
+    }
+    const double n = double(to - from);
+    return {20 * std::log10(peak / 32768), 10 * std::log10(power / n / (32768.0 * 32768.0)),
+            crossings * 32000.0 / n};
+}
+
+TEST_F(WholeProgram, TheIntroMoviePlaysItsChime) {
+    // the sample disc's intro: E (659 Hz) for 0.6 s, then C (523 Hz), each from a quarter of full
+    // scale (-12 dB) dying away
+    const fs::path wav = dir / "intro.wav";
+    const Outcome run = Start("--frames 280 --input '" + std::string(BRINDLEMOOR_REPLAYS) +
+                              "/intro.txt' --wav '" + wav.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<int16_t> left = LeftOfWav(wav);
+    const auto first = std::find_if(left.begin(), left.end(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(first, left.end()) << "the intro movie made no sound";
+    const size_t start = size_t(first - left.begin());
+    ASSERT_GE(left.size(), start + 2 * 32000) << "the movie's two seconds of sound did not play";
+    const Level e = LevelOf(left, start, start + 17600), c = LevelOf(left, start + 20800, start + 60800);
+    EXPECT_NEAR(e.peakDb, -12.0, 1.0) << "the first note's level";
+    EXPECT_NEAR(e.rmsDb, -20.4, 1.0);
+    EXPECT_NEAR(e.crossingsPerSecond, 2 * 659.25, 30) << "the first note is not an E";
+    EXPECT_NEAR(c.peakDb, -13.4, 1.0) << "the second note's level";
+    EXPECT_NEAR(c.rmsDb, -25.1, 1.0);
+    EXPECT_NEAR(c.crossingsPerSecond, 2 * 523.25, 30) << "the second note is not a C";
 }
 
 TEST_F(WholeProgram, WithoutADiscItWaitsAndSaysWhereItLooked) {

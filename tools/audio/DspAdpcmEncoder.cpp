@@ -11,17 +11,13 @@ namespace audiotools {
 
 namespace {
 
-constexpr int kFrameSamples = 14;
-constexpr int kFrameBytes = 8;
+constexpr int kFrameSamples = kDspAdpcmFrameSamples;
+constexpr int kFrameBytes = kDspAdpcmFrameBytes;
 
 // fixed predictors that suit most material (silence, steady, smooth, and sharper curves); the last
 // pair is fitted to the whole signal
 const int16_t kFixedCoefs[7][2] = {{0, 0},    {2048, 0},     {4096, -2048}, {1536, 512},
                                    {1920, 0}, {3680, -1664}, {3136, -1856}};
-
-int32_t Clamp16(int32_t v) {
-    return v > 32767 ? 32767 : (v < -32768 ? -32768 : v);
-}
 
 // the order-2 predictor that fits the signal best, in 5.11
 void FitPair(const int16_t* pcm, size_t count, int16_t out[2]) {
@@ -48,16 +44,11 @@ void FitPair(const int16_t* pcm, size_t count, int16_t out[2]) {
     out[1] = q(c2);
 }
 
-// decoder step, exactly as the mixer decodes
-int32_t Decode(int32_t code, int scale, const int16_t* c, int32_t h1, int32_t h2) {
-    int32_t v = ((code << scale) << 11) + c[0] * h1 + c[1] * h2;
-    return Clamp16((v + 1024) >> 11);
-}
-
-// Encodes one frame with a pair and scale; returns the squared error and fills codes and outputs. It
-// gives up, returning at least bound, once the error reaches a bound that is already beaten.
-double TryFrame(const int16_t* x, int n, const int16_t* c, int scale, int32_t h1, int32_t h2,
-                int32_t codes[kFrameSamples], int32_t outs[kFrameSamples], double bound) {
+// Encodes one frame with a pair and scale, decoding each code exactly as the decoder will; returns the
+// squared error and fills codes and outputs. It gives up, returning at least bound, once the error
+// reaches a bound that is already beaten.
+double TryFrame(AdpcmPrediction prediction, const int16_t* x, int n, const int16_t* c, int scale, int32_t h1,
+                int32_t h2, int32_t codes[kFrameSamples], int32_t outs[kFrameSamples], double bound) {
     double err = 0;
     for (int i = 0; i < kFrameSamples; ++i) {
         int32_t target = i < n ? x[i] : 0;
@@ -65,7 +56,7 @@ double TryFrame(const int16_t* x, int n, const int16_t* c, int scale, int32_t h1
         double want = (double(target) * 2048.0 - double(pred)) / double(int64_t(2048) << scale);
         int32_t code = int32_t(std::lround(want));
         code = code > 7 ? 7 : (code < -8 ? -8 : code);
-        int32_t v = Decode(code, scale, c, h1, h2);
+        int32_t v = DspAdpcmSample(prediction, code, scale, c[0], c[1], h1, h2);
         codes[i] = code;
         outs[i] = v;
         if (i < n) {
@@ -108,7 +99,7 @@ size_t Pad32(size_t n) {
 
 }  // namespace
 
-DspAdpcm EncodeDspAdpcm(const int16_t* pcm, size_t count) {
+DspAdpcm EncodeDspAdpcm(const int16_t* pcm, size_t count, AdpcmPrediction prediction) {
     DspAdpcm a;
     int16_t pairs[8][2];
     std::memcpy(pairs, kFixedCoefs, sizeof kFixedCoefs);
@@ -128,7 +119,7 @@ DspAdpcm EncodeDspAdpcm(const int16_t* pcm, size_t count) {
         for (int p = 0; p < 8; ++p) {
             for (int s = 0; s <= 12; ++s) {
                 int32_t codes[kFrameSamples], outs[kFrameSamples];
-                double e = TryFrame(x, n, pairs[p], s, h1, h2, codes, outs, best);
+                double e = TryFrame(prediction, x, n, pairs[p], s, h1, h2, codes, outs, best);
                 if (best < 0 || e < best) {
                     best = e;
                     bestPair = p;

@@ -1,10 +1,12 @@
-// tools/audio/DspAdpcmEncoder.h: a DSP ADPCM encoder, and sound and streamed-sound resources built
-// from 16-bit PCM, for the sample disc and the tests.
+// tools/audio/DspAdpcmEncoder.h: the DSP ADPCM encoder of sounds, streams and movie sound, and sound
+// and streamed-sound resources built from 16-bit PCM, for the sample disc and the tests.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/ax/DspAdpcm.h"
 
 namespace audiotools {
 
@@ -15,8 +17,11 @@ struct DspAdpcm {
     std::vector<int16_t> decoded;  // what the decoder will play, sample for sample
 };
 
-// Encodes count samples; each frame takes the predictor pair and scale that fit it best.
-DspAdpcm EncodeDspAdpcm(const int16_t* pcm, size_t count);
+// Encodes count samples; each frame takes the predictor pair and scale that fit it best. Sounds and
+// streams are coded for the mixer, which rounds its predictions; movie sound for the movie decoder,
+// which truncates them. Seven fixed pairs serve every signal, the eighth is fitted to this one.
+DspAdpcm EncodeDspAdpcm(const int16_t* pcm, size_t count,
+                        AdpcmPrediction prediction = AdpcmPrediction::Rounded);
 
 // A whole sound resource (type 0x4C): one header per channel, each followed by its samples (the
 // header + samples padded to 32 bytes, so a stereo sound's second header stays aligned). right may be

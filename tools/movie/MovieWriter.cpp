@@ -1,19 +1,43 @@
 // tools/movie/MovieWriter.cpp: the movie writer.
 #include "tools/movie/MovieWriter.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
 
 #include "engine/formats/GC_movie.h"
 #include "platform/thp/THP.h"
+#include "tools/audio/DspAdpcmEncoder.h"
 
 namespace movie {
 
-const int16_t kAdpcmCoefs[16] = {0,    0,     2048, 0,     4096, -2048, 3840, -1792,
-                                 3968, -1984, 3072, -1024, 1024, 0,     2560, -512};
+namespace {
+
+void PutBE32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    out[at] = uint8_t(v >> 24);
+    out[at + 1] = uint8_t(v >> 16);
+    out[at + 2] = uint8_t(v >> 8);
+    out[at + 3] = uint8_t(v);
+}
+
+void PutBE16(std::vector<uint8_t>& out, size_t at, int16_t v) {
+    out[at] = uint8_t(uint16_t(v) >> 8);
+    out[at + 1] = uint8_t(v);
+}
+
+template <typename T>
+T* At(std::vector<uint8_t>& out, size_t at) {
+    return reinterpret_cast<T*>(out.data() + at);
+}
+
+size_t Align(size_t n, size_t unit) {
+    return (n + unit - 1) / unit * unit;
+}
+
+}  // namespace
 
 std::vector<uint8_t> EncodeJpeg(const Picture& p, int quality) {
     if (p.width == 0 || p.height == 0 || p.width % 16 || p.height % 16 ||
@@ -35,6 +59,8 @@ std::vector<uint8_t> EncodeJpeg(const Picture& p, int quality) {
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, JCS_YCbCr);
     jpeg_set_quality(&info, quality, TRUE);
+    info.write_JFIF_header = FALSE;
+    info.restart_interval = 0;
     info.raw_data_in = TRUE;
     info.comp_info[0].h_samp_factor = 2;
     info.comp_info[0].v_samp_factor = 2;
@@ -57,100 +83,76 @@ std::vector<uint8_t> EncodeJpeg(const Picture& p, int quality) {
         jpeg_write_raw_data(&info, planes, 16);
     }
     jpeg_finish_compress(&info);
-    std::vector<uint8_t> bytes(out, out + outSize);
+    std::vector<uint8_t> stuffed(out, out + outSize);
     jpeg_destroy_compress(&info);
     std::free(out);
+
+    // the scan as movies keep it: every stuffed 0xFF 0x00 becomes a lone 0xFF
+    u32 start = 0, end = 0;
+    if (!THPFindScan(stuffed.data(), u32(stuffed.size()), &start, &end)) {
+        return {};
+    }
+    std::vector<uint8_t> bytes(stuffed.begin(), stuffed.begin() + start);
+    for (u32 i = start; i < end; ++i) {
+        bytes.push_back(stuffed[i]);
+        i += stuffed[i] == 0xFF;
+    }
+    bytes.insert(bytes.end(), stuffed.begin() + end, stuffed.end());
     return bytes;
 }
 
-std::vector<uint8_t> EncodeAdpcm(const int16_t* samples, uint32_t count, uint32_t stride,
-                                 AdpcmHistory& history) {
-    const uint32_t frames = (count + kThpAdpcmFrameSamples - 1) / kThpAdpcmFrameSamples;
-    std::vector<uint8_t> out(frames * kThpAdpcmFrameBytes, 0);
-    for (uint32_t f = 0; f < frames; ++f) {
-        uint32_t first = f * kThpAdpcmFrameSamples;
-        uint32_t n = std::min(kThpAdpcmFrameSamples, count - first);
-        // try every predictor and scale, keep the one the decoder follows most closely
-        double bestError = -1;
-        uint8_t best[kThpAdpcmFrameBytes] = {};
-        AdpcmHistory bestHistory;
-        for (int p = 0; p < 8; ++p) {
-            int c1 = kAdpcmCoefs[p * 2], c2 = kAdpcmCoefs[p * 2 + 1];
-            for (int scale = 0; scale <= 12; ++scale) {
-                uint8_t frame[kThpAdpcmFrameBytes] = {uint8_t(p << 4 | scale)};
-                int h1 = history.h1, h2 = history.h2;
-                double error = 0;
-                for (uint32_t i = 0; i < kThpAdpcmFrameSamples; ++i) {
-                    int x = i < n ? samples[(first + i) * stride] : 0;
-                    int predicted = (c1 * h1 + c2 * h2 + 1024) >> 11;
-                    int code = int(std::lround(double(x - predicted) / double(1 << scale)));
-                    code = code < -8 ? -8 : code > 7 ? 7 : code;
-                    int s = THPAdpcmSample(code & 15, scale, c1, c2, h1, h2);
-                    if (i < n) {
-                        error += double(x - s) * double(x - s);
-                    }
-                    frame[1 + i / 2] |= uint8_t(i % 2 == 0 ? (code & 15) << 4 : code & 15);
-                    h2 = h1;
-                    h1 = s;
-                }
-                if (bestError < 0 || error < bestError) {
-                    bestError = error;
-                    std::memcpy(best, frame, sizeof best);
-                    bestHistory.h1 = h1;
-                    bestHistory.h2 = h2;
-                }
-            }
+std::vector<uint32_t> AudioFrameCounts(const std::vector<uint32_t>& given) {
+    const uint64_t unit = kDspAdpcmFrameSamples;
+    std::vector<uint32_t> counts;
+    uint64_t sum = 0, cut = 0;
+    for (size_t f = 0; f < given.size(); ++f) {
+        sum += given[f];
+        const uint64_t end = f + 1 < given.size() ? sum / unit * unit : Align(sum, unit);
+        counts.push_back(uint32_t(end - cut));
+        cut = end;
+    }
+    return counts;
+}
+
+std::vector<std::vector<uint8_t>> EncodeAudioTrack(const std::vector<int16_t>& pcm, uint32_t channels,
+                                                   const std::vector<uint32_t>& counts) {
+    size_t total = 0;
+    for (uint32_t n : counts) {
+        total += n;
+    }
+    std::vector<audiotools::DspAdpcm> coded;
+    for (uint32_t c = 0; c < channels; ++c) {
+        std::vector<int16_t> side(total, 0);
+        for (size_t i = 0; i < total && i * channels + c < pcm.size(); ++i) {
+            side[i] = pcm[i * channels + c];
         }
-        std::memcpy(&out[f * kThpAdpcmFrameBytes], best, sizeof best);
-        history = bestHistory;
+        coded.push_back(audiotools::EncodeDspAdpcm(side.data(), side.size(), AdpcmPrediction::Truncated));
     }
-    return out;
-}
-
-std::vector<uint8_t> EncodeAudioTrack(const std::vector<int16_t>& pcm, uint32_t channels,
-                                      AdpcmHistory* history) {
-    const uint32_t samples = uint32_t(pcm.size() / channels);
-    std::vector<uint8_t> data[2];
-    THPAudioTrackHeader header{};
-    for (uint32_t c = 0; c < channels; ++c) {
-        bes16* h = c == 0 ? header.historyLeft : header.historyRight;
-        h[0] = int16_t(history[c].h1);
-        h[1] = int16_t(history[c].h2);
-        data[c] = EncodeAdpcm(pcm.data() + c, samples, channels, history[c]);
+    std::vector<std::vector<uint8_t>> blocks;
+    size_t first = 0;
+    for (uint32_t n : counts) {
+        const uint32_t channelSize = DspAdpcmBytesForSamples(n);
+        std::vector<uint8_t> block(THPAudioTrackHeaderBytes(channels), 0);
+        PutBE32(block, 0, channelSize);
+        PutBE32(block, 4, n);
+        for (uint32_t c = 0; c < channels; ++c) {
+            const audiotools::DspAdpcm& a = coded[c];
+            for (uint32_t k = 0; k < kThpAdpcmCoefs; ++k) {
+                PutBE16(block, sizeof(THPAudioTrackHeader) + (c * kThpAdpcmCoefs + k) * 2, a.coefs[k]);
+            }
+            const size_t history = sizeof(THPAudioTrackHeader) + (channels * kThpAdpcmCoefs + c * 2) * 2;
+            PutBE16(block, history, first >= 1 ? a.decoded[first - 1] : 0);
+            PutBE16(block, history + 2, first >= 2 ? a.decoded[first - 2] : 0);
+        }
+        for (uint32_t c = 0; c < channels; ++c) {
+            const auto from = coded[c].bytes.begin() + first / kDspAdpcmFrameSamples * kDspAdpcmFrameBytes;
+            block.insert(block.end(), from, from + channelSize);
+        }
+        blocks.push_back(std::move(block));
+        first += n;
     }
-    header.channelSize = uint32_t(data[0].size());
-    header.sampleCount = samples;
-    for (int i = 0; i < 16; ++i) {
-        header.coefLeft[i] = kAdpcmCoefs[i];
-        header.coefRight[i] = kAdpcmCoefs[i];
-    }
-    const auto* raw = reinterpret_cast<const uint8_t*>(&header);
-    std::vector<uint8_t> track(raw, raw + sizeof header);
-    for (uint32_t c = 0; c < channels; ++c) {
-        track.insert(track.end(), data[c].begin(), data[c].end());
-    }
-    return track;
+    return blocks;
 }
-
-namespace {
-
-void PutBE32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out[at] = uint8_t(v >> 24);
-    out[at + 1] = uint8_t(v >> 16);
-    out[at + 2] = uint8_t(v >> 8);
-    out[at + 3] = uint8_t(v);
-}
-
-template <typename T>
-T* At(std::vector<uint8_t>& out, size_t at) {
-    return reinterpret_cast<T*>(out.data() + at);
-}
-
-size_t Align32(size_t n) {
-    return (n + 31) & ~size_t(31);
-}
-
-}  // namespace
 
 std::vector<uint8_t> WriteMovie(const MovieLayout& layout, const std::vector<MovieFrame>& frames,
                                 std::string* error) {
@@ -168,12 +170,38 @@ std::vector<uint8_t> WriteMovie(const MovieLayout& layout, const std::vector<Mov
     }
     const bool sound = layout.channels > 0;
     const uint32_t components = sound ? 2 : 1;
-    size_t infoEnd = sizeof(GC_movieHeader) + sizeof(GC_movieComponents) + sizeof(GC_movieVideoInfo) +
-                     (sound ? sizeof(GC_movieAudioInfo) : 0);
-    std::vector<uint8_t> out(Align32(infoEnd), 0);
 
-    // the frames first, then the header that sums them up
-    std::vector<AdpcmHistory> history(layout.trackCount * 2);
+    // the sound of each track as one stream, cut anew at whole ADPCM frames
+    std::vector<std::vector<std::vector<uint8_t>>> audio(layout.trackCount);
+    std::vector<uint32_t> counts;
+    if (sound) {
+        std::vector<uint32_t> given;
+        std::vector<std::vector<int16_t>> streams(layout.trackCount);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            if (frames[f].tracks.size() != layout.trackCount) {
+                return fail("frame " + std::to_string(f) + ": wrong number of audio tracks");
+            }
+            const size_t samples = frames[f].tracks[0].size() / layout.channels;
+            for (uint32_t t = 0; t < layout.trackCount; ++t) {
+                const std::vector<int16_t>& pcm = frames[f].tracks[t];
+                if (pcm.size() != samples * layout.channels) {
+                    return fail("frame " + std::to_string(f) + ": tracks of different lengths");
+                }
+                streams[t].insert(streams[t].end(), pcm.begin(), pcm.end());
+            }
+            given.push_back(uint32_t(samples));
+        }
+        counts = AudioFrameCounts(given);
+        for (uint32_t t = 0; t < layout.trackCount; ++t) {
+            audio[t] = EncodeAudioTrack(streams[t], layout.channels, counts);
+        }
+    }
+
+    const size_t infoEnd = sizeof(GC_movieHeader) + sizeof(GC_movieComponents) + sizeof(GC_movieVideoInfo) +
+                           (sound ? sizeof(GC_movieAudioInfo) : 0);
+    std::vector<uint8_t> out(Align(infoEnd, 32), 0);
+    // the frames first, then the header that sums them up; each frame is padded to the disc's transfer
+    // unit, after its last component
     std::vector<size_t> frameStarts;
     uint32_t largestFrame = 0, largestSamples = 0, totalSamples = 0;
     for (size_t f = 0; f < frames.size(); ++f) {
@@ -182,46 +210,25 @@ std::vector<uint8_t> WriteMovie(const MovieLayout& layout, const std::vector<Mov
         if (picture.empty() || frame.picture.width != layout.width || frame.picture.height != layout.height) {
             return fail("frame " + std::to_string(f) + ": the picture does not fit the movie");
         }
-        std::vector<uint8_t> audio;
-        uint32_t samples = 0;
-        if (sound) {
-            if (frame.tracks.size() != layout.trackCount) {
-                return fail("frame " + std::to_string(f) + ": wrong number of audio tracks");
-            }
-            samples = uint32_t(frame.tracks[0].size() / layout.channels);
-            std::vector<std::vector<uint8_t>> tracks;
-            size_t trackSize = 0;
-            for (uint32_t t = 0; t < layout.trackCount; ++t) {
-                const std::vector<int16_t>& pcm = frame.tracks[t];
-                if (pcm.size() != size_t(samples) * layout.channels) {
-                    return fail("frame " + std::to_string(f) + ": tracks of different lengths");
-                }
-                std::vector<uint8_t> track = EncodeAudioTrack(pcm, layout.channels, &history[t * 2]);
-                trackSize = std::max(trackSize, Align32(track.size()));
-                tracks.push_back(std::move(track));
-            }
-            for (auto& track : tracks) {
-                track.resize(trackSize, 0);
-                audio.insert(audio.end(), track.begin(), track.end());
-            }
+        picture.resize(Align(picture.size(), 4), 0);
+        std::vector<uint8_t> tracks;
+        for (uint32_t t = 0; sound && t < layout.trackCount; ++t) {
+            tracks.insert(tracks.end(), audio[t][f].begin(), audio[t][f].end());
         }
-        size_t start = out.size();
-        size_t headerSize = sizeof(GC_movieFrameHeader) + 4 * components;
-        size_t pictureSize = Align32(picture.size());
-        size_t frameSize = Align32(headerSize + pictureSize + audio.size());
+        const size_t start = out.size();
+        const size_t headerSize = sizeof(GC_movieFrameHeader) + 4 * components;
+        const size_t frameSize = Align(headerSize + picture.size() + tracks.size(), 32);
         out.resize(start + frameSize, 0);
-        PutBE32(out, start + 8, uint32_t(pictureSize));
-        if (sound) {
-            PutBE32(out, start + 12, uint32_t(audio.size()));
-        }
+        PutBE32(out, start + 8, uint32_t(picture.size()));
         std::memcpy(&out[start + headerSize], picture.data(), picture.size());
-        if (!audio.empty()) {
-            std::memcpy(&out[start + headerSize + pictureSize], audio.data(), audio.size());
+        if (sound) {
+            PutBE32(out, start + 12, uint32_t(tracks.size()));
+            std::memcpy(&out[start + headerSize + picture.size()], tracks.data(), tracks.size());
+            largestSamples = std::max(largestSamples, counts[f]);
+            totalSamples += counts[f];
         }
         frameStarts.push_back(start);
         largestFrame = std::max(largestFrame, uint32_t(frameSize));
-        largestSamples = std::max(largestSamples, samples);
-        totalSamples += samples;
     }
     // each frame names the size of its neighbours; the last one's next is the first, for looping
     auto sizeOf = [&](size_t f) {
@@ -259,11 +266,11 @@ std::vector<uint8_t> WriteMovie(const MovieLayout& layout, const std::vector<Mov
     at += sizeof(GC_movieVideoInfo);
     if (sound) {
         table->kinds[1] = kMovieComponentAudio;
-        auto* audio = At<GC_movieAudioInfo>(out, at);
-        audio->channels = layout.channels;
-        audio->sampleRate = layout.sampleRate;
-        audio->sampleCount = totalSamples;
-        audio->trackCount = layout.trackCount;
+        auto* info = At<GC_movieAudioInfo>(out, at);
+        info->channels = layout.channels;
+        info->sampleRate = layout.sampleRate;
+        info->sampleCount = totalSamples;
+        info->trackCount = layout.trackCount;
     }
     return out;
 }
@@ -283,6 +290,27 @@ Picture GeneratePicture(const MovieLayout& layout, uint32_t frame) {
     for (size_t i = 0; i < p.u.size(); ++i) {
         p.u[i] = uint8_t(64 + (frame * 16) % 128);
         p.v[i] = uint8_t(192 - (frame * 16) % 128);
+    }
+    return p;
+}
+
+Picture GenerateGrainPicture(uint32_t width, uint32_t height, uint32_t seed) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    uint32_t state = seed * 2654435761u + 1;
+    auto grain = [&](int base) {
+        state = state * 1664525u + 1013904223u;
+        return uint8_t(std::clamp(base + int(state >> 24) - 128, 0, 255));
+    };
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            p.y.push_back(grain(int(40 + (x * 160) / width + y)));
+        }
+    }
+    for (uint32_t i = 0; i < (width / 2) * (height / 2); ++i) {
+        p.u.push_back(grain(110));
+        p.v.push_back(grain(150));
     }
     return p;
 }

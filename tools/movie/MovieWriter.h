@@ -14,27 +14,22 @@ struct Picture {
     std::vector<uint8_t> y, u, v;
 };
 
-// A 4:2:0 baseline JPEG of the picture (width and height multiples of 16); empty on failure.
+// A 4:2:0 baseline JPEG of the picture as movies hold it (width and height multiples of 16): no JFIF
+// marker and no restart markers, the scan not byte-stuffed (see THPVideoDecode); empty on failure.
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int quality);
 
-// ADPCM state carried from one frame's audio to the next, per channel.
-struct AdpcmHistory {
-    int h1 = 0;
-    int h2 = 0;
-};
+// How a movie's sound is cut into frames, from the sample count each frame was given: a frame ends at
+// the last whole ADPCM frame (14 samples) inside its own samples, so its count differs from the given
+// one by less than 14 and the sound stays in step with the pictures; the last frame takes the rest,
+// rounded up to a whole ADPCM frame of silence.
+std::vector<uint32_t> AudioFrameCounts(const std::vector<uint32_t>& given);
 
-// One channel of samples (taking every stride-th sample) as ADPCM frames; history is updated with
-// what the decoder will have decoded.
-std::vector<uint8_t> EncodeAdpcm(const int16_t* samples, uint32_t count, uint32_t stride,
-                                 AdpcmHistory& history);
-
-// One audio track (THPAudioTrackHeader, then each channel's ADPCM) from interleaved samples of
-// every channel; history holds one entry per channel.
-std::vector<uint8_t> EncodeAudioTrack(const std::vector<int16_t>& pcm, uint32_t channels,
-                                      AdpcmHistory* history);
-
-// The predictor pairs every track is encoded with (eight pairs, 11 fraction bits).
-extern const int16_t kAdpcmCoefs[16];
+// One audio track of a whole movie from interleaved samples of every channel (at most the counts'
+// sum; the rest is silence): one block per frame of counts[f] samples each, a whole number of ADPCM
+// frames. Each block is a THPAudioTrackHeader with each channel's coefficient table and the history
+// the decoder holds at the block's start, then each channel's ADPCM, coded for the movie decoder.
+std::vector<std::vector<uint8_t>> EncodeAudioTrack(const std::vector<int16_t>& pcm, uint32_t channels,
+                                                   const std::vector<uint32_t>& counts);
 
 struct MovieLayout {
     uint32_t width = 64;
@@ -48,7 +43,9 @@ struct MovieLayout {
 
 struct MovieFrame {
     Picture picture;
-    std::vector<std::vector<int16_t>> tracks;  // per track, interleaved samples of every channel
+    // per track, interleaved samples of every channel; the writer cuts the sound anew at whole ADPCM
+    // frames (AudioFrameCounts)
+    std::vector<std::vector<int16_t>> tracks;
 };
 
 // The whole movie file; empty (and a message in *error) when a frame does not fit the layout.
@@ -61,5 +58,9 @@ std::vector<MovieFrame> GenerateFrames(const MovieLayout& layout, uint32_t frame
 
 // The picture GenerateFrames makes for a frame, for comparing what a decoder gives back.
 Picture GeneratePicture(const MovieLayout& layout, uint32_t frame);
+
+// A picture of fine grain in every plane, different for every seed: its compressed scan is full of
+// 0xFF bytes, for testing how decoders read them.
+Picture GenerateGrainPicture(uint32_t width, uint32_t height, uint32_t seed);
 
 }  // namespace movie

@@ -1,6 +1,7 @@
 // The movie player on the virtual clock: its threads read and decode a movie of the test disc, the
 // pacing shows it frame by frame, and every way out takes the threads down again.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
+#include "platform/host/AudioOut.h"
 #include "platform/host/Clock.h"
 #include "platform/host/RunToken.h"
 #include "platform/os/OS.h"
@@ -37,6 +39,41 @@ Bytes Movie(uint32_t frames, uint32_t channels = 0, uint32_t tracks = 1) {
     layout.channels = channels;
     layout.trackCount = tracks;
     return movie::WriteMovie(layout, movie::GenerateFrames(layout, frames), nullptr);
+}
+
+// the mixer's output, interleaved stereo
+std::vector<int16_t> heard;
+void Hear(const int16_t* interleaved, int frames) {
+    heard.insert(heard.end(), interleaved, interleaved + frames * 2);
+}
+
+struct Loudness {
+    double peak = 0, rms = 0, crossingsPerSecond = 0;
+};
+
+// one side of the output from its first sound to its last
+Loudness Measure(const std::vector<int16_t>& stereo, int side) {
+    std::vector<int16_t> s;
+    for (size_t i = side; i < stereo.size(); i += 2) {
+        s.push_back(stereo[i]);
+    }
+    auto first = std::find_if(s.begin(), s.end(), [](int16_t v) { return v != 0; });
+    auto last = std::find_if(s.rbegin(), s.rend(), [](int16_t v) { return v != 0; }).base();
+    Loudness l;
+    if (first >= last) {
+        return l;
+    }
+    double power = 0;
+    int crossings = 0;
+    for (auto it = first; it != last; ++it) {
+        l.peak = std::max(l.peak, std::abs(double(*it)));
+        power += double(*it) * *it;
+        crossings += it != first && (*it < 0) != (it[-1] < 0);
+    }
+    const double seconds = double(last - first) / host::kAudioRate;
+    l.rms = std::sqrt(power / double(last - first));
+    l.crossingsPerSecond = crossings / seconds;
+    return l;
 }
 
 // the player opened over a movie of the test disc, with its buffer block
@@ -314,7 +351,9 @@ TEST_F(MoviePlayerTest, SoundDecodesTheChosenTrack) {
     EXPECT_EQ(host::LiveThreadCount(), 3);
     THPAudioBuffer* audio = PopDecodedAudioBuffer(0);
     ASSERT_NE(audio, nullptr) << "the prepare waits for the first frames' audio";
-    ASSERT_EQ(audio->validSample, 1280u);
+    // the first two frames' sound fills the voices' rings; the third frame's 1280 samples are cut at
+    // whole ADPCM frames
+    ASSERT_EQ(audio->validSample, 1288u);
     // track 2 is a tone of 1320 Hz: its samples cross zero about 2 * 1320 / 25 times in a frame
     int crossings = 0;
     for (u32 i = 1; i < audio->validSample; ++i) {
@@ -328,6 +367,8 @@ TEST_F(MoviePlayerTest, PlaysAMovieWithSoundToItsEnd) {
     ASSERT_EQ(Open(Movie(8, 2)), 1);
     ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
     AXRegisterCallback(CallbackAudioFrame);
+    heard.clear();
+    host::SetAudioSink(Hear);
     ASSERT_NE(THPPlayerGetStreamAXPB(0), nullptr);
     ASSERT_NE(THPPlayerGetStreamAXPB(1), nullptr) << "stereo sound takes two voices";
     EXPECT_EQ(host::VoicesInUse(), 2);
@@ -345,7 +386,14 @@ TEST_F(MoviePlayerTest, PlaysAMovieWithSoundToItsEnd) {
         THPPlayerDrawDone();
     }
     AXRegisterCallback(nullptr);
+    host::SetAudioSink(nullptr);
     EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_PLAYED) << "the movie must end once its sound has played";
+    // the left voice plays the left track alone: a 440 Hz tone of amplitude 8000, not noise
+    Loudness left = Measure(heard, 0), right = Measure(heard, 1);
+    EXPECT_NEAR(left.peak, 8000, 400) << "the movie's tone reached the output at another level";
+    EXPECT_NEAR(left.rms, 8000 / std::sqrt(2.0), 400);
+    EXPECT_NEAR(right.peak, 4000, 300) << "the right track is the tone at half the level";
+    EXPECT_NEAR(left.crossingsPerSecond, 2 * 440, 40) << "the output is not the movie's 440 Hz tone";
     EXPECT_EQ(shown, (std::vector<s32>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(ActivePlayer.playedAudioFrames, 8) << "every frame's sound must have been played";
     EXPECT_GT(loud, retraces_ / 2) << "the movie's tone did not reach the output";
