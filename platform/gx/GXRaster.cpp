@@ -1135,8 +1135,10 @@ int ClipPolygon(ClipVertex* poly, int n, ClipVertex* scratch) {
             float da = PlaneDist(a, p), db = PlaneDist(b, p);
             if (da >= 0)
                 scratch[m++] = a;
+            // the crossing is measured from the end inside the plane: from a far end the float
+            // error alone would put it far off the screen
             if ((da >= 0) != (db >= 0))
-                scratch[m++] = LerpVertex(a, b, da / (da - db));
+                scratch[m++] = da >= 0 ? LerpVertex(a, b, da / (da - db)) : LerpVertex(b, a, db / (db - da));
         }
         for (int i = 0; i < m; ++i)
             poly[i] = scratch[i];

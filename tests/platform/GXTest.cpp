@@ -358,6 +358,36 @@ TEST_F(GXTest, LinesRunningFarOffTheScreenDrawTheirOnScreenPart) {
     }
 }
 
+TEST_F(GXTest, TrianglesReachingFarOffTheScreenFillTheirOnScreenPart) {
+    // one corner far beyond the guard band: the clipped corners must stay near the screen
+    const struct {
+        const char* what;
+        float farX, farY;
+        int insideX, outsideX;
+    } cases[] = {
+        {"far corner to the right", 1e30f, 300, 201, 100},
+        {"far corner to the left", -3e19f, 300, 100, 250},
+        {"far corner down the diagonal", 1e25f, 1e25f, 250, 350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GXCopyDisp(nullptr, GX_TRUE);
+        Screen2D();
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        GXSetCullMode(GX_CULL_NONE);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        const float corners[3][2] = {{200, 200}, {c.farX, c.farY}, {200, 400}};
+        for (const auto& p : corners) {
+            GXPosition3f32(p[0], p[1], 0);
+            GXColor4u8(255, 255, 255, 255);
+            GXTexCoord2f32(0, 0);
+        }
+        GXEnd();
+        EXPECT_EQ(Pixel(c.insideX, 300), 0xFFFFFFu) << "the triangle's on-screen part is not filled";
+        EXPECT_NE(Pixel(c.outsideX, 300), 0xFFFFFFu) << "pixels filled outside the triangle";
+    }
+}
+
 // a unit cube: 8 corners, 6 faces as quads of corner indices turning clockwise seen from outside (the
 // console's front faces), one normal and colour per face
 const float kCorner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
