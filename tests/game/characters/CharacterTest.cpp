@@ -1,6 +1,8 @@
 // Characters: the definitions text read whole or refused, the registry's queries, the command rows and
 // sound ids, the pointer's selection spheres and the animation tables.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,40 @@ TEST_F(CharacterTest, DisposingTheActorEndsThePlacement) {
     EXPECT_TRUE(rufus->GetPath()->Empty());
     EXPECT_EQ(Character::pathNodes.InUse(), 0);
     EXPECT_EQ(a->owner, nullptr);
+}
+
+TEST_F(CharacterTest, TheSampleDiscHasTheCharactersThePlayNames) {
+    std::ifstream file(BRINDLEMOOR_SAMPLE_DATA "/Data/Common/Text/CharacterDefs.txt");
+    ASSERT_TRUE(file.good());
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_EQ(Parse(text.str().c_str()), 1);
+    const char* people[] = {"Tamsin", "Corwin", "Ferris", "Lorna", "Oswin"};
+    for (int row = 0; row < 5; ++row) {
+        Human* h = Character::FindHuman(people[row]);
+        ASSERT_NE(h, nullptr) << people[row];
+        EXPECT_EQ(h->commandRow, row);
+        EXPECT_EQ(h->bodyGroup, 1107);
+    }
+    EXPECT_NE(Character::FindHuman("PoundGuard1"), nullptr);
+    for (const char* dog :
+         {"Rufus", "Clover", "Puppy", "Pebble", "Pippin", "Juniper", "Tumble", "Nutmeg", "Domino"}) {
+        Dog* d = Character::FindDog(dog);
+        ASSERT_NE(d, nullptr) << dog;
+        EXPECT_EQ(d->bodyGroup, 1108) << dog;
+        EXPECT_NE(d->GetBarkRSID(), 0) << dog;
+    }
+    EXPECT_EQ(Character::FindDog("Puppy")->id, 600);
+    int guests = 0, strays = 0;
+    for (int i = 0; i < Character::GetCount(); ++i) {
+        Character* c = Character::Get(i);
+        guests += c->id == 400;
+        strays += c->id == 500;
+        EXPECT_LT(c->portrait, 16) << "group 936 holds 16 faces";
+    }
+    EXPECT_GT(guests, 0);
+    EXPECT_GT(strays, 0);
+    EXPECT_NE(Character::GetDog(Character::GetDogCount() - 1)->id, 500) << "the last dog is never offered";
 }
 
 TEST(CharacterAnimations, NamesPosturesAndTransitions) {
