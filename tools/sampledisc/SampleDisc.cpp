@@ -17,6 +17,8 @@
 #include "engine/formats/DI_archive.h"
 #include "engine/formats/GC_movie.h"
 #include "tools/convert/SampleFonts.h"
+#include "tools/model/SampleCharacters.h"
+#include "tools/model/SampleModels.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
 #include "tools/sampledisc/Pictures.h"
@@ -340,6 +342,19 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.Add(at, IntroMovie(integer(0), integer(1), integer(2)));
                 } else if (kind == "banner-icons") {
                     writer.AddGroup(at, BannerIcons());
+                } else if (kind == "person-animations" || kind == "dog-animations") {
+                    std::vector<rez::ResourceData> members;
+                    for (auto& bytes : kind[0] == 'p' ? modelwriter::SamplePersonAnimations()
+                                                      : modelwriter::SampleDogAnimations()) {
+                        members.push_back({kResourceTypeSkeletalAnimation, std::move(bytes), true});
+                    }
+                    writer.AddGroup(at, std::move(members));
+                } else if (kind == "person-body" || kind == "dog-body") {
+                    // one skinned model, its material the texture group 1101's member given
+                    const uint32_t texture = (1101u << 16) + uint32_t(integer(0));
+                    std::vector<uint8_t> model = kind[0] == 'p' ? modelwriter::SamplePersonModel(texture)
+                                                                : modelwriter::SampleDogModel(texture);
+                    writer.AddGroup(at, {{kResourceTypeModel, std::move(model), true}});
                 } else {
                     throw std::runtime_error("unknown kind '" + kind + "'");
                 }
