@@ -28,29 +28,6 @@ constexpr int kHighlightFrameMs = 50;
 // the whole bitmap on the quad
 constexpr GC_particleMapping kWholeBitmap = {{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}}};
 
-// a quoted string of which the first size - 1 characters are kept and the rest skipped
-int ReadClippedQuotedString(char* dest, int size, char** cursor) {
-    SkipBlankSpace(cursor);
-    char* p = *cursor;
-    if (*p != '"') {
-        return 0;
-    }
-    ++p;
-    int n = 0;
-    while (*p && *p != '"') {
-        if (n < size - 1) {
-            dest[n++] = *p;
-        }
-        ++p;
-    }
-    if (*p != '"') {
-        return 0;
-    }
-    dest[n] = 0;
-    *cursor = p + 1;
-    return 1;
-}
-
 int ReadDecimalPair(char** cursor, float* a, float* b) {
     return ReadFloat(cursor, a) && MatchWord(",", cursor) && ReadFloat(cursor, b);
 }
@@ -58,7 +35,7 @@ int ReadDecimalPair(char** cursor, float* a, float* b) {
 // id "name" x1 , z1 x2 , z2 depth number a , b c , d
 int ReadRoomEntry(char** cursor, HotelRoomInfo* room) {
     float x1, z1, x2, z2, ignored[4];
-    if (!ReadInt(cursor, &room->id) || !ReadClippedQuotedString(room->name, kRoomNameSize, cursor) ||
+    if (!ReadInt(cursor, &room->id) || !ReadQuotedStringD(room->name, kRoomNameSize, cursor) ||
         !ReadDecimalPair(cursor, &x1, &z1) || !ReadDecimalPair(cursor, &x2, &z2) ||
         !ReadFloat(cursor, &room->depth) || !ReadInt(cursor, &room->area) ||
         !ReadDecimalPair(cursor, &ignored[0], &ignored[1]) ||
