@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/memory/Heap.h"
 #include "engine/models/Camera.h"
+#include "engine/models/Model.h"
 #include "engine/screen/Screen.h"
 #include "engine/sound/Sound.h"
 #include "game/HomeMenu.h"
@@ -17,6 +18,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/Pathfinding.h"
 #include "game/world/Pointer.h"
+#include "particles/ParticleManager.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
 
@@ -175,6 +177,9 @@ int HandleControls() {
 }
 
 int UpdateGameLogic() {
+    if (!ParticleSystemManagerUpdate()) {
+        return 0;
+    }
     if (!gTestModeRunning) {
         gGameCamera.Update();
     }
@@ -189,7 +194,11 @@ int DrawGameViewport() {
     if (!RenderEnableZBuffer()) {
         return 0;
     }
-    return ChangeLightSet(1);
+    if (!ChangeLightSet(1) || !RenderDisableZWrite()) {
+        return 0;
+    }
+    ParticleSystemManagerRender();
+    return RenderEnableZWrite();
 }
 
 int DrawGameScreen() {
@@ -221,6 +230,10 @@ int GameLoopSetup() {
     if (!InitCamera(1.0f, 5000.0f)) {
         return 0;
     }
+    if (!ParticleSystemManagerCreate() || !InitParticleBuffers(40000) ||
+        !ParticleSystemManagerLoadParticleSystemDefines()) {
+        return 0;
+    }
     SetActiveController(0);
     ptr.Init(GetActiveJoystickState());
     if (!InitTestMode()) {
@@ -234,7 +247,11 @@ int GameLoopTearDown() {
     if (!DeleteAllSoundChannels()) {
         return 0;
     }
+    ParticleSystemManagerRemoveAll();
     if (!DisposeTestMode()) {
+        return 0;
+    }
+    if (!ParticleSystemManagerUnloadParticleSystemDefines() || !ParticleSystemManagerDestroy()) {
         return 0;
     }
     if (!DisposeFixedResources()) {

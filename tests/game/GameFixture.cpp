@@ -117,6 +117,11 @@ void GameTest::SetUp() {
     OSSetPowerCallback(PowerCallback);
     OSSetResetCallback(ResetCallback);
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    // the particle definitions (none), loaded already, so the game loop's set-up reads nothing
+    disc->Write("Particles.rez", rez::ArchiveWriter(2301).AddGroup(2301, {}).AddGroup(2302, {}).Build());
+    ASSERT_NE(OpenResourceFile("Particles.rez"), nullptr);
+    ASSERT_EQ(LoadResourceGroup(2301), 1);
+    ASSERT_EQ(LoadResourceGroup(2302), 1);
 }
 
 void GameTest::TearDown() {
