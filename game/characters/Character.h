@@ -185,6 +185,10 @@ public:
     static int IsTransitionAnim(int id);
     static const char* GetAnimName(int id);
 
+    // Path planning: a straight path to target, through the elevators when the floor changes. 1; 0
+    // with the path empty when no elevator serves the target's floor or the path nodes run out.
+    int PlanPathToPosition(Vector target, float heading);
+
     // Fields
     uint8_t registryIndex = 0;
     int id = 0;

@@ -11,6 +11,7 @@
 #include "engine/models/Actor.h"
 #include "game/Startup.h"
 #include "game/characters/Character.h"
+#include "game/world/Elevators.h"
 #include "game/world/Pointer.h"
 #include "tests/game/HeapFixture.h"
 
@@ -346,6 +347,57 @@ TEST_F(CharacterTest, TheSampleDiscHasTheCharactersThePlayNames) {
     EXPECT_GT(guests, 0);
     EXPECT_GT(strays, 0);
     EXPECT_NE(Character::GetDog(Character::GetDogCount() - 1)->id, 500) << "the last dog is never offered";
+}
+
+TEST_F(CharacterTest, PathPlansRideTheElevatorsBetweenFloors) {
+    ASSERT_EQ(Parse(kGoodText), 1);
+    elevatorCount = 0;
+    ASSERT_EQ(AddElevatorLocation(Vector(100, 40, 0)), 1);
+    ASSERT_EQ(AddElevatorLocation(Vector(100, 60, 200)), 1);
+    ASSERT_EQ(AddElevatorLocation(Vector(-300, 50, 400)), 1);
+    Character* rufus = Character::Get(2);
+    struct Point {
+        float x, y, z;
+    };
+    const struct {
+        const char* why;
+        Point from, to;
+        int ok;
+        std::vector<Point> path;
+    } cases[] = {
+        {"the same floor: one waypoint", {0, 0, 0}, {50, 10, 0}, 1, {{50, 10, 0}}},
+        {"up through the lift",
+         {0, 0, 0},
+         {20, -30, 200},
+         1,
+         {{100, 0, 0}, {100, 60, 0}, {100, 60, 200}, {100, -30, 200}, {20, -30, 200}}},
+        {"from a floor without a lift",
+         {0, 0, 100},
+         {20, -30, 200},
+         1,
+         {{100, 0, 200}, {100, -30, 200}, {20, -30, 200}}},
+        {"to a floor without a lift", {0, 0, 0}, {20, -30, 300}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        rufus->x = c.from.x;
+        rufus->y = c.from.y;
+        rufus->z = c.from.z;
+        ASSERT_EQ(rufus->GetPath()->Append(Vector(9, 9, 9)), 1) << "an old path is dropped";
+        EXPECT_EQ(rufus->PlanPathToPosition(Vector(c.to.x, c.to.y, c.to.z), 90.0f), c.ok);
+        EXPECT_FLOAT_EQ(rufus->GetPathFinalHeading(), 90.0f);
+        std::vector<Point> got;
+        for (auto* n = rufus->GetPath()->head; n; n = n->next) {
+            got.push_back({n->element.x, n->element.y, n->element.z});
+        }
+        ASSERT_EQ(got.size(), c.path.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_FLOAT_EQ(got[i].x, c.path[i].x) << i;
+            EXPECT_FLOAT_EQ(got[i].y, c.path[i].y) << i;
+            EXPECT_FLOAT_EQ(got[i].z, c.path[i].z) << i;
+        }
+    }
+    elevatorCount = 0;
 }
 
 TEST(CharacterAnimations, NamesPosturesAndTransitions) {
