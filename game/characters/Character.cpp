@@ -8,8 +8,12 @@
 
 #include "ai/framework/Goal.h"
 #include "ai/framework/GoalIdleRoot.h"
+#include "engine/archive/ResourceArchive.h"
+#include "engine/frame/FrameStep.h"
 #include "engine/math/Math.h"
 #include "engine/models/Actor.h"
+#include "engine/models/Camera.h"
+#include "engine/models/Model.h"
 #include "engine/text/Strings.h"
 #include "game/world/Pointer.h"
 #include "platform/os/OS.h"
@@ -49,6 +53,9 @@ constexpr int kBarkGroup = 508;
 constexpr int kTripleBarkGroup = 509;
 constexpr int kHowlGroup = 510;
 constexpr int kFirstBodyGroup = 1107;
+constexpr int kHighlightFrameGroup = 2326;
+constexpr int kHighlightFrameMs = 50;
+constexpr GC_particleMapping kWholeBitmap = {{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}}};
 
 int SameName(const char* a, const char* b) {
     return CaselessCompareStrings(a, b) == 0;
@@ -355,6 +362,35 @@ Character* Character::NearestHumanInRoom() const {
         }
     }
     return best;
+}
+
+int Character::DrawHighlightParticle() {
+    if (!highlight || !characterActor || !characterActor->visible) {
+        return 1;
+    }
+    const int frames = NumResourcesInGroup(kHighlightFrameGroup);
+    if (frames <= 0) {
+        highlightClock = 0;
+        return 1;
+    }
+    const int frame = (highlightClock / kHighlightFrameMs) % frames;
+    GC_bitmap* bitmap = static_cast<GC_bitmap*>(ResourceHandle(RSID((kHighlightFrameGroup << 16) + frame)));
+    if (bitmap) {
+        if (!StartParticleSystem()) {
+            return 0;
+        }
+        SetParticleXforms(viewXform, billboardXform);
+        SetParticleMaterial(bitmap);
+        const float* at = characterActor->position;
+        GC_particle quad = {at[0], at[1], at[2] + (IsDog() ? 15.0f : 30.0f),
+                            20.0f, 20.0f, {255, 255, 255, 255}};
+        DrawParticleStruct(&quad, &kWholeBitmap);
+        if (!EndParticleSystem()) {
+            return 0;
+        }
+    }
+    highlightClock = (highlightClock + updateRate) % (frames * kHighlightFrameMs);
+    return 1;
 }
 
 Human::Human(const char* characterName, int characterId, int characterType)

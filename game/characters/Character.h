@@ -175,6 +175,10 @@ public:
     int GetHealCommand(int slot) const;
     int GetSpriteAnimCount(int) const { return 0; }
     Character* NearestHumanInRoom() const;
+    // The selection highlight over a placed, visible character while it is on: the frames of group
+    // 2326, one every 50 ms. 0 when the particle drawing cannot start or end; 1 otherwise, also when
+    // the group holds no frames (nothing is drawn then).
+    int DrawHighlightParticle();
 
     // Animation numbering: the playing animation's id (-1 with none) and posture
     int AnimPlaying() const;

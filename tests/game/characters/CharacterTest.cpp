@@ -299,6 +299,16 @@ TEST_F(CharacterTest, NearestHumanInTheSameRoom) {
     EXPECT_EQ(rufus->NearestHumanInRoom(), Character::Get(1));
 }
 
+TEST_F(CharacterTest, HighlightWithoutFramesDrawsNothingAndKeepsItsClock) {
+    ASSERT_EQ(Parse(kGoodText), 1);
+    Character* rufus = Character::Get(2);
+    Place(rufus, 0, 0, 0);
+    rufus->SetHighlight(1);
+    rufus->highlightClock = 70;
+    EXPECT_EQ(rufus->DrawHighlightParticle(), 1) << "no frame group: no division by its size";
+    EXPECT_EQ(rufus->highlightClock, 0);
+}
+
 TEST_F(CharacterTest, DisposingTheActorEndsThePlacement) {
     ASSERT_EQ(Parse(kGoodText), 1);
     Character* rufus = Character::Get(2);
