@@ -180,7 +180,21 @@ public:
     // the group holds no frames (nothing is drawn then).
     int DrawHighlightParticle();
 
-    // Animation numbering: the playing animation's id (-1 with none) and posture
+    // Animation playback. PlayAnim first moves the character into the animation's posture (a seated
+    // dog stands up before it walks) and plays the animation when that move ends. 1 when the
+    // animation (or the move towards it) started; 0 without an actor, for a mode outside 0 to 6, and
+    // when the animation's resource is missing: the character then holds its idle animation's last
+    // frame. The start frame is kept within the animation; a negative one picks a frame at random.
+    int PlayAnim(int id, int mode, int startFrame, float blend);
+    // The same without the posture move and keeping the actor's loop count.
+    int PlayAnimDirect(int id, int mode, int startFrame, float blend);
+    // A move from the playing animation's posture towards posture. 1 when one started.
+    int PlayTransitionAnim(int posture);
+    // The actor's next-animation callback: plays the pending animation once a posture move ends.
+    static int PlayNextAnimCallback(actor* a);
+    // Whether this kind of character has animation id on the disc.
+    int HasAnim(int id) const;
+    // The playing animation's id (-1 with none) and posture
     int AnimPlaying() const;
     int GetCurrentAnimPosition() const;
     int AnimResource(int id) const;  // the resource id of animation id for this kind of character
@@ -232,6 +246,8 @@ public:
 
 protected:
     int highlight = 0;
+    // Plays the animation as it is, with no posture move. keepLoops leaves the loop count as it is.
+    int StartAnim(int id, int mode, int startFrame, float blend, int keepLoops);
     // A new root goal for this kind of character.
     virtual Goal* NewRootGoal() = 0;
 };

@@ -1,5 +1,6 @@
 // game/characters/CharacterAnim.cpp: the animation numbering shared by people and dogs: names,
 // postures, transitions and resource ids.
+#include "engine/archive/ResourceArchive.h"
 #include "engine/models/Actor.h"
 #include "game/characters/Character.h"
 
@@ -115,4 +116,139 @@ int Character::AnimPlaying() const {
 int Character::GetCurrentAnimPosition() const {
     const int anim = AnimPlaying();
     return anim < 0 ? ANIM_POSTURE_UPRIGHT : GetAnimPosition(anim);
+}
+
+namespace {
+
+// The frame count of an animation resource: its first word, big-endian.
+int FrameCount(const void* data) {
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    return int((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]));
+}
+
+int IsReverse(int mode) {
+    return mode == ANIM_REVERSE_ONCE || mode == ANIM_REVERSE_LOOP || mode == ANIM_HOLD_FROM_END;
+}
+
+}  // namespace
+
+int Character::HasAnim(int anim) const {
+    return anim >= 0 && anim <= kLastAnim && (IsHuman() == (anim < kFirstDogAnim)) &&
+           ResourceHandle(RSID(AnimResource(anim))) != nullptr;
+}
+
+int Character::StartAnim(int anim, int mode, int startFrame, float blend, int keepLoops) {
+    actor* a = characterActor;
+    if (!a) {
+        return 0;
+    }
+    // a direct start replaces whatever a posture move was to play after it
+    if (a->anim.finishedCallback == PlayNextAnimCallback) {
+        a->anim.finishedCallback = nullptr;
+    }
+    const int idle = IdleAnim();
+    int rsid = AnimResource(anim);
+    if (a->anim.sprite) {
+        rsid = IsDog() ? anim - kFirstDogAnim : anim;
+        if (ResourceType(RSID(rsid)) != 0x13) {
+            if (anim != idle) {
+                StartAnim(idle, mode, 0, ANIM_TWEEN_PARAM, keepLoops);
+            }
+            return 0;
+        }
+    }
+    const void* data = anim >= 0 && anim <= kLastAnim ? ResourceHandle(RSID(rsid)) : nullptr;
+    if (!data && !a->anim.sprite) {
+        if (anim != idle) {
+            StartAnim(idle, ANIM_HOLD_FROM_END, 0, ANIM_TWEEN_PARAM, keepLoops);
+        }
+        return 0;
+    }
+    a->anim.tweenRate = blend > 0.0f ? blend : 0.0f;
+    a->anim.animation = rsid;
+    if (mode < ANIM_FORWARD_ONCE || mode > ANIM_HOLD_FROM_END) {
+        return 0;
+    }
+    a->anim.speed = 1.0f;
+    a->anim.finished = 0;
+    if (!keepLoops) {
+        a->anim.loopCount = 0;
+    }
+    const int last = data && !a->anim.sprite ? FrameCount(data) - 1 : 0;
+    int frame = 0;
+    if (startFrame < 0) {
+        frame = last > 0 ? GetRandomInt(0, last) : 0;
+    } else {
+        const int s = startFrame < last ? startFrame : last;
+        frame = IsReverse(mode) ? last - s : s;
+    }
+    a->anim.frame = float(frame < 0 ? 0 : frame);
+    a->anim.loop = mode == ANIM_FORWARD_LOOP || mode == ANIM_REVERSE_LOOP || mode == ANIM_PING_PONG;
+    a->anim.paused = mode == ANIM_HOLD || mode == ANIM_HOLD_FROM_END;
+    return 1;
+}
+
+int Character::PlayAnim(int anim, int mode, int startFrame, float blend) {
+    if (!characterActor) {
+        return 0;
+    }
+    if (!IsTransitionAnim(anim) && PlayTransitionAnim(GetAnimPosition(anim))) {
+        pendingAnim = anim;
+        pendingMode = mode;
+        pendingStartFrame = startFrame;
+        pendingBlend = blend;
+        characterActor->anim.finishedCallback = PlayNextAnimCallback;
+        return 1;
+    }
+    return StartAnim(anim, mode, startFrame, blend, 0);
+}
+
+int Character::PlayAnimDirect(int anim, int mode, int startFrame, float blend) {
+    return StartAnim(anim, mode, startFrame, blend, 1);
+}
+
+int Character::PlayTransitionAnim(int posture) {
+    actor* a = characterActor;
+    if (!a || a->anim.sprite) {
+        return 0;
+    }
+    const int current = GetCurrentAnimPosition();
+    if (current == posture) {
+        return 0;
+    }
+    int move = -1;
+    int mode = ANIM_FORWARD_ONCE;
+    if (IsHuman()) {
+        // kneeling down, and the same move played backwards to stand up
+        move = 37;
+        mode = posture == ANIM_POSTURE_KNEELING ? ANIM_FORWARD_ONCE : ANIM_REVERSE_ONCE;
+    } else {
+        static const int kDogMoves[4][4] = {
+            // to upright, seated, kneeling, lying
+            {-1, 105, -1, 116},  // from upright
+            {94, -1, -1, 114},   // from seated
+            {-1, -1, -1, -1},    // from kneeling
+            {95, 106, -1, -1},   // from lying
+        };
+        if (current >= 0 && current < 4 && posture >= 0 && posture < 4) {
+            move = kDogMoves[current][posture];
+        }
+    }
+    if (move < 0 || !HasAnim(move)) {
+        return 0;
+    }
+    // the move is played as it is: it starts from the posture it leaves
+    StartAnim(move, mode, 0, ANIM_TWEEN_PARAM, 0);
+    return 1;
+}
+
+int Character::PlayNextAnimCallback(actor* a) {
+    Character* c = a ? static_cast<Character*>(a->owner) : nullptr;
+    if (!c) {
+        return 1;
+    }
+    a->anim.finishedCallback = nullptr;
+    // the move has brought the character into the posture: the animation plays without another
+    c->StartAnim(c->pendingAnim, c->pendingMode, c->pendingStartFrame, c->pendingBlend, 0);
+    return 1;
 }

@@ -1,0 +1,183 @@
+// Character animation playback: the posture moves before an animation, the pending animation after
+// them, start frames within the animation, the idle hold for a missing animation.
+#include <memory>
+#include <vector>
+
+#include "engine/archive/ResourceArchive.h"
+#include "engine/memory/Heap.h"
+#include "engine/models/Actor.h"
+#include "game/Startup.h"
+#include "game/characters/Character.h"
+#include "tests/fixtures/TestDisc.h"
+#include "tests/game/HeapFixture.h"
+#include "tools/rez/ArchiveWriter.h"
+
+namespace {
+
+// A skeletal animation of frames frames and no bones.
+rez::ResourceData Animation(int frames) {
+    std::vector<uint8_t> b(20 + 12 * size_t(frames), 0);
+    b[3] = uint8_t(frames);
+    b[10] = 0x41;  // 8.0 frames a second, big-endian float
+    b[15] = 12;    // bytes per frame: the root translation
+    return {0x07, b, false};
+}
+
+// The animations the cases play, by id; frames 10 for idles, 16 for walks, 8 for posture moves.
+const struct {
+    int id;
+    int frames;
+} kAnimations[] = {
+    {0, 10},   {13, 16}, {35, 10}, {37, 8},                                            // the person's
+    {67, 16},  {68, 10}, {94, 8},  {95, 8}, {101, 10}, {105, 8}, {106, 8}, {107, 10},  // the dog's
+    {108, 10}, {114, 8}, {116, 8},
+};
+
+class CharacterAnimTest : public HeapTest {
+protected:
+    void SetUp() override {
+        HeapTest::SetUp();
+        void* block = nullptr;
+        ASSERT_EQ(AllocateMemory(&block, 64 * 1024), 1);
+        ASSERT_EQ(InitMemoryHeap(&ramHeap2, block, static_cast<char*>(block) + 64 * 1024, 64, 32, 0, 0), 1);
+        ASSERT_EQ(Character::Init(), 1);
+        std::vector<rez::ResourceData> people(38), dogs(50);
+        for (const auto& a : kAnimations) {
+            (a.id < 67 ? people[size_t(a.id)] : dogs[size_t(a.id - 67)]) = Animation(a.frames);
+        }
+        disc = std::make_unique<fixtures::TestDisc>();
+        disc->Write("ResrcPAL.rez", rez::ArchiveWriter(1100)
+                                        .AddGroup(1103, std::move(dogs))
+                                        .AddGroup(1104, std::move(people))
+                                        .Build());
+        ResetResources();
+        ASSERT_EQ(InitResources(1200), 1);
+        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+        ASSERT_EQ(LoadResourceGroup(1103), 1);
+        ASSERT_EQ(LoadResourceGroup(1104), 1);
+        person = new Human("Tamsin", 1, 0);
+        dog = new Dog("Rufus", 2, 1);
+        for (Character* c : {person, dog}) {
+            actor* a = c == person ? &actors[0] : &actors[1];
+            *a = actor{};
+            a->owner = c;
+            c->characterActor = a;
+        }
+    }
+    void TearDown() override {
+        delete person;
+        delete dog;
+        ResetResources();
+        disc.reset();
+        Character::Dispose();
+        HeapTest::TearDown();
+    }
+    // The character shows animation id as if it had played a while.
+    void Showing(Character* c, int id) {
+        ASSERT_EQ(c->PlayAnimDirect(id, 2, 0, 0.0f), 1);
+        c->characterActor->anim.finishedCallback = nullptr;
+    }
+
+    std::unique_ptr<fixtures::TestDisc> disc;
+    actor actors[2];
+    Character* person = nullptr;
+    Character* dog = nullptr;
+};
+
+TEST_F(CharacterAnimTest, PostureMovesComeFirstAndTheAnimationAfter) {
+    const struct {
+        const char* why;
+        bool isDog;
+        int showing;
+        int asked, mode, start;
+        int move;          // the animation playing after PlayAnim: the move, or the one asked for
+        int moveFrame;     // its frame
+        int after;         // the animation once the move's end calls back; -1 when nothing waits
+        float afterFrame;  // and its frame
+    } cases[] = {
+        {"a seated dog stands before it walks", true, 101, 67, 2, 3, 94, 0, 67, 3},
+        {"a standing dog sits down", true, 68, 101, 2, 0, 105, 0, 101, 0},
+        {"a lying dog sits up", true, 107, 101, 2, 0, 106, 0, 101, 0},
+        {"a lying dog asked to lie plays it at once", true, 107, 108, 2, 0, 108, 0, -1, 0},
+        {"a standing dog walks at once", true, 68, 67, 2, 0, 67, 0, -1, 0},
+        {"a person kneels before working on its knees", false, 0, 35, 2, 0, 37, 0, 35, 0},
+        {"and stands up by kneeling backwards", false, 35, 13, 2, 0, 37, 7, 13, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Character* who = c.isDog ? dog : person;
+        Showing(who, c.showing);
+        EXPECT_EQ(who->PlayAnim(c.asked, c.mode, c.start, Character::ANIM_TWEEN_PARAM), 1);
+        EXPECT_EQ(who->AnimPlaying(), c.move);
+        EXPECT_FLOAT_EQ(who->characterActor->anim.frame, float(c.moveFrame));
+        actor* a = who->characterActor;
+        if (c.after < 0) {
+            EXPECT_EQ(a->anim.finishedCallback, nullptr);
+            continue;
+        }
+        ASSERT_EQ(a->anim.finishedCallback, Character::PlayNextAnimCallback);
+        EXPECT_EQ(a->anim.loop, 0) << "the move plays once";
+        a->anim.finishedCallback(a);
+        EXPECT_EQ(who->AnimPlaying(), c.after);
+        EXPECT_FLOAT_EQ(a->anim.frame, c.afterFrame);
+        EXPECT_EQ(a->anim.loop, 1) << "with the mode given to the first call";
+        EXPECT_EQ(a->anim.finishedCallback, nullptr);
+    }
+}
+
+TEST_F(CharacterAnimTest, ADirectStartDropsTheAnimationAMoveWasToPlay) {
+    Showing(dog, 101);
+    ASSERT_EQ(dog->PlayAnim(67, 2, 0, 0.1f), 1);
+    ASSERT_EQ(dog->characterActor->anim.finishedCallback, Character::PlayNextAnimCallback);
+    EXPECT_EQ(dog->PlayAnim(68, 2, 0, 0.1f), 1) << "the stand-up's posture is upright already";
+    EXPECT_EQ(dog->characterActor->anim.finishedCallback, nullptr);
+    EXPECT_EQ(dog->AnimPlaying(), 68);
+}
+
+TEST_F(CharacterAnimTest, StartFramesStayWithinTheAnimation) {
+    const struct {
+        int mode, start;
+        float frame;
+        int loop, hold;
+    } cases[] = {
+        {0, 3, 3, 0, 0},  {0, 100, 15, 0, 0}, {1, 3, 12, 0, 0}, {1, 100, 0, 0, 0}, {2, 5, 5, 1, 0},
+        {3, 0, 15, 1, 0}, {4, 2, 2, 1, 0},    {5, 4, 4, 0, 1},  {6, 0, 15, 0, 1},  {6, 40, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " from " << c.start);
+        Showing(dog, 68);
+        dog->characterActor->anim.loopCount = 3;
+        dog->characterActor->anim.finished = 1;
+        ASSERT_EQ(dog->PlayAnim(67, c.mode, c.start, 0.1f), 1);
+        const AnimationInfo& anim = dog->characterActor->anim;
+        EXPECT_FLOAT_EQ(anim.frame, c.frame);
+        EXPECT_EQ(anim.loop, c.loop);
+        EXPECT_EQ(anim.paused, c.hold);
+        EXPECT_EQ(anim.loopCount, 0);
+        EXPECT_EQ(anim.finished, 0);
+        EXPECT_FLOAT_EQ(anim.speed, 1.0f);
+    }
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(dog->PlayAnim(67, 0, -1, 0.1f), 1);
+        EXPECT_GE(dog->characterActor->anim.frame, 0.0f);
+        EXPECT_LE(dog->characterActor->anim.frame, 15.0f);
+    }
+    EXPECT_EQ(dog->PlayAnim(67, 7, 0, 0.1f), 0) << "no such mode";
+    EXPECT_EQ(dog->AnimPlaying(), 67) << "the resource is set all the same";
+}
+
+TEST_F(CharacterAnimTest, AMissingAnimationHoldsTheIdlesLastFrame) {
+    Showing(dog, 67);
+    EXPECT_EQ(dog->PlayAnim(77, 2, 0, 0.1f), 0);
+    EXPECT_EQ(dog->AnimPlaying(), 68);
+    EXPECT_FLOAT_EQ(dog->characterActor->anim.frame, 9.0f);
+    EXPECT_EQ(dog->characterActor->anim.paused, 1);
+    EXPECT_FALSE(dog->HasAnim(77));
+    EXPECT_TRUE(dog->HasAnim(68));
+    EXPECT_FALSE(dog->HasAnim(0)) << "a person's animation is no dog's";
+    EXPECT_EQ(person->PlayAnim(36, 2, 0, 0.1f), 1) << "the kneel first";
+    person->characterActor->anim.finishedCallback(person->characterActor);
+    EXPECT_EQ(person->AnimPlaying(), 0) << "then the missing work pose falls back to the idle";
+}
+
+}  // namespace
