@@ -452,13 +452,8 @@ int DrawActorModel(actor* a) {
 }
 
 int DrawGadget(actor* a) {
-    if (a->objectAnimationFrame == 0.0f) {
-        if (!a->gadgetParticlesStarted) {
-            a->gadgetParticlesStarted = 1;
-        }
-    } else {
-        a->gadgetParticlesStarted = 0;
-    }
+    // the flag rises each time the animation comes round to frame 0, where the gadget's particles start
+    a->gadgetParticlesStarted = a->objectAnimationFrame == 0.0f;
     return DrawActorModel(a);
 }
 
