@@ -27,6 +27,23 @@ TEST(SampleCharacters, EveryIdHasFramesForItsSkeleton) {
     }
 }
 
+TEST(SampleCharacters, TheDiscGroupsHoldEveryAnimationId) {
+    int seen = 0;
+    for (const modelwriter::SampleGroup& g : modelwriter::SampleCharacterGroupsWithEveryAnimation()) {
+        if (g.id == modelwriter::kSampleDogAnimations) {
+            EXPECT_EQ(g.members.size(), 86u);
+            ++seen;
+        } else if (g.id == modelwriter::kSampleHumanAnimations) {
+            EXPECT_EQ(g.members.size(), 67u);
+            ++seen;
+        }
+        for (const auto& m : g.members) {
+            EXPECT_FALSE(m.bytes.empty()) << "group " << g.id;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 TEST(SampleCharacters, PostureMovesGoFromOnePostureToTheOther) {
     const struct {
         int id;

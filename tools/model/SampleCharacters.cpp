@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tools/model/SampleModels.h"
+#include "engine/formats/DI_archive.h"
 
 namespace modelwriter {
 
@@ -62,6 +62,19 @@ Animation Cycle(const Pose& from, const Pose& to, int frames, float sway, float 
     return a;
 }
 
+// The bodies on the disc face -y (the game turns a model by 180 - heading): so do their animations.
+std::vector<uint8_t> TurnedRound(Animation a) {
+    for (AnimationFrame& f : a.frames) {
+        f.root[0] = -f.root[0];
+        f.root[1] = -f.root[1];
+        for (Quat& q : f.keys) {
+            q[0] = -q[0];
+            q[1] = -q[1];
+        }
+    }
+    return WriteAnimation(a);
+}
+
 }  // namespace
 
 Animation SamplePersonAnimation(int id) {
@@ -91,6 +104,8 @@ Animation SampleDogAnimation(int id) {
         case 118:
         case 119:
             return SampleDogWalk();
+        case 68:
+            return SampleDogIdle();
         case 73: {
             Animation trot = SampleDogWalk();
             trot.frameRate = 28.0f;
@@ -128,7 +143,7 @@ Animation SampleDogAnimation(int id) {
 std::vector<std::vector<uint8_t>> SamplePersonAnimations() {
     std::vector<std::vector<uint8_t>> members;
     for (int id = 0; id <= 66; ++id) {
-        members.push_back(WriteAnimation(SamplePersonAnimation(id)));
+        members.push_back(TurnedRound(SamplePersonAnimation(id)));
     }
     return members;
 }
@@ -136,9 +151,23 @@ std::vector<std::vector<uint8_t>> SamplePersonAnimations() {
 std::vector<std::vector<uint8_t>> SampleDogAnimations() {
     std::vector<std::vector<uint8_t>> members;
     for (int id = 67; id <= 152; ++id) {
-        members.push_back(WriteAnimation(SampleDogAnimation(id)));
+        members.push_back(TurnedRound(SampleDogAnimation(id)));
     }
     return members;
+}
+
+std::vector<SampleGroup> SampleCharacterGroupsWithEveryAnimation() {
+    std::vector<SampleGroup> groups = SampleCharacterGroups();
+    for (SampleGroup& g : groups) {
+        if (g.id == kSampleDogAnimations || g.id == kSampleHumanAnimations) {
+            g.members.clear();
+            for (std::vector<uint8_t>& bytes :
+                 g.id == kSampleDogAnimations ? SampleDogAnimations() : SamplePersonAnimations()) {
+                g.members.push_back({kResourceTypeSkeletalAnimation, std::move(bytes)});
+            }
+        }
+    }
+    return groups;
 }
 
 }  // namespace modelwriter

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/model/ModelWriter.h"
+#include "tools/model/SampleModels.h"
 
 namespace modelwriter {
 
@@ -14,5 +15,9 @@ std::vector<std::vector<uint8_t>> SamplePersonAnimations();
 // Member m is animation 67 + m, for the dog of SampleDog.
 Animation SampleDogAnimation(int id);
 std::vector<std::vector<uint8_t>> SampleDogAnimations();
+
+// The characters' groups of SampleCharacterGroups with every animation id in 1103 and 1104, turned
+// round as the bodies are.
+std::vector<SampleGroup> SampleCharacterGroupsWithEveryAnimation();
 
 }  // namespace modelwriter

@@ -361,23 +361,25 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                             writer.Add(r.id, {r.type, r.bytes, true});
                         }
                     }
+                } else if (kind == "characters") {
+                    // the bodies and animations of the people and the dogs, each group inside the range
+                    if (id == first) {
+                        for (const modelwriter::SampleGroup& g :
+                             modelwriter::SampleCharacterGroupsWithEveryAnimation()) {
+                            if (int(g.id) < first || int(g.id) > last) {
+                                throw std::runtime_error("the characters need the ids 1103-1108");
+                            }
+                            std::vector<rez::ResourceData> members;
+                            for (const modelwriter::SampleMember& m : g.members) {
+                                members.push_back({m.type, m.bytes, !m.bytes.empty()});
+                            }
+                            writer.AddGroup(g.id, std::move(members));
+                        }
+                    }
                 } else if (kind == "movie") {
                     writer.Add(at, IntroMovie(integer(0), integer(1), integer(2)));
                 } else if (kind == "banner-icons") {
                     writer.AddGroup(at, BannerIcons());
-                } else if (kind == "person-animations" || kind == "dog-animations") {
-                    std::vector<rez::ResourceData> members;
-                    for (auto& bytes : kind[0] == 'p' ? modelwriter::SamplePersonAnimations()
-                                                      : modelwriter::SampleDogAnimations()) {
-                        members.push_back({kResourceTypeSkeletalAnimation, std::move(bytes), true});
-                    }
-                    writer.AddGroup(at, std::move(members));
-                } else if (kind == "person-body" || kind == "dog-body") {
-                    // one skinned model, its material the texture group 1101's member given
-                    const uint32_t texture = (1101u << 16) + uint32_t(integer(0));
-                    std::vector<uint8_t> model = kind[0] == 'p' ? modelwriter::SamplePersonModel(texture)
-                                                                : modelwriter::SampleDogModel(texture);
-                    writer.AddGroup(at, {{kResourceTypeModel, std::move(model), true}});
                 } else if (kind == "particle-definitions" || kind == "fx2-definitions") {
                     const bool fx2 = kind == "fx2-definitions";
                     std::vector<rez::ResourceData> members;
