@@ -15,6 +15,7 @@
 #include "engine/models/Camera.h"
 #include "engine/models/Model.h"
 #include "engine/text/Strings.h"
+#include "game/world/Actors.h"
 #include "game/world/Pointer.h"
 #include "platform/os/OS.h"
 
@@ -85,13 +86,55 @@ void Character::SetGoal(Goal* g) {
 }
 
 int Character::Draw() {
-    if (characterActor) {
-        characterActor->position[0] = x;
-        characterActor->position[1] = y;
-        characterActor->position[2] = z;
-        characterActor->rotation[2] = heading;
+    if (!characterActor) {
+        return 1;
     }
-    return 1;
+    characterActor->position[0] = x;
+    characterActor->position[1] = y;
+    characterActor->position[2] = z;
+    characterActor->rotation[2] = heading;
+    return DrawActorSkeletonGroup(characterActor, bodyGroup);
+}
+
+actor* Character::AddActor(float px, float py, float pz, float h) {
+    if (characterActor) {
+        // its dispose callback ends the old placement: counters, path and actor
+        ::DisposeActor(characterActor);
+    }
+    x = px;
+    y = py;
+    z = pz;
+    heading = h;
+    idleWord = 0;
+    verticalMove = 0;
+    actor* a = nullptr;
+    if (!::AddActor(px, py, h, GetActorType(), &a)) {
+        OSReport("Characters: no actor for '%s', not placed\n", name);
+        return nullptr;
+    }
+    a->position[2] = pz;
+    a->owner = this;
+    a->draw = DrawActor;
+    a->update = UpdateActor;
+    a->dispose = DisposeActor;
+    for (int i = 0; i < 3; ++i) {
+        a->scale[i] = scale;
+        a->clipBox[i] = 100.0f;
+    }
+    gadgetCounters = static_cast<int8_t*>(GameAllocateRamHeap2(kGadgetCounters));
+    Goal* root = gadgetCounters ? NewRootGoal() : nullptr;
+    if (!root) {
+        OSReport("Characters: no memory to place '%s'\n", name);
+        ::DisposeActor(a);
+        return nullptr;
+    }
+    characterActor = a;
+    SetGoal(root);
+    PlayAnim(IdleAnim(), ANIM_FORWARD_LOOP, 0, ANIM_TWEEN_PARAM);
+    if (Dog* d = GetDog()) {
+        d->ResetMoods();
+    }
+    return a;
 }
 
 int Character::Update() {

@@ -141,6 +141,11 @@ public:
     static Character* GetSelectHit();
     static int GetCommandTarget(int command);
 
+    // Placing: an actor of the character's kind at (x, y, z), zeroed gadget counters, a fresh root
+    // goal, the idle animation and, for a dog, fresh moods. A character placed already leaves its old
+    // actor first. The actor; null (reported) when no actor record or no memory is left, the
+    // character then not placed.
+    actor* AddActor(float x, float y, float z, float heading);
     // The callbacks of a character's actor: its owner's Draw and Update, and the end of the
     // placement (gadget counters freed, path emptied, actor and owner forgotten).
     static int DrawActor(actor* a);

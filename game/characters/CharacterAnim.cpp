@@ -3,6 +3,7 @@
 #include "engine/archive/ResourceArchive.h"
 #include "engine/models/Actor.h"
 #include "game/characters/Character.h"
+#include "game/world/ActorAnimation.h"
 
 namespace {
 
@@ -120,11 +121,16 @@ int Character::GetCurrentAnimPosition() const {
 
 namespace {
 
-// The frame count of an animation resource: its first word, big-endian.
-int FrameCount(const void* data) {
-    const uint8_t* b = static_cast<const uint8_t*>(data);
-    return int((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]));
-}
+// The frame handler of each play mode; the holds have none.
+const ActorCallback kModeHandlers[7] = {
+    FrameForwardHandler,
+    FrameReverseHandler,
+    ForwardLoopHandler,
+    ReverseLoopHandler,
+    AnimationPingHandler,
+    nullptr,
+    nullptr,
+};
 
 int IsReverse(int mode) {
     return mode == ANIM_REVERSE_ONCE || mode == ANIM_REVERSE_LOOP || mode == ANIM_HOLD_FROM_END;
@@ -164,7 +170,13 @@ int Character::StartAnim(int anim, int mode, int startFrame, float blend, int ke
         }
         return 0;
     }
-    a->anim.tweenRate = blend > 0.0f ? blend : 0.0f;
+    if (blend > 0.0f) {
+        // the holds blend into a still frame; the others keep moving while they blend
+        const bool hold = mode == ANIM_HOLD || mode == ANIM_HOLD_FROM_END;
+        SetupTweenEx(a, hold ? RatioTween : ActiveTween, blend);
+    } else {
+        ClearTween(a);
+    }
     a->anim.animation = rsid;
     if (mode < ANIM_FORWARD_ONCE || mode > ANIM_HOLD_FROM_END) {
         return 0;
@@ -174,7 +186,10 @@ int Character::StartAnim(int anim, int mode, int startFrame, float blend, int ke
     if (!keepLoops) {
         a->anim.loopCount = 0;
     }
-    const int last = data && !a->anim.sprite ? FrameCount(data) - 1 : 0;
+    int frames = 0;
+    float rate = 0.0f;
+    AnimationFrames(rsid, &frames, &rate);
+    const int last = frames > 0 && !a->anim.sprite ? frames - 1 : 0;
     int frame = 0;
     if (startFrame < 0) {
         frame = last > 0 ? GetRandomInt(0, last) : 0;
@@ -183,6 +198,10 @@ int Character::StartAnim(int anim, int mode, int startFrame, float blend, int ke
         frame = IsReverse(mode) ? last - s : s;
     }
     a->anim.frame = float(frame < 0 ? 0 : frame);
+    a->frameHandler = kModeHandlers[mode];
+    if (mode == ANIM_PING_PONG && startFrame < 0 && GetRandomInt(0, 1)) {
+        a->frameHandler = AnimationPongHandler;
+    }
     a->anim.loop = mode == ANIM_FORWARD_LOOP || mode == ANIM_REVERSE_LOOP || mode == ANIM_PING_PONG;
     a->anim.paused = mode == ANIM_HOLD || mode == ANIM_HOLD_FROM_END;
     return 1;

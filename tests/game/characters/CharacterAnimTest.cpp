@@ -3,11 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "ai/framework/Goal.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/memory/Heap.h"
 #include "engine/models/Actor.h"
 #include "game/Startup.h"
 #include "game/characters/Character.h"
+#include "game/world/Actors.h"
 #include "tests/fixtures/TestDisc.h"
 #include "tests/game/HeapFixture.h"
 #include "tools/rez/ArchiveWriter.h"
@@ -178,6 +180,53 @@ TEST_F(CharacterAnimTest, AMissingAnimationHoldsTheIdlesLastFrame) {
     EXPECT_EQ(person->PlayAnim(36, 2, 0, 0.1f), 1) << "the kneel first";
     person->characterActor->anim.finishedCallback(person->characterActor);
     EXPECT_EQ(person->AnimPlaying(), 0) << "then the missing work pose falls back to the idle";
+}
+
+TEST_F(CharacterAnimTest, PlacingGivesOneActorAFreshRootAndTheIdle) {
+    for (Character* c : {person, dog}) {
+        c->characterActor = nullptr;
+    }
+    ASSERT_EQ(InitializeActors(2), 1);
+    Dog* rufus = dog->GetDog();
+    rufus->currentMood = DOG_MOOD_HUNGRY;
+    rufus->capFlag = 1;
+    Goal* firstRoot = rufus->GetGoal();
+    actor* a = rufus->AddActor(10, 20, 30, 90);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(rufus->GetActor(), a);
+    EXPECT_EQ(a->type, kActorDog);
+    EXPECT_FLOAT_EQ(a->position[2], 30.0f);
+    EXPECT_EQ(a->owner, rufus);
+    EXPECT_FLOAT_EQ(a->clipBox[1], 100.0f);
+    EXPECT_NE(rufus->GetGoal(), firstRoot) << "a fresh root goal";
+    EXPECT_EQ(rufus->AnimPlaying(), 68);
+    EXPECT_EQ(a->anim.loop, 1);
+    EXPECT_EQ(rufus->currentMood, DOG_MOOD_NONE);
+    EXPECT_EQ(rufus->capFlag, 0);
+    ASSERT_NE(rufus->gadgetCounters, nullptr);
+    for (int i = 0; i < Character::kGadgetCounters; ++i) {
+        EXPECT_EQ(rufus->gadgetCounters[i], 0);
+    }
+
+    actor* again = rufus->AddActor(50, 60, 0, 180);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(numActors, 1) << "the old actor is given back, not left running the goals";
+    EXPECT_FLOAT_EQ(rufus->x, 50.0f);
+
+    ASSERT_NE(person->AddActor(0, 0, 0, 0), nullptr);
+    EXPECT_EQ(person->GetActor()->type, kActorHuman);
+    ASSERT_EQ(numActors, 2);
+    Dog* other = new Dog("Clover", 3, 1);
+    EXPECT_EQ(other->AddActor(0, 0, 0, 0), nullptr) << "the pool is full";
+    EXPECT_EQ(other->GetActor(), nullptr);
+    EXPECT_EQ(other->gadgetCounters, nullptr);
+    delete other;
+
+    ASSERT_EQ(DisposeActor(rufus->GetActor()), 1);
+    EXPECT_EQ(rufus->GetActor(), nullptr);
+    EXPECT_EQ(rufus->gadgetCounters, nullptr);
+    ASSERT_EQ(DisposeActor(person->GetActor()), 1);
+    EXPECT_EQ(DestroyActors(), 1);
 }
 
 }  // namespace
