@@ -1,6 +1,7 @@
 // ai/framework/GoalIdleRoot.cpp: the stand-in root goal.
 #include "ai/framework/GoalIdleRoot.h"
 
+#include "ai/actions/ActionGoals.h"
 #include "ai/framework/Message.h"
 
 int GoalIdleRoot::UpdateGoal() {
@@ -20,6 +21,10 @@ int GoalIdleRoot::HandleMessage(const Message& msg) {
         return 1;
     }
     switch (msg.type) {
+        case MSG_WAIT_FOR_COMMAND:
+            RemoveAllSubgoals();
+            AddSubgoal(new GoalWaitForCommand(owner, msg.param, kCommandWaitMs));
+            return 1;
         case MSG_CANCEL_WAIT:
             if (GetCurrentSubgoal()->GetType() == GOAL_TYPE_WAIT_FOR_COMMAND) {
                 RemoveAllSubgoals();

@@ -1,90 +1,15 @@
 // Character animation playback: the posture moves before an animation, the pending animation after
 // them, start frames within the animation, the idle hold for a missing animation.
-#include <memory>
-#include <vector>
-
 #include "ai/framework/Goal.h"
 #include "engine/archive/ResourceArchive.h"
-#include "engine/memory/Heap.h"
 #include "engine/models/Actor.h"
-#include "game/Startup.h"
 #include "game/characters/Character.h"
 #include "game/world/Actors.h"
-#include "tests/fixtures/TestDisc.h"
-#include "tests/game/HeapFixture.h"
-#include "tools/rez/ArchiveWriter.h"
+#include "tests/game/characters/CharacterFixture.h"
 
 namespace {
 
-// A skeletal animation of frames frames and no bones.
-rez::ResourceData Animation(int frames) {
-    std::vector<uint8_t> b(20 + 12 * size_t(frames), 0);
-    b[3] = uint8_t(frames);
-    b[10] = 0x41;  // 8.0 frames a second, big-endian float
-    b[15] = 12;    // bytes per frame: the root translation
-    return {0x07, b, false};
-}
-
-// The animations the cases play, by id; frames 10 for idles, 16 for walks, 8 for posture moves.
-const struct {
-    int id;
-    int frames;
-} kAnimations[] = {
-    {0, 10},   {13, 16}, {35, 10}, {37, 8},                                            // the person's
-    {67, 16},  {68, 10}, {94, 8},  {95, 8}, {101, 10}, {105, 8}, {106, 8}, {107, 10},  // the dog's
-    {108, 10}, {114, 8}, {116, 8},
-};
-
-class CharacterAnimTest : public HeapTest {
-protected:
-    void SetUp() override {
-        HeapTest::SetUp();
-        void* block = nullptr;
-        ASSERT_EQ(AllocateMemory(&block, 64 * 1024), 1);
-        ASSERT_EQ(InitMemoryHeap(&ramHeap2, block, static_cast<char*>(block) + 64 * 1024, 64, 32, 0, 0), 1);
-        ASSERT_EQ(Character::Init(), 1);
-        std::vector<rez::ResourceData> people(38), dogs(50);
-        for (const auto& a : kAnimations) {
-            (a.id < 67 ? people[size_t(a.id)] : dogs[size_t(a.id - 67)]) = Animation(a.frames);
-        }
-        disc = std::make_unique<fixtures::TestDisc>();
-        disc->Write("ResrcPAL.rez", rez::ArchiveWriter(1100)
-                                        .AddGroup(1103, std::move(dogs))
-                                        .AddGroup(1104, std::move(people))
-                                        .Build());
-        ResetResources();
-        ASSERT_EQ(InitResources(1200), 1);
-        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
-        ASSERT_EQ(LoadResourceGroup(1103), 1);
-        ASSERT_EQ(LoadResourceGroup(1104), 1);
-        person = new Human("Tamsin", 1, 0);
-        dog = new Dog("Rufus", 2, 1);
-        for (Character* c : {person, dog}) {
-            actor* a = c == person ? &actors[0] : &actors[1];
-            *a = actor{};
-            a->owner = c;
-            c->characterActor = a;
-        }
-    }
-    void TearDown() override {
-        delete person;
-        delete dog;
-        ResetResources();
-        disc.reset();
-        Character::Dispose();
-        HeapTest::TearDown();
-    }
-    // The character shows animation id as if it had played a while.
-    void Showing(Character* c, int id) {
-        ASSERT_EQ(c->PlayAnimDirect(id, 2, 0, 0.0f), 1);
-        c->characterActor->anim.finishedCallback = nullptr;
-    }
-
-    std::unique_ptr<fixtures::TestDisc> disc;
-    actor actors[2];
-    Character* person = nullptr;
-    Character* dog = nullptr;
-};
+using CharacterAnimTest = CharacterFixture;
 
 TEST_F(CharacterAnimTest, PostureMovesComeFirstAndTheAnimationAfter) {
     const struct {
@@ -170,11 +95,11 @@ TEST_F(CharacterAnimTest, StartFramesStayWithinTheAnimation) {
 
 TEST_F(CharacterAnimTest, AMissingAnimationHoldsTheIdlesLastFrame) {
     Showing(dog, 67);
-    EXPECT_EQ(dog->PlayAnim(77, 2, 0, 0.1f), 0);
+    EXPECT_EQ(dog->PlayAnim(80, 2, 0, 0.1f), 0);
     EXPECT_EQ(dog->AnimPlaying(), 68);
     EXPECT_FLOAT_EQ(dog->characterActor->anim.frame, 9.0f);
     EXPECT_EQ(dog->characterActor->anim.paused, 1);
-    EXPECT_FALSE(dog->HasAnim(77));
+    EXPECT_FALSE(dog->HasAnim(80));
     EXPECT_TRUE(dog->HasAnim(68));
     EXPECT_FALSE(dog->HasAnim(0)) << "a person's animation is no dog's";
     EXPECT_EQ(person->PlayAnim(36, 2, 0, 0.1f), 1) << "the kneel first";
