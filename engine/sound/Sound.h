@@ -90,7 +90,9 @@ int SoundCancel(GC_soundChannel_tag* channel);
 int DeleteSoundChannel(GC_soundChannel_tag** channel);
 int DeleteAllSoundChannels();
 int SetChannelVolume(GC_soundChannel_tag* channel, int percent);
-int SetChannelVolumeFade(GC_soundChannel_tag* channel, int percent, int ms);  // null: every playing one
+// A null channel means every playing one. Once the services are disposed nothing plays: the fade of
+// every channel is 1 and does nothing, that of a channel kept from before 0, and every fade complete.
+int SetChannelVolumeFade(GC_soundChannel_tag* channel, int percent, int ms);
 int VolumeFadeComplete(GC_soundChannel_tag* channel);
 // Waits frame by frame until the fade is complete or the channel no longer plays. 0 when a wait fails.
 int WaitVolumeFadeComplete(GC_soundChannel_tag* channel);
