@@ -153,7 +153,10 @@ int DisposeSoundServices() {
 }
 
 int RestoreSoundServices() {
-    AXRegisterCallback(AudioFrameCallback);
+    // a movie that outlived the services (the power button during it) has no mixer to give back
+    if (soundInitialized) {
+        AXRegisterCallback(AudioFrameCallback);
+    }
     return 1;
 }
 

@@ -68,7 +68,7 @@ unsigned PitchRatio(unsigned sampleRate);          // 65536 * rate / 32000
 // Service life. 1 on success, 0 on failure.
 int InitializeSoundServices();  // 1 at once when done already
 int DisposeSoundServices();
-int RestoreSoundServices();  // the frame callback again, after the movie player had the mixer's
+int RestoreSoundServices();  // the frame callback again after a movie; nothing once the services are gone
 int PauseSoundServices();
 int ResumeSoundServices();
 int UpdateSoundServices();  // once a frame: retires finished channels; 0 when a callback fails
