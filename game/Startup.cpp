@@ -266,5 +266,9 @@ int GameMain() {
         !step("DisposeSoundServices", DisposeSoundServices()) || !step("RomFontDispose", RomFontDispose())) {
         return 0;
     }
-    return step("Wii_DisposeHeap", Wii_DisposeHeap()) ? 1 : 0;
+    if (!step("Wii_DisposeHeap", Wii_DisposeHeap())) {
+        return 0;
+    }
+    OSReport("Shut-down: complete\n");
+    return 1;
 }
