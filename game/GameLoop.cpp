@@ -15,6 +15,7 @@
 #include "game/SetupFile.h"
 #include "game/flow/GameFlow.h"
 #include "game/world/GameCamera.h"
+#include "game/world/Pathfinding.h"
 #include "game/world/Pointer.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
@@ -91,10 +92,14 @@ int LoadPreGameResources() {
     }
     // the shared pools
     gGameCamera.Init(10);
+    if (!PathfindingSystem::InitAPI()) {
+        return 0;
+    }
     return 1;
 }
 
 int DisposePreGameResources() {
+    PathfindingSystem::FreeAPI();
     gGameCamera.Free();
     return WithHeap(&mem2Heap, [] { return DisposeResourceRange(830, 974) && DisposeResourceRange(40, 51); });
 }

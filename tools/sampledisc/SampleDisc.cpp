@@ -74,6 +74,24 @@ rez::ResourceData Text(const std::string& path) {
     return {kResourceTypeText, bytes, true};
 }
 
+// a group of texts, one member per file that the list names (one a line, relative to the list's folder)
+std::vector<rez::ResourceData> TextGroup(const std::string& listPath) {
+    std::ifstream in(listPath);
+    if (!in) {
+        throw std::runtime_error("cannot open " + listPath);
+    }
+    const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
+    std::vector<rez::ResourceData> members;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string file;
+        if (words >> file) {
+            members.push_back(Text((folder / file).string()));
+        }
+    }
+    return members;
+}
+
 // the dialogue table: an 8-byte header, six blocks of 2,000 offsets, then the texts (one empty text)
 rez::ResourceData EmptyDialogue() {
     return {kTypeDialogue, std::vector<uint8_t>(48008 + 1, 0), true};
@@ -306,6 +324,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                 const uint32_t at = uint32_t(id);
                 if (kind == "text") {
                     writer.Add(at, Text(folder + "/" + arg(0)));
+                } else if (kind == "texts") {
+                    writer.AddGroup(at, TextGroup(folder + "/" + arg(0)));
                 } else if (kind == "group") {
                     writer.AddGroup(at, {});
                 } else if (kind == "dialogue") {
