@@ -14,6 +14,8 @@
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
 #include "game/flow/GameFlow.h"
+#include "game/world/GameCamera.h"
+#include "game/world/Pointer.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
 
@@ -86,10 +88,13 @@ int LoadPreGameResources() {
     if (!WithHeap(&mem2Heap, [] { return LoadResourceRange(830, 974) && LoadResourceRange(40, 51); })) {
         return 0;
     }
+    // the shared pools
+    gGameCamera.Init(10);
     return 1;
 }
 
 int DisposePreGameResources() {
+    gGameCamera.Free();
     return WithHeap(&mem2Heap, [] { return DisposeResourceRange(830, 974) && DisposeResourceRange(40, 51); });
 }
 
@@ -152,6 +157,9 @@ int HandleControls() {
 }
 
 int UpdateGameLogic() {
+    if (!gTestModeRunning) {
+        gGameCamera.Update();
+    }
     return 1;
 }
 
@@ -178,6 +186,7 @@ int DrawGameScreen() {
         return 0;
     }
     ChangeLightSet(2);
+    ptr.DrawCursor();
     ChangeLightSet(1);
     DrawWorldAxis();
     DrawNoHomeAvailable();
@@ -194,6 +203,8 @@ int GameLoopSetup() {
     if (!InitCamera(1.0f, 5000.0f)) {
         return 0;
     }
+    SetActiveController(0);
+    ptr.Init(GetActiveJoystickState());
     if (!InitTestMode()) {
         return 0;
     }
@@ -224,6 +235,7 @@ int GameLoop() {
     }
     while (testOptions.keepRunning && !done && !gPowerOff) {
         ReadControls();
+        ptr.Update();
         if (gAborted && allInput.held == 0 && allInput.changed == 0) {
             gAborted = 0;
         }
