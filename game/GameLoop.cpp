@@ -13,7 +13,11 @@
 #include "engine/sound/Sound.h"
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
+#include "game/base/Callback.h"
+#include "game/base/ResourceStack.h"
 #include "game/flow/GameFlow.h"
+#include "game/ui/Fade.h"
+#include "game/ui/GameMode.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
 #include "platform/os/OS.h"
@@ -25,16 +29,18 @@ int gTestModeRunning = 0;
 int done = 0;
 int gAborted = 0;
 int gPowerOff = 0;
+int errorOverlayPresent = 0;
 
 namespace {
 
 constexpr int kMaxFrameMs = 100;
 constexpr float kMaxFrameRatio = 3.0f;
 constexpr int kRemovalProbes = 30;
+constexpr int kResourceStackEntries = 200;
 
+GameMode* frameMode = nullptr;
 u32 previousFrameTime = 0;  // low 32 bits of the time base; 0 until the first game frame
 int failedProbes[4];
-int errorOverlayPresent = 0;
 int fixedResourcesLoaded = 0;
 
 // one step of a load or release under a heap; the heap before is restored either way
@@ -89,12 +95,24 @@ int LoadPreGameResources() {
         return 0;
     }
     // the shared pools
+    if (!ResourceStack::Init(kResourceStackEntries) || !Callback<void>::Init(kCallbackSlots)) {
+        OSReport("Screen loop: the shared pools could not be made\n");
+        return 0;
+    }
     gGameCamera.Init(10);
+    if (!GameMode::InitAPI()) {
+        OSReport("Screen loop: the mode tree's pools could not be made\n");
+        return 0;
+    }
     return 1;
 }
 
 int DisposePreGameResources() {
+    GameMode::DestroyAPI();
     gGameCamera.Free();
+    ResourceStack::Free();
+    ResetTransition();  // a pending fade's callback goes before the buffer it lives in
+    Callback<void>::Free();
     return WithHeap(&mem2Heap, [] { return DisposeResourceRange(830, 974) && DisposeResourceRange(40, 51); });
 }
 
@@ -110,6 +128,49 @@ int RunScreenLoop() {
         OSReport("Screen loop: the pre-game resources could not be released\n");
         return 0;
     }
+    return 1;
+}
+
+int SetFrameGameMode(GameMode* mode) {
+    GameMode* before = frameMode;
+    frameMode = nullptr;
+    if (before) {
+        before->Exit();
+    }
+    if (mode) {
+        frameMode = mode;
+        mode->Activate();
+        mode->active = 1;
+    }
+    return 1;
+}
+
+GameMode* FrameGameMode() {
+    return frameMode;
+}
+
+int FrameGameModeInput() {
+    if (!frameMode) {
+        return 0;
+    }
+    frameMode->InputR();
+    return 1;
+}
+
+int FrameGameModeUpdate() {
+    GameMode::priorityMode = nullptr;
+    if (!frameMode) {
+        return 0;
+    }
+    frameMode->UpdateR();
+    return 1;
+}
+
+int FrameGameModeDraw() {
+    if (!frameMode) {
+        return 0;
+    }
+    frameMode->DrawR();
     return 1;
 }
 
@@ -153,10 +214,18 @@ int CheckControllerRemoval() {
 
 int HandleControls() {
     CheckControllerRemoval();
+    // input is ignored while a fade runs
+    if (!IsTransitionActive()) {
+        FrameGameModeInput();
+    }
     return 1;
 }
 
 int UpdateGameLogic() {
+    if (!UpdateTransition()) {
+        return 0;
+    }
+    FrameGameModeUpdate();
     if (!gTestModeRunning) {
         gGameCamera.Update();
     }
@@ -186,11 +255,13 @@ int DrawGameScreen() {
         return 0;
     }
     ChangeLightSet(2);
+    FrameGameModeDraw();
+    GameMode::DrawStaticOutput();
     ptr.DrawCursor();
     ChangeLightSet(1);
     DrawWorldAxis();
     DrawNoHomeAvailable();
-    if (!RenderDoneScreen()) {
+    if (!DrawTransition() || !RenderDoneScreen()) {
         return 0;
     }
     MeasureFrameTime();
@@ -213,6 +284,7 @@ int GameLoopSetup() {
 }
 
 int GameLoopTearDown() {
+    SetFrameGameMode(nullptr);
     if (!DeleteAllSoundChannels()) {
         return 0;
     }

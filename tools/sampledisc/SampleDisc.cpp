@@ -190,13 +190,17 @@ void Bone(Canvas& c, int grow, Color color) {
 }
 
 // The bone buttons: 895/896 the right one, 897/898 the left, normal then highlighted; 128 x 128 with
-// the bone in the top-left 125 x 115. The left bone is a cooler white so the two can be told apart.
+// the bone in the top-left 125 x 115. The labels are drawn over them in white, so the bones are a warm
+// brown (the left one greyer, so the two can be told apart), lighter with a golden edge when lit.
 rez::ResourceData BoneButton(bool left, bool highlighted) {
     Canvas c(128, 128, {0, 0, 0, 0});
-    const Color outline = highlighted ? Color{255, 200, 40, 255} : Color{110, 80, 50, 255};
-    const Color bone = left ? Color{226, 228, 236, 255} : Color{240, 226, 196, 255};
+    const Color outline = highlighted ? Color{255, 214, 90, 255} : Color{70, 44, 24, 255};
+    Color bone = left ? Color{150, 118, 96, 255} : Color{176, 122, 70, 255};
+    if (highlighted) {
+        bone = left ? Color{178, 146, 122, 255} : Color{204, 146, 84, 255};
+    }
     Bone(c, highlighted ? 4 : 3, outline);
-    Bone(c, 0, highlighted ? Color{255, 248, 225, 255} : bone);
+    Bone(c, 0, bone);
     return Picture(c);
 }
 
