@@ -209,7 +209,7 @@ rez::ResourceData BoneButton(bool left, bool highlighted) {
 rez::ResourceData DialogPanel() {
     Canvas c(512, 512, {0, 0, 0, 0});
     RoundedRect(c, 40, 60, 432, 392, 36, {220, 170, 60, 255});
-    RoundedRect(c, 48, 68, 416, 376, 30, {40, 52, 86, 240});
+    RoundedRect(c, 48, 68, 416, 376, 30, {40, 52, 86, 255});
     const Color paw{70, 84, 124, 255};
     c.FillCircle(256, 112, 12, paw);
     for (int toe = -1; toe <= 1; ++toe) {

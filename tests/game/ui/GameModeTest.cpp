@@ -390,7 +390,8 @@ public:
 
 TEST_F(GameModeTest, AScreenWithButtonsLooksAsItShould) {
     SetFrameGameMode(new TestScreen);
-    const int x = displaySafeArea.right - 22, y = displaySafeArea.bottom - 70;  // on the right bone's knob
+    // on the right bone's knob, the cursor clear of its label
+    const int x = displaySafeArea.right - 8, y = displaySafeArea.bottom - 80;
     Replay("x6 pointer " + std::to_string(x) + " " + std::to_string(y) + "\n");
     Frames(6);
     ExpectScreen("ui-screen");
