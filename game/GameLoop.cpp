@@ -14,6 +14,7 @@
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
 #include "game/base/Callback.h"
+#include "game/base/ImageButton.h"
 #include "game/base/ResourceStack.h"
 #include "game/flow/GameFlow.h"
 #include "game/ui/Fade.h"
@@ -100,7 +101,7 @@ int LoadPreGameResources() {
         return 0;
     }
     gGameCamera.Init(10);
-    if (!GameMode::InitAPI()) {
+    if (!GameMode::InitAPI() || !TextureManager::InitAPI()) {
         OSReport("Screen loop: the mode tree's pools could not be made\n");
         return 0;
     }
@@ -108,6 +109,7 @@ int LoadPreGameResources() {
 }
 
 int DisposePreGameResources() {
+    TextureManager::FreeAPI();
     GameMode::DestroyAPI();
     gGameCamera.Free();
     ResourceStack::Free();

@@ -16,6 +16,7 @@
 
 #include "engine/formats/DI_archive.h"
 #include "engine/formats/GC_movie.h"
+#include "tools/audio/SampleSounds.h"
 #include "tools/convert/SampleFonts.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
@@ -406,6 +407,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     }
                 } else if (kind == "movie") {
                     writer.Add(at, IntroMovie(integer(0), integer(1), integer(2)));
+                } else if (kind == "click") {
+                    writer.Add(at, {audiotools::kSampleTypeSound, audiotools::ClickSound(), false});
                 } else if (kind == "bone-button") {
                     if (arg(0) != "left" && arg(0) != "right") {
                         throw std::runtime_error("a bone button is 'left' or 'right'");
