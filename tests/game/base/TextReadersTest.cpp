@@ -94,7 +94,7 @@ TEST(StringLists, AreReadLowerCasedWithinTheirLimit) {
         SCOPED_TRACE(c.what);
         std::string text = c.text;
         char* cursor = text.data();
-        char* list[4] = {nullptr, nullptr, nullptr, nullptr};
+        char* list[5] = {};
         char sentinel[] = "sentinel";
         list[c.max] = sentinel;
         int count = -1;
