@@ -9,6 +9,7 @@
 #include "game/GameLoop.h"
 #include "game/Startup.h"
 #include "game/base/Callback.h"
+#include "game/ui/Fade.h"
 #include "game/ui/GameMode.h"
 #include "game/world/Pointer.h"
 #include "platform/host/Report.h"
@@ -372,6 +373,31 @@ TEST_F(GameModeTest, AButtonWithoutAPictureIsAFramedRectangleThatTurnsRedUnderTh
     Replay("x4 pointer 130 120\n");
     Frames(4);
     EXPECT_EQ(Presented(99, 130) & 0xFFFFFF, 0x0000FFu) << "the frame is red under the pointer";
+}
+
+int InstallNext() {
+    walkLog += "installed ";
+    return SetFrameGameMode(new Noted("next"));
+}
+
+TEST_F(GameModeTest, AFadesCallbackInstallsAModeThatUpdatesInThatFrameAndNoInputPassesMeanwhile) {
+    auto* m = new Noted("m");
+    SetFrameGameMode(m);
+    const ScreenPolyData p{nullptr, 0, 0, 100, 100, 100, 100, 100, 100, 0};
+    m->AddButton(p, p, "", nullptr, nullptr, 3, 0);
+    Frames(2);
+    FadeTransition(new CallbackFunc<void>(InstallNext));
+    walkLog.clear();
+    Click(150, 150);
+    EXPECT_EQ(walkLog.find("Bm3"), std::string::npos) << "no input reaches the tree while a fade runs";
+    EXPECT_EQ(walkLog.find("Im"), std::string::npos);
+    for (int f = 0; f < 40 && walkLog.find("installed") == std::string::npos; ++f) {
+        Frames(1);
+    }
+    const size_t at = walkLog.find("installed ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(walkLog.substr(at), "installed ~m Unext Dnext ")
+        << "the new mode updates in the frame of the callback";
 }
 
 // A screen with a backdrop, its two bone buttons and a labelled picture button, the right one hovered.
