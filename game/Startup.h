@@ -32,5 +32,12 @@ StrapScreenFrames LastStrapScreenFrames();
 // Whether start-up gave up waiting for the archive because the power button was pressed.
 int ArchiveWaitAbandoned();
 
+// The tested step at which the last GameMain gave up (in start-up, the screen loop or shut-down), as
+// its debug output names it; null when it ran to its end.
+const char* StartupFailedStep();
+// Called after each tested step of GameMain that succeeded, so that the program can tell the lines a
+// failing step reported from those before it. nullptr: none.
+void SetStartupStepHook(void (*hook)());
+
 // Tests: start-up's own state as at power-on.
 void ResetStartup();
