@@ -177,6 +177,18 @@ void SetStartupStepHook(void (*hook)()) {
     stepHook = hook;
 }
 
+void ResetForRestart() {
+    ResetResources();
+    ResetFileSystem();
+    FileMgrReset();
+    ResetFrameLoop();
+    TextOutputReset();
+    ResetHomeMenu();
+    ResetGameLoop();
+    ResetSetupFile();
+    ResetStartup();
+}
+
 void ResetStartup() {
     archiveWaitAbandoned = 0;
     failedStep = nullptr;

@@ -39,5 +39,10 @@ const char* StartupFailedStep();
 // failing step reported from those before it. nullptr: none.
 void SetStartupStepHook(void (*hook)());
 
-// Tests: start-up's own state as at power-on.
+// Tests and a restart: start-up's own state as at power-on.
 void ResetStartup();
+// A restart, after GameMain returned from an orderly shut-down: the records of the engine and the
+// game that start-up does not fill again by itself (the open archives, the file and save layers, the
+// buttons, text output, the HOME menu, the game loop, the setup file) as at power-on, so that GameMain
+// can run again.
+void ResetForRestart();

@@ -16,6 +16,7 @@
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
 #include "platform/host/Report.h"
+#include "platform/host/ResetPower.h"
 #include "platform/host/SystemExit.h"
 #include "platform/os/OS.h"
 #ifdef BRINDLEMOOR_WINDOW_BACKEND
@@ -30,6 +31,7 @@ struct Leaving {
     bool power = false;
     bool systemMenu = false;
     bool restart = false;
+    unsigned powerPresses = 0;  // the host's count of power presses when the reset came
 };
 Leaving leaving;
 
@@ -43,6 +45,7 @@ void SystemExit(host::SystemExit kind, uint32_t) {
     gPowerOff = 1;
     if (kind == host::SystemExit::Restart) {
         leaving.restart = true;
+        leaving.powerPresses = host::PowerPresses();
     } else if (kind == host::SystemExit::ReturnToMenu) {
         leaving.systemMenu = true;
     } else {
@@ -95,17 +98,17 @@ void SayHowItEnded(bool windowOpen, bool framesGiven, int resets) {
     const uint32_t fields = host::FieldsPresented();
     std::string reason;
     if (leaving.systemMenu) {
-        reason = "the HOME menu went to the system menu";
+        reason = "the HOME menu's system menu";
     } else if (leaving.power && o.frames > 0 && fields >= uint32_t(o.frames)) {
         reason = framesGiven ? "the power button at field " + std::to_string(o.frames) + " (--frames)"
                              : "the power button at field " + std::to_string(o.frames) +
                                    ", the last of a headless run without --frames";
     } else if (leaving.power && windowOpen) {
-        reason = "the window was closed";
+        reason = "closing the window";
     } else if (leaving.power) {
         reason = "the power button";
     } else {
-        reason = "the game left its loop";
+        reason = "the game leaving its loop";
     }
     std::string line = "brindlemoor: ran " + std::to_string(fields) + " fields";
     char seconds[32];
@@ -128,13 +131,22 @@ int RunGame(bool windowOpen, bool framesGiven) {
         leaving = Leaving();
         stepMark = host::ReportMark();
         const int result = GameMain();
+        // power pressed during a reset's shut-down ends the run rather than starting it again
+        if (leaving.power || host::PowerPresses() != leaving.powerPresses) {
+            leaving.restart = false;
+            leaving.power = true;
+        }
         if (leaving.restart) {
             // a reset during the archive wait abandons the wait in order; any other 0 is a failure
             if (!result && !ArchiveWaitAbandoned()) {
                 return Fail(host::kExitRestartFailed,
                             "a reset could not start the game again: " + StoppedAt());
             }
-            return Fail(host::kExitRestartFailed, "a reset could not start the game again");
+            // the console boots the program again; the host's run goes on where it was
+            ++resets;
+            ResetForRestart();
+            host::RestartConsole();
+            continue;
         }
         if (result) {
             SayHowItEnded(windowOpen, framesGiven, resets);

@@ -22,4 +22,11 @@ constexpr int kExitHalt = 70;          // the console halted (OSPanic)
 using SystemExitHook = void (*)(SystemExit kind, uint32_t resetCode);
 void SetSystemExitHook(SystemExitHook hook);
 
+// The program's restart, after the game has shut down in order: the console's libraries as at
+// power-on (memory zeroed, no file open, no read or save pending, graphics, speakers, alarms and the
+// remote library reset), while the host's run goes on: the options, the field count, the clock, the
+// remotes with the replay's place, a press of reset or power not yet delivered, the window and the
+// sound output.
+void RestartConsole();
+
 }  // namespace host

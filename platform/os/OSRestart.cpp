@@ -3,8 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXHost.h"
+#include "platform/host/Arena.h"
+#include "platform/host/Remote.h"
 #include "platform/host/SystemExit.h"
+#include "platform/nand/FlashStore.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSAlarm.h"
+#include "platform/wpad/WPADSpeaker.h"
 
 namespace {
 
@@ -13,9 +20,23 @@ host::SystemExitHook exitHook = nullptr;
 }  // namespace
 
 namespace host {
+
 void SetSystemExitHook(SystemExitHook hook) {
     exitHook = hook;
 }
+
+void RestartConsole() {
+    ResetArenas();
+    ResetDrive();
+    ResetFlashStore();
+    ResetGraphics();
+    ResetSpeakers();
+    RestartRemoteLibrary();
+    CancelAllAlarms();
+    OSSetResetCallback(nullptr);
+    OSSetPowerCallback(nullptr);
+}
+
 }  // namespace host
 
 void OSRestart(u32 resetCode) {

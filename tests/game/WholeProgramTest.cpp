@@ -1,7 +1,8 @@
 // The whole program on the sample disc, run as a player starts it: the boot through the
 // health-and-safety screen into the frame loop and the shut-down by the power button, compared with
-// checked-in screenshots; how a run ends, its exit status and its last line on stderr; start-up failing
-// one step at a time on damaged discs and flash stores; no disc at all.
+// checked-in screenshots; a reset from the HOME menu and the run going on after it; the system menu;
+// how a run ends, its exit status and its last line on stderr; start-up failing one step at a time on
+// damaged discs and flash stores; no archive at all.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +57,10 @@ protected:
     }
 
     // runs the program headless with its own flash store, the debug output on stderr; prefix goes
-    // before the program (another user, say)
+    // before the program (fewer powers, say); a run that does not end within two minutes is stopped
     Outcome Start(const std::string& args, const std::string& prefix = "") {
         const fs::path err = dir / "stderr.txt";
-        const std::string command = prefix + " '" + BRINDLEMOOR_PROGRAM +
+        const std::string command = "timeout 120 " + prefix + " '" + BRINDLEMOOR_PROGRAM +
                                     "' --headless --debug-log --nand '" + (dir / "nand").string() + "' " +
                                     args + " >/dev/null 2>'" + err.string() + "'";
         Outcome run;
@@ -165,6 +166,57 @@ TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
         EXPECT_LT(DifferentPixels((dir / name).string(), std::string(BRINDLEMOOR_GOLDEN) + "/" + name), 0.01)
             << "the screenshot differs from tests/game/golden/" << name;
     }
+}
+
+TEST_F(WholeProgram, AResetFromTheHomeMenuStartsTheGameAgainAndTheRunGoesOn) {
+    // fields 60 and 280: the health-and-safety screen's hold at power-on and in the boot after the
+    // reset; 470: the frame loop after the restarted game's HOME menu closed
+    const fs::path first = dir / "reset-60.png", again = dir / "reset-280.png", after = dir / "reset-470.png";
+    const Outcome run = Start("--frames 480 --input '" + std::string(BRINDLEMOOR_REPLAYS) +
+                              "/reset.txt' --screenshot 60:'" + first.string() + "' --screenshot 280:'" +
+                              again.string() + "' --screenshot 470:'" + after.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t reset = run.err.find("Select Btn:2");
+    ASSERT_NE(reset, std::string::npos) << "the menu's RESET must be chosen\n" << run.err;
+    EXPECT_EQ(run.err.find("Select Btn:2", reset + 1), std::string::npos)
+        << "the replay goes on after the press, so RESET is chosen once\n"
+        << run.err;
+    EXPECT_NE(run.err.find("Current directory", reset), std::string::npos) << "the game must start again";
+    EXPECT_NE(run.err.find("Select Btn:0", reset), std::string::npos)
+        << "the replay's later lines open and close the menu of the restarted game\n"
+        << run.err;
+    EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.last.find(" with 1 reset, ended by the power button at field 480 (--frames)"),
+              std::string::npos)
+        << "--frames counts the fields of the whole run: " << run.last;
+    EXPECT_EQ(DifferentPixels(again.string(), first.string()), 0.0)
+        << "the boot after the reset shows the health-and-safety screen as the boot at power-on did";
+    EXPECT_TRUE(fs::exists(after)) << "the screenshots go by the run's field count, across the reset";
+}
+
+TEST_F(WholeProgram, PowerPressedAroundAResetEndsTheRun) {
+    // RESET is chosen at field 210, the game shuts down over the next two fields and starts again; the
+    // power button at any of these fields, whether the old game, neither or the new one sees it, ends
+    // the run in order, where a lost press would leave the restarted game running for ever
+    for (int frames = 210; frames <= 213; ++frames) {
+        SCOPED_TRACE(frames);
+        const Outcome run =
+            Start("--frames " + std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/reset.txt'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.last.find("ended by the power button at field " + std::to_string(frames)),
+                  std::string::npos)
+            << run.last;
+    }
+}
+
+TEST_F(WholeProgram, TheSystemMenuEndsTheRunInOrder) {
+    const Outcome run =
+        Start("--frames 400 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/system-menu.txt'");
+    EXPECT_EQ(run.status, 0) << "the system menu is an orderly end\n" << run.err;
+    EXPECT_NE(run.err.find("Select Btn:1"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("failed"), std::string::npos) << "the game shuts down in order\n" << run.err;
+    EXPECT_NE(run.last.find("ended by the HOME menu's system menu"), std::string::npos) << run.last;
+    EXPECT_EQ(run.last.find("ran 40"), std::string::npos) << "the run ends before --frames: " << run.last;
 }
 
 TEST_F(WholeProgram, AHeadlessRunThatWritesNothingSaysHowToSeeTheGame) {
