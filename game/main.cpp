@@ -1,11 +1,9 @@
 // game/main.cpp: the program's entry: host options, then the game as the console starts it, again
 // after each reset; the exit status and the one line that says how the run ended.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
-
-#include <sys/stat.h>
+#include <system_error>
 
 #include "engine/archive/ResourceArchive.h"
 #include "game/GameLoop.h"
@@ -72,20 +70,12 @@ std::string StoppedAt() {
     return std::string("the game stopped at ") + (step ? step : "an unnamed step") + ": " + cause;
 }
 
-// a folder that does not exist is made, with its parents
-bool MakeFolder(const std::string& path, std::string* error) {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at == path.size() || path[at] == '/') {
-            const std::string part = path.substr(0, at);
-            if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-                *error = "cannot make the screenshot folder " + path + ": " + std::strerror(errno);
-                return false;
-            }
-        }
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *error = "the screenshot folder " + path + " is not a folder";
+// the screenshot folder, made with its parents when missing
+bool MakeScreenshotFolder(const std::string& path, std::string* error) {
+    std::error_code code;
+    std::filesystem::create_directories(path, code);
+    if (code || !std::filesystem::is_directory(path, code)) {
+        *error = "cannot make the screenshot folder " + path + (code ? ": " + code.message() : "");
         return false;
     }
     return true;
@@ -177,7 +167,7 @@ int main(int argc, char** argv) {
     if (!options.inputFile.empty() && !host::LoadInputReplay(options.inputFile, &error)) {
         return Fail(host::kExitUsage, error);
     }
-    if (!options.screenshotDir.empty() && !MakeFolder(options.screenshotDir, &error)) {
+    if (!options.screenshotDir.empty() && !MakeScreenshotFolder(options.screenshotDir, &error)) {
         return Fail(host::kExitUsage, error);
     }
     bool windowOpen = false;

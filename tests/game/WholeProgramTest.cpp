@@ -332,13 +332,19 @@ TEST_F(WholeProgram, RefusesOptionsThatWouldRunForEverOrWriteNothing) {
     }
 }
 
-TEST_F(WholeProgram, MakesAMissingScreenshotFolder) {
+TEST_F(WholeProgram, MakesAMissingScreenshotFolderOrRefusesToStart) {
     const fs::path shots = dir / "shots" / "run";
     const Outcome run = Start("--frames 20 --screenshot-every 10 --screenshot-dir '" + shots.string() + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(shots / "frame_000010.png"));
     EXPECT_TRUE(fs::exists(shots / "frame_000020.png"));
     EXPECT_EQ(run.last.find("--window"), std::string::npos) << "a run that writes pictures needs no hint";
+
+    std::ofstream(dir / "a-file") << "x";
+    const Outcome refused = Start("--frames 20 --screenshot-every 10 --screenshot-dir '" +
+                                  (dir / "a-file" / "shots").string() + "'");
+    EXPECT_EQ(refused.status, 64) << "a folder that cannot be made stops the run before it starts";
+    EXPECT_NE(refused.last.find("cannot make the screenshot folder"), std::string::npos) << refused.last;
 }
 
 }  // namespace
