@@ -34,5 +34,5 @@ int InstallNoHomeAvailableHooks();
 constexpr int kHomeFileOpenFrames = 300;
 void* ReadDvdFile(const char* path, unsigned* size);
 
-// Tests: the menu's files and buffers given back and every flag cleared.
+// Tests and a restart: the menu's files and buffers given back and every flag cleared.
 void ResetHomeMenu();

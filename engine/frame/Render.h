@@ -110,5 +110,5 @@ int LoadingBarStart();
 int LoadingBarUpdate();
 int LoadingBarStop();
 
-// Tests: the buttons, their latches, the loading screen and the frame step as at power-on.
+// Tests and a restart: the buttons, their latches, the loading screen and the frame step as at power-on.
 void ResetFrameLoop();

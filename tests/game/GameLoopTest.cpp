@@ -22,7 +22,7 @@ namespace {
 class GameLoopTest : public GameTest {
 protected:
     // the power button is pressed after frames more fields
-    void PowerAfter(int frames) { host::GetOptions().frames = int(VIGetRetraceCount()) + frames; }
+    void PowerAfter(int frames) { host::GetOptions().frames = int(host::FieldsPresented()) + frames; }
 
     // the debug output of the game loop played with the replay until the power button, frames on
     std::string LoopOutput(const std::string& replay, int frames) {

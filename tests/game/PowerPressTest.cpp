@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// main's exit status after an orderly shut-down
-constexpr int kOrderlyEndStatus = 1;
+// the exit status of a run that ends in order
+constexpr int kOrderlyEndStatus = 0;
 // a run of 1,200 fields takes a second, a few under the sanitizers; one still going after this
 // never ends
 constexpr auto kRunBound = std::chrono::seconds(60);
