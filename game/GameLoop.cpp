@@ -19,6 +19,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/ui/Fade.h"
 #include "game/ui/GameMode.h"
+#include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pathfinding.h"
 #include "game/world/Pointer.h"
@@ -239,6 +240,7 @@ int HandleControls() {
 }
 
 int UpdateGameLogic() {
+    UpdateActors();
     if (!UpdateTransition()) {
         return 0;
     }
@@ -254,10 +256,28 @@ int DrawGameViewport() {
     if (!SetXform(cameraXform)) {
         return 0;
     }
+    if (!ComputeActorScreenPositions() || !UpdateActorDrawOrder()) {
+        return 0;
+    }
     if (!RenderEnableZBuffer()) {
         return 0;
     }
-    return ChangeLightSet(1);
+    ChangeLightSet(1);
+    if (!RenderActors()) {
+        return 0;
+    }
+    ChangeLightSet(1);
+    // depth writes off for the see-through passes over the actors: particles and billboards, then
+    // the dogs' mood icons and the highlights
+    if (!RenderDisableZWrite()) {
+        return 0;
+    }
+    if (!RenderEnableZWrite()) {
+        return 0;
+    }
+    RenderDisableZWrite();
+    RenderEnableZWrite();
+    return 1;
 }
 
 int DrawGameScreen() {
@@ -288,7 +308,7 @@ int DrawGameScreen() {
 namespace {
 
 int GameLoopSetup() {
-    if (!InitCamera(1.0f, 5000.0f)) {
+    if (!InitializeActors(kGameActors) || !InitCamera(1.0f, 5000.0f)) {
         return 0;
     }
     SetActiveController(0);
@@ -306,6 +326,9 @@ int GameLoopTearDown() {
         return 0;
     }
     if (!DisposeTestMode()) {
+        return 0;
+    }
+    if (!DestroyActors()) {
         return 0;
     }
     if (!DisposeFixedResources()) {
@@ -425,6 +448,7 @@ int DisposeFixedResources() {
 }
 
 void ResetGameLoop() {
+    ResetActors();
     previousFrameTime = 0;
     gGameTimer = 0;
     gGamePaused = 0;

@@ -55,6 +55,6 @@ int DisposeFixedResources();
 // (at most 3.0); the first measurement only stores the time. Called by DrawGameScreen.
 void MeasureFrameTime();
 
-// Tests and a restart: the measurement, the clock, the pause counter, the flags and the probe counts
-// as at power-on.
+// Tests and a restart: the measurement, the clock, the pause counter, the flags, the probe counts and
+// the actors as at power-on.
 void ResetGameLoop();
