@@ -13,7 +13,12 @@
 #include "engine/sound/Sound.h"
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
+#include "game/base/Callback.h"
+#include "game/base/ImageButton.h"
+#include "game/base/ResourceStack.h"
 #include "game/flow/GameFlow.h"
+#include "game/ui/Fade.h"
+#include "game/ui/GameMode.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
 #include "platform/os/OS.h"
@@ -25,16 +30,18 @@ int gTestModeRunning = 0;
 int done = 0;
 int gAborted = 0;
 int gPowerOff = 0;
+int errorOverlayPresent = 0;
 
 namespace {
 
 constexpr int kMaxFrameMs = 100;
 constexpr float kMaxFrameRatio = 3.0f;
 constexpr int kRemovalProbes = 30;
+constexpr int kResourceStackEntries = 200;
 
+GameMode* frameMode = nullptr;
 u32 previousFrameTime = 0;  // low 32 bits of the time base; 0 until the first game frame
 int failedProbes[4];
-int errorOverlayPresent = 0;
 int lostChannel = -1;  // the channel the removal stand-in shows for; -1 when it does not show
 int fixedResourcesLoaded = 0;
 
@@ -90,17 +97,39 @@ int LoadPreGameResources() {
         return 0;
     }
     // the shared pools
+    if (!ResourceStack::Init(kResourceStackEntries) || !Callback<void>::Init(kCallbackSlots)) {
+        OSReport("Screen loop: the shared pools could not be made\n");
+        return 0;
+    }
     gGameCamera.Init(10);
+    if (!GameMode::InitAPI() || !TextureManager::InitAPI()) {
+        OSReport("Screen loop: the mode tree's pools could not be made\n");
+        return 0;
+    }
     return 1;
 }
 
 int DisposePreGameResources() {
+    TextureManager::FreeAPI();
+    GameMode::DestroyAPI();
     gGameCamera.Free();
+    ResourceStack::Free();
+    ResetTransition();  // a pending fade's callback goes before the buffer it lives in
+    Callback<void>::Free();
     return WithHeap(&mem2Heap, [] { return DisposeResourceRange(830, 974) && DisposeResourceRange(40, 51); });
 }
 
 int RunScreenLoop() {
+    // after the power button the services are shut down: nothing is left to run, and what the load
+    // took before it failed goes back
+    if (gPowerOff) {
+        return 1;
+    }
     if (!LoadPreGameResources()) {
+        if (gPowerOff) {
+            DisposePreGameResources();
+            return 1;
+        }
         OSReport("Screen loop: the pre-game resources could not be loaded\n");
         return 0;
     }
@@ -111,6 +140,49 @@ int RunScreenLoop() {
         OSReport("Screen loop: the pre-game resources could not be released\n");
         return 0;
     }
+    return 1;
+}
+
+int SetFrameGameMode(GameMode* mode) {
+    GameMode* before = frameMode;
+    frameMode = nullptr;
+    if (before) {
+        before->Exit();
+    }
+    if (mode) {
+        frameMode = mode;
+        mode->Activate();
+        mode->active = 1;
+    }
+    return 1;
+}
+
+GameMode* FrameGameMode() {
+    return frameMode;
+}
+
+int FrameGameModeInput() {
+    if (!frameMode) {
+        return 0;
+    }
+    frameMode->InputR();
+    return 1;
+}
+
+int FrameGameModeUpdate() {
+    GameMode::priorityMode = nullptr;
+    if (!frameMode) {
+        return 0;
+    }
+    frameMode->UpdateR();
+    return 1;
+}
+
+int FrameGameModeDraw() {
+    if (!frameMode) {
+        return 0;
+    }
+    frameMode->DrawR();
     return 1;
 }
 
@@ -166,10 +238,18 @@ int CheckControllerRemoval() {
 
 int HandleControls() {
     CheckControllerRemoval();
+    // input is ignored while a fade runs
+    if (!IsTransitionActive()) {
+        FrameGameModeInput();
+    }
     return 1;
 }
 
 int UpdateGameLogic() {
+    if (!UpdateTransition()) {
+        return 0;
+    }
+    FrameGameModeUpdate();
     if (!gTestModeRunning) {
         gGameCamera.Update();
     }
@@ -199,11 +279,13 @@ int DrawGameScreen() {
         return 0;
     }
     ChangeLightSet(2);
+    FrameGameModeDraw();
+    GameMode::DrawStaticOutput();
     ptr.DrawCursor();
     ChangeLightSet(1);
     DrawWorldAxis();
     DrawNoHomeAvailable();
-    if (!RenderDoneScreen()) {
+    if (!DrawTransition() || !RenderDoneScreen()) {
         return 0;
     }
     MeasureFrameTime();
@@ -226,6 +308,7 @@ int GameLoopSetup() {
 }
 
 int GameLoopTearDown() {
+    SetFrameGameMode(nullptr);
     if (!DeleteAllSoundChannels()) {
         return 0;
     }

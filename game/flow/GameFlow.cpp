@@ -12,6 +12,10 @@ namespace {
 const GameOptions kDefaultOptions = {42, 30, 1, 100, 100, {0, 0}, 0, {}};
 }
 
+int VolumeMenu() {
+    return gTestVolume * gGameOptions.effectsVolume / 100;
+}
+
 int InitOptions() {
     gGameOptions = kDefaultOptions;
     gBackupGameOptions = gGameOptions;

@@ -26,6 +26,9 @@ extern GameOptions gGameOptions;
 extern GameOptions gBackupGameOptions;
 extern int gTestVolume;  // the master volume in percent
 
+// The volume of the interface sounds in percent: the master volume times the effects volume.
+int VolumeMenu();
+
 // The options' defaults, backed up, and the brightness applied. 1.
 int InitOptions();
 

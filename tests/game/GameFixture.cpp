@@ -95,7 +95,7 @@ void GameTest::SetUp() {
     host::SetSystemExitHook(gametest::RecordExit);
     ASSERT_EQ(Wii_AllocateHeap(1024, 1024), 1);
     disc = std::make_unique<fixtures::TestDisc>();
-    disc->Write("ResrcPAL.rez", gametest::SmallArchive());
+    disc->Write("ResrcPAL.rez", DiscArchive());
     for (const char* name : {"homeBtn.arc", "homeBtn_ENG.arc", "homeBtn_GER.arc", "homeBtn_FRA.arc",
                              "homeBtn_SPA.arc", "homeBtn_ITA.arc", "homeBtn_NED.arc", "SpeakerSe.arc",
                              "home.csv", "config.txt", "HomeButtonSe.arc"}) {
@@ -117,6 +117,10 @@ void GameTest::SetUp() {
     OSSetPowerCallback(PowerCallback);
     OSSetResetCallback(ResetCallback);
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+}
+
+std::vector<uint8_t> GameTest::DiscArchive() {
+    return gametest::SmallArchive();
 }
 
 void GameTest::TearDown() {
