@@ -306,22 +306,12 @@ int DrawGameScreen() {
 
 namespace {
 
-// The first mode: until the save file's load overlay and the boot splash exist, the fixed resources
-// are loaded here and the hotel's area shows with its scenery under a root mode of its own, to which
-// the dialogs attach. As the overlay's, the step's result is not tested: without the fixed resources
-// the area is empty.
+// The first mode: until the save file's load overlay and the boot splash exist (the splash loads the
+// fixed resources and the hotel's groups, and its fields come before the front end's), the first area
+// is an empty one under a root mode of its own, to which the dialogs attach. As the overlay's, the
+// step's result is not tested.
 void FinishGameLoopSetup() {
-    Area* first = nullptr;
-    if (LoadFixedResources()) {
-        gAreaFacade = first = new Area;
-        if (first) {
-            first->Set(AREA_HOTEL, 1, -1);
-        }
-    } else {
-        OSReport("Game loop: the fixed game resources could not be loaded\n");
-        first = new Area;
-    }
-    gArea = first;
+    gArea = new Area;
     if (gArea) {
         gArea->SetGameMode(new GameMode);
         OSReport("Game loop: the first mode runs in area %d\n", gArea->GetAreaNum());
