@@ -35,8 +35,7 @@ int FrameGameModeInput();
 int FrameGameModeUpdate();
 int FrameGameModeDraw();
 
-// The player's remote: missing for 30 probes in a row (one a frame) it asks for the removal message;
-// until the modal dialogs exist a stand-in reports the loss and ends when the remote answers again.
+// The player's remote: missing for 30 probes in a row (one a frame) it asks for the removal message.
 int CheckControllerRemoval();
 // 1 while the channel answers or has failed fewer than 30 probes in a row; 0 from the 30th.
 int CheckControllerConnection(int channel, int* connected, int* present);
