@@ -1,6 +1,8 @@
 // game/GameLoop.cpp: the screen loop and the frame loop.
 #include "game/GameLoop.h"
 
+#include <cstdio>
+
 #include "devtools/TestMode.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/formats/GC_bitmap.h"
@@ -14,7 +16,15 @@
 #include "engine/sound/Sound.h"
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
+#include "game/areas/Area.h"
+#include "game/base/Callback.h"
+#include "game/base/ImageButton.h"
+#include "game/base/ResourceStack.h"
 #include "game/flow/GameFlow.h"
+#include "game/objects/ObjectDefs.h"
+#include "game/ui/Dialogs.h"
+#include "game/ui/Fade.h"
+#include "game/ui/GameMode.h"
 #include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pathfinding.h"
@@ -29,17 +39,28 @@ int gTestModeRunning = 0;
 int done = 0;
 int gAborted = 0;
 int gPowerOff = 0;
+int errorOverlayPresent = 0;
 
 namespace {
 
 constexpr int kMaxFrameMs = 100;
 constexpr float kMaxFrameRatio = 3.0f;
 constexpr int kRemovalProbes = 30;
+constexpr int kResourceStackEntries = 200;
 
 u32 previousFrameTime = 0;  // low 32 bits of the time base; 0 until the first game frame
 int failedProbes[4];
-int errorOverlayPresent = 0;
-int lostChannel = -1;  // the channel the removal stand-in shows for; -1 when it does not show
+constexpr int kRemovalTextSize = 640;
+
+// the second of the remote's three messages in each language, the one the removal check shows
+const char* const kWiiRemoteInterrupted[5] = {
+    "Communications with the Wii Remote have been interrupted.",
+    "La connexion avec la t\xE9l\xE9"
+    "commande Wii a \xE9t\xE9 interrompue.",
+    "Il collegamento con il telecomando Wii si \xE8 interrotto.",
+    "Die Verbindung zur Wii-Fernbedienung wurde unterbrochen.",
+    "Se ha interrumpido la conexi\xF3n con el mando de Wii.",
+};
 int fixedResourcesLoaded = 0;
 
 // one step of a load or release under a heap; the heap before is restored either way
@@ -94,8 +115,13 @@ int LoadPreGameResources() {
         return 0;
     }
     // the shared pools
+    if (!ResourceStack::Init(kResourceStackEntries) || !Callback<void>::Init(kCallbackSlots)) {
+        OSReport("Screen loop: the shared pools could not be made\n");
+        return 0;
+    }
     gGameCamera.Init(10);
-    if (!PathfindingSystem::InitAPI()) {
+    if (!GameMode::InitAPI() || !TextureManager::InitAPI() || !PathfindingSystem::InitAPI()) {
+        OSReport("Screen loop: the mode tree's pools could not be made\n");
         return 0;
     }
     return 1;
@@ -103,12 +129,26 @@ int LoadPreGameResources() {
 
 int DisposePreGameResources() {
     PathfindingSystem::FreeAPI();
+    TextureManager::FreeAPI();
+    GameMode::DestroyAPI();
     gGameCamera.Free();
+    ResourceStack::Free();
+    ResetTransition();  // a pending fade's callback goes before the buffer it lives in
+    Callback<void>::Free();
     return WithHeap(&mem2Heap, [] { return DisposeResourceRange(830, 974) && DisposeResourceRange(40, 51); });
 }
 
 int RunScreenLoop() {
+    // after the power button the services are shut down: nothing is left to run, and what the load
+    // took before it failed goes back
+    if (gPowerOff) {
+        return 1;
+    }
     if (!LoadPreGameResources()) {
+        if (gPowerOff) {
+            DisposePreGameResources();
+            return 1;
+        }
         OSReport("Screen loop: the pre-game resources could not be loaded\n");
         return 0;
     }
@@ -120,6 +160,37 @@ int RunScreenLoop() {
         return 0;
     }
     return 1;
+}
+
+int SetFrameGameMode(GameMode* mode) {
+    if (!gArea) {
+        if (!mode) {
+            return 1;
+        }
+        gArea = new Area;
+        if (!gArea) {
+            delete mode;
+            return 0;
+        }
+    }
+    return gArea->SetGameMode(mode);
+}
+
+GameMode* FrameGameMode() {
+    return gArea ? gArea->GetGameMode() : nullptr;
+}
+
+int FrameGameModeInput() {
+    return gArea ? gArea->GameModeInput() : 0;
+}
+
+int FrameGameModeUpdate() {
+    GameMode::priorityMode = nullptr;
+    return gArea ? gArea->GameModeUpdate() : 0;
+}
+
+int FrameGameModeDraw() {
+    return gArea ? gArea->GameModeDraw() : 0;
 }
 
 int CheckControllerConnection(int channel, int* connected, int* present) {
@@ -149,31 +220,30 @@ int CheckControllerConnection(int channel, int* connected, int* present) {
 }
 
 int CheckControllerRemoval() {
-    // the stand-in ends when its remote answers again, as the message would be closed then, so the
-    // remote is checked again from the next frame on
-    if (errorOverlayPresent && lostChannel >= 0) {
-        u32 type = 0;
-        if (WPADProbe(lostChannel, &type) != WPAD_ERR_NO_CONTROLLER) {
-            OSReport("Controller removal: the remote on channel %d has been found again\n", lostChannel + 1);
-            errorOverlayPresent = 0;
-            lostChannel = -1;
+    for (int channel = 0; channel < 4 && !errorOverlayPresent; ++channel) {
+        if (CheckControllerConnection(channel, nullptr, nullptr)) {
+            continue;
+        }
+        char text[kRemovalTextSize];
+        std::snprintf(text, sizeof text, "%s", kWiiRemoteInterrupted[gLanguage < 5 ? gLanguage : 0]);
+        if (failedProbes[channel] == kRemovalProbes) {
+            OSReport("Controller removal: the remote on channel %d has been lost\n", channel + 1);
+        }
+        // the message sets errorOverlayPresent while it shows, so the check waits for it
+        if (gArea && gArea->GetGameMode()) {
+            gArea->GetGameMode()->AddChild(new ControllerRemovedOverlay(text, nullptr));
         }
         return 1;
-    }
-    for (int channel = 0; channel < 4 && !errorOverlayPresent; ++channel) {
-        if (!CheckControllerConnection(channel, nullptr, nullptr)) {
-            // the removal message comes with the modal dialogs; until then the loss is reported once
-            OSReport("Controller removal: the remote on channel %d has been lost\n", channel + 1);
-            errorOverlayPresent = 1;
-            lostChannel = channel;
-            return 1;
-        }
     }
     return 1;
 }
 
 int HandleControls() {
     CheckControllerRemoval();
+    // input is ignored while a fade runs
+    if (!IsTransitionActive()) {
+        FrameGameModeInput();
+    }
     return 1;
 }
 
@@ -182,6 +252,10 @@ int UpdateGameLogic() {
     if (!ParticleSystemManagerUpdate()) {
         return 0;
     }
+    if (!UpdateTransition()) {
+        return 0;
+    }
+    FrameGameModeUpdate();
     if (!gTestModeRunning) {
         gGameCamera.Update();
     }
@@ -200,17 +274,24 @@ int DrawGameViewport() {
         return 0;
     }
     ChangeLightSet(1);
+    if (gArea) {
+        gArea->Draw();
+    }
+    ChangeLightSet(1);
     if (!RenderActors()) {
         return 0;
     }
     ChangeLightSet(1);
+    if (gArea) {
+        gArea->DrawLast();
+    }
     // depth writes off for the see-through passes over the actors: particles and billboards, then
     // the dogs' mood icons and the highlights
     if (!RenderDisableZWrite()) {
         return 0;
     }
     ParticleSystemManagerRender();
-    if (!RenderEnableZWrite()) {
+    if (!DrawEnvBillboards() || !RenderEnableZWrite()) {
         return 0;
     }
     RenderDisableZWrite();
@@ -230,11 +311,13 @@ int DrawGameScreen() {
         return 0;
     }
     ChangeLightSet(2);
+    FrameGameModeDraw();
+    GameMode::DrawStaticOutput();
     ptr.DrawCursor();
     ChangeLightSet(1);
     DrawWorldAxis();
     DrawNoHomeAvailable();
-    if (!RenderDoneScreen()) {
+    if (!DrawTransition() || !RenderDoneScreen()) {
         return 0;
     }
     MeasureFrameTime();
@@ -242,6 +325,24 @@ int DrawGameScreen() {
 }
 
 namespace {
+
+// The first mode: until the save file's load overlay and the boot splash exist (the splash loads the
+// fixed resources and the hotel's groups, and its fields come before the front end's), the first area
+// is an empty one under a root mode of its own, to which the dialogs attach. As the overlay's, the
+// step's result is not tested.
+void FinishGameLoopSetup() {
+    // a tree already installed (a test's screens) stays the first mode
+    if (FrameGameMode()) {
+        return;
+    }
+    if (!gArea) {
+        gArea = new Area;
+    }
+    if (gArea) {
+        gArea->SetGameMode(new GameMode);
+        OSReport("Game loop: the first mode runs in area %d\n", gArea->GetAreaNum());
+    }
+}
 
 int GameLoopSetup() {
     if (!InitializeActors(kGameActors) || !InitCamera(1.0f, 5000.0f)) {
@@ -256,11 +357,19 @@ int GameLoopSetup() {
     if (!InitTestMode()) {
         return 0;
     }
+    for (TITLE_PlayerInfoStruct& p : gPlayerInfo) {
+        p.remoteChannel = 0;
+    }
     ReadControls();
+    FinishGameLoopSetup();
     return 1;
 }
 
 int GameLoopTearDown() {
+    SetArea(AREA_NONE);
+    // the hotel's area goes too, before the groups its scenery shows
+    delete gAreaFacade;
+    gAreaFacade = nullptr;
     if (!DeleteAllSoundChannels()) {
         return 0;
     }
@@ -348,7 +457,7 @@ int LoadFixedResourcesA() {
             OpenResourceGroup(id);
         }
     }
-    return 1;
+    return ParseObjectDefinitions();
 }
 
 int LoadFixedResources() {
@@ -399,7 +508,6 @@ void ResetGameLoop() {
     gAborted = 0;
     gPowerOff = 0;
     errorOverlayPresent = 0;
-    lostChannel = -1;
     fixedResourcesLoaded = 0;
     for (int& n : failedProbes) {
         n = 0;

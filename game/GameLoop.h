@@ -3,12 +3,15 @@
 #pragma once
 #include "platform/types/Types.h"
 
-extern int gGameTimer;        // game time in milliseconds; stands still while paused
-extern int gGamePaused;       // the pause counter
-extern int done;              // set by the pause menu's quit: the loop ends after the frame
-extern int gAborted;          // the intro movie was skipped, or the HOME menu just closed
-extern int gTestModeRunning;  // never set: the game camera follows every frame
-extern int gPowerOff;         // the power button was pressed: the loop ends after the frame
+class GameMode;
+
+extern int gGameTimer;           // game time in milliseconds; stands still while paused
+extern int gGamePaused;          // the pause counter
+extern int done;                 // set by the pause menu's quit: the loop ends after the frame
+extern int gAborted;             // the intro movie was skipped, or the HOME menu just closed
+extern int gTestModeRunning;     // never set: the game camera follows every frame
+extern int gPowerOff;            // the power button was pressed: the loop ends after the frame
+extern int errorOverlayPresent;  // the remote-removed message shows: the removal check waits
 
 // The whole game between the intro movie and shut-down. 1 when the loop and its releases succeeded.
 int RunScreenLoop();
@@ -23,8 +26,16 @@ int DrawGameScreen();
 int DrawGameViewport();
 int HandleControls();
 
-// The player's remote: missing for 30 probes in a row (one a frame) it asks for the removal message;
-// until the modal dialogs exist a stand-in reports the loss and ends when the remote answers again.
+// The mode tree the frame walks, in the current area's place until areas come: the mode before is
+// exited (with its subtree), the new one activated. 1.
+int SetFrameGameMode(GameMode* mode);
+GameMode* FrameGameMode();
+// The frame's walks of that tree: the update clears the priority mode first. Whether a tree exists.
+int FrameGameModeInput();
+int FrameGameModeUpdate();
+int FrameGameModeDraw();
+
+// The player's remote: missing for 30 probes in a row (one a frame) it asks for the removal message.
 int CheckControllerRemoval();
 // 1 while the channel answers or has failed fewer than 30 probes in a row; 0 from the 30th.
 int CheckControllerConnection(int channel, int* connected, int* present);
@@ -43,6 +54,6 @@ int DisposeFixedResources();
 // (at most 3.0); the first measurement only stores the time. Called by DrawGameScreen.
 void MeasureFrameTime();
 
-// Tests: the measurement, the clock, the pause counter, the flags, the probe counts and the actors as at
-// power-on.
+// Tests and a restart: the measurement, the clock, the pause counter, the flags, the probe counts and
+// the actors as at power-on.
 void ResetGameLoop();

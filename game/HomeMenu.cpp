@@ -303,12 +303,16 @@ void* ReadDvdFile(const char* path, unsigned* size) {
                 read.done = 1;
             },
             2);
-        while (queued && !read.done) {
-            if (!RenderWaitVblank()) {
-                break;
-            }
+        bool waited = true;
+        while (queued && !read.done && waited) {
+            waited = RenderWaitVblank() != 0;
         }
-        if (!queued || !read.done || read.result < 0) {
+        // a failed wait gives up the file, but the drive still lands the read in the block: it is
+        // let finish before the block goes back (the completions come in the retrace itself)
+        while (queued && !read.done) {
+            VIWaitForRetrace();
+        }
+        if (!queued || !waited || read.result < 0) {
             DVDClose(&info);
             FreeManagedMemory(block, 0);
             OSReport("HOME menu: cannot read %s\n", path);

@@ -29,9 +29,10 @@ int InstallNoHomeAvailableHooks();
 
 // Reads a file of the disc whole into a block of the current heap (its length rounded up to 32). The
 // open is retried once a frame, at most kHomeFileOpenFrames times. The data, or null; *size gets the
-// length where given.
+// length where given. A read whose frame wait fails is let finish before its block is freed, so that
+// nothing of it is left in the drive when the call returns.
 constexpr int kHomeFileOpenFrames = 300;
 void* ReadDvdFile(const char* path, unsigned* size);
 
-// Tests: the menu's files and buffers given back and every flag cleared.
+// Tests and a restart: the menu's files and buffers given back and every flag cleared.
 void ResetHomeMenu();

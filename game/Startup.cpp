@@ -37,6 +37,8 @@ constexpr int kFadeOutMs = 534;
 constexpr int kPressAfterMs = 1000;
 
 int archiveWaitAbandoned = 0;
+const char* failedStep = nullptr;
+void (*stepHook)() = nullptr;
 StrapScreenFrames strapFrames;
 
 // the banner's title and comment by language
@@ -167,8 +169,29 @@ int ArchiveWaitAbandoned() {
     return archiveWaitAbandoned;
 }
 
+const char* StartupFailedStep() {
+    return failedStep;
+}
+
+void SetStartupStepHook(void (*hook)()) {
+    stepHook = hook;
+}
+
+void ResetForRestart() {
+    ResetResources();
+    ResetFileSystem();
+    FileMgrReset();
+    ResetFrameLoop();
+    TextOutputReset();
+    ResetHomeMenu();
+    ResetGameLoop();
+    ResetSetupFile();
+    ResetStartup();
+}
+
 void ResetStartup() {
     archiveWaitAbandoned = 0;
+    failedStep = nullptr;
     strapFrames = {};
     ramHeap2 = memHeap{};
 }
@@ -177,10 +200,15 @@ int GameMain() {
     // each tested step: the first that fails ends start-up at once, without clean-up
     auto step = [](const char* what, int ok) {
         if (!ok) {
+            failedStep = what;
             OSReport("Start-up: %s failed\n", what);
+        } else if (stepHook) {
+            stepHook();
         }
         return ok;
     };
+    archiveWaitAbandoned = 0;
+    failedStep = nullptr;
     OSInit();
     VIInit();
     if (!step("Wii_AllocateHeap", Wii_AllocateHeap(1024, 1024))) {
@@ -266,5 +294,9 @@ int GameMain() {
         !step("DisposeSoundServices", DisposeSoundServices()) || !step("RomFontDispose", RomFontDispose())) {
         return 0;
     }
-    return step("Wii_DisposeHeap", Wii_DisposeHeap()) ? 1 : 0;
+    if (!step("Wii_DisposeHeap", Wii_DisposeHeap())) {
+        return 0;
+    }
+    OSReport("Shut-down: complete\n");
+    return 1;
 }

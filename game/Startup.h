@@ -35,5 +35,17 @@ StrapScreenFrames LastStrapScreenFrames();
 // Whether start-up gave up waiting for the archive because the power button was pressed.
 int ArchiveWaitAbandoned();
 
-// Tests: start-up's own state as at power-on.
+// The tested step at which the last GameMain gave up (in start-up, the screen loop or shut-down), as
+// its debug output names it; null when it ran to its end.
+const char* StartupFailedStep();
+// Called after each tested step of GameMain that succeeded, so that the program can tell the lines a
+// failing step reported from those before it. nullptr: none.
+void SetStartupStepHook(void (*hook)());
+
+// Tests and a restart: start-up's own state as at power-on.
 void ResetStartup();
+// A restart, after GameMain returned from an orderly shut-down: the records of the engine and the
+// game that start-up does not fill again by itself (the open archives, the file and save layers, the
+// buttons, text output, the HOME menu, the game loop, the setup file) as at power-on, so that GameMain
+// can run again.
+void ResetForRestart();

@@ -1,6 +1,7 @@
 // engine/archive/ResourceArchive.cpp: opening archives, the loaders and the releases.
 #include "engine/archive/ResourceArchive.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/archive/Decompress.h"
@@ -20,6 +21,19 @@ constexpr uint32_t kPiece = kArchivePieceAlign;
 
 // the archives' open files; an archive record keeps its number here plus one
 GC_file_tag* archiveFiles[kMaxOpenFiles];
+
+// why the last open failed; start-up retries the open every retrace, so a cause is reported once
+char refusal[160];
+
+DI_resourceFile_tag* Refuse(const char* name, const char* why) {
+    char now[sizeof refusal];
+    std::snprintf(now, sizeof now, "%s", why);
+    if (std::strcmp(now, refusal) != 0) {
+        std::memcpy(refusal, now, sizeof refusal);
+        OSReport("OpenResourceFile: '%s' not opened: %s\n", name, refusal);
+    }
+    return nullptr;
+}
 
 bool IsGroup(const resourceHeader* h) {
     return h->type == kResourceTypeGroup;
@@ -379,15 +393,20 @@ void ResetResources() {
     resourceHeaders = nullptr;
     maxResources = 0;
     resourceFiles = nullptr;
+    refusal[0] = '\0';
+}
+
+const char* ResourceFileRefusal() {
+    return refusal;
 }
 
 DI_resourceFile_tag* OpenResourceFile(const char* name) {
     if (!resourceHeaders) {
-        return nullptr;
+        return Refuse(name, "there is no resource table");
     }
     GC_file_tag* file = nullptr;
     if (!FileOpen(name, &file)) {
-        return nullptr;
+        return Refuse(name, "it is not on the disc");
     }
     int slot = 0;
     while (slot < kMaxOpenFiles && archiveFiles[slot]) {
@@ -396,25 +415,31 @@ DI_resourceFile_tag* OpenResourceFile(const char* name) {
     uint32_t size = 0;
     void* block = nullptr;
     int mode = SelectMemory(kHeapModeNormal);
-    int ok = slot < kMaxOpenFiles && FileGetSize(file, &size) && size >= kArchiveTrailerSize &&
-             FileSeek(file, size - kArchiveTrailerSize) && Allocate(&block, kArchiveTrailerSize, false);
+    const char* fault = slot == kMaxOpenFiles                           ? "every archive slot is in use"
+                        : !FileGetSize(file, &size)                     ? "its size cannot be read"
+                        : size < kArchiveTrailerSize                    ? "it is shorter than its trailer"
+                        : !FileSeek(file, size - kArchiveTrailerSize)   ? "its trailer cannot be read"
+                        : !Allocate(&block, kArchiveTrailerSize, false) ? "there is no memory for its trailer"
+                                                                        : nullptr;
     SelectMemory(mode);
-    if (!ok || !FileRead(file, block, kArchiveTrailerSize)) {
+    if (!fault && !FileRead(file, block, kArchiveTrailerSize)) {
+        fault = "its trailer cannot be read";
+    }
+    if (fault) {
         if (block) {
             FreeManagedMemory(block, 0);
         }
         FileClose(file);
-        return nullptr;
+        return Refuse(name, fault);
     }
     auto* archive = static_cast<DI_resourceFile_tag*>(block);
     uint32_t first = archive->first;
     uint32_t count = archive->count;
     uint64_t tableBytes = ArchiveTablePadded(count);
     auto refuse = [&](const char* why) -> DI_resourceFile_tag* {
-        OSReport("OpenResourceFile: '%s' refused: %s\n", name, why);
         FreeManagedMemory(block, 0);
         FileClose(file);
-        return nullptr;
+        return Refuse(name, why);
     };
     if (uint64_t(first) + count > uint64_t(maxResources)) {
         return refuse("its ids run past the resource table");
@@ -441,8 +466,9 @@ DI_resourceFile_tag* OpenResourceFile(const char* name) {
         h.file = nullptr;
         if (!StoredInArchive(&h, archive) || !SizesConsistent(&h) || (IsGroup(&h) && !GroupSizesValid(&h))) {
             std::memset(headers, 0, count * sizeof(resourceHeader));
-            OSReport("OpenResourceFile: resource %u has inconsistent sizes\n", first + i);
-            return refuse("a header does not fit the file");
+            char why[sizeof refusal];
+            std::snprintf(why, sizeof why, "a header does not fit the file (resource %u)", first + i);
+            return refuse(why);
         }
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -452,6 +478,7 @@ DI_resourceFile_tag* OpenResourceFile(const char* name) {
     archive->fileSlot = uint32_t(slot + 1);
     archive->next = resourceFiles;
     resourceFiles = archive;
+    refusal[0] = '\0';
     return archive;
 }
 
@@ -563,7 +590,11 @@ int UnloadResourceGroup(RSID id) {
 
 int LoadResourceRange(RSID first, RSID last) {
     resourceHeader* head = GlobalHeader(first);
-    if (!head || !GlobalHeader(last) || last < first || !head->file) {
+    if (!head || !GlobalHeader(last) || last < first) {
+        return 0;
+    }
+    if (!head->file) {
+        OSReport("LoadResourceRange: resource %d is in no open archive\n", first);
         return 0;
     }
     DI_resourceFile_tag* archive = head->file.Get();

@@ -21,6 +21,10 @@ int InitResources(int count);
 // first id. Null when the file is missing or damaged, when its ids run past maxResources, or when they
 // overlap an open archive's.
 DI_resourceFile_tag* OpenResourceFile(const char* name);
+// Why the last OpenResourceFile returned null, in the user's words ("it is not on the disc", "a
+// header does not fit the file (resource 23)"); "" after one that opened. The debug output names a
+// cause once, not again while the same one repeats.
+const char* ResourceFileRefusal();
 
 // The data of a resource, loaded, unpacked and fixed up when not loaded yet; null on failure. A group
 // is loaded with LoadResourceGroup, not here.

@@ -20,6 +20,7 @@ int resetPressed = 0;
 int powerPressed = 0;
 int resetTriggered = 0;
 int powerTriggered = 0;
+int servicesShutDown = 0;
 LoadingBarHomeSign loadingBarHomeSign = {};
 
 namespace {
@@ -152,6 +153,8 @@ void ResetSystem(int toMenu) {
     DisposeControllerSpeakerOutput();
     DisposeSoundServices();
     FileMgrFlush(0);
+    servicesShutDown = 1;
+    OSReport("Reset: the services are shut down\n");
     BlankScreen();
     if (toMenu) {
         OSReturnToMenu();
@@ -173,6 +176,8 @@ void ShutdownSystem() {
     DisposeStreaming();
     DisposeSoundServices();
     FileMgrFlush(0);
+    servicesShutDown = 1;
+    OSReport("Power off: the services are shut down\n");
     BlankScreen();
     OSShutdownSystem();
 }
@@ -222,6 +227,7 @@ void ResetFrameLoop() {
     resetEnabled = powerEnabled = 1;
     resetPressed = powerPressed = 0;
     resetTriggered = powerTriggered = 0;
+    servicesShutDown = 0;
     loadingBarHomeSign = {};
     loadCallback = nullptr;
     loadingBarDrawing = 0;

@@ -35,6 +35,10 @@ extern u8 renderAlphaLevel;
 extern int resetEnabled, powerEnabled;
 extern int resetPressed, powerPressed;      // set by the console's callbacks
 extern int resetTriggered, powerTriggered;  // latched presses
+// 1 once ResetSystem or ShutdownSystem has taken the services down. The console never comes back
+// from either; the host comes back to the game's exit hook, and every loop that waits on its own
+// (a movie) then leaves in order so that the game can end.
+extern int servicesShutDown;
 
 // Installed by the game: the HOME-unavailable sign the loading screen shows while HOME is held. Each
 // may be null, which does nothing (the load then succeeds).
@@ -106,5 +110,5 @@ int LoadingBarStart();
 int LoadingBarUpdate();
 int LoadingBarStop();
 
-// Tests: the buttons, their latches, the loading screen and the frame step as at power-on.
+// Tests and a restart: the buttons, their latches, the loading screen and the frame step as at power-on.
 void ResetFrameLoop();

@@ -5,6 +5,7 @@
 #include "engine/archive/ResourceArchive.h"
 #include "engine/movie/MovieDraw.h"
 #include "engine/movie/MovieLocal.h"
+#include "platform/ax/AX.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 #include "platform/thp/THP.h"
@@ -113,9 +114,27 @@ void StopThreads() {
     VideoDecodeThreadCancel();
 }
 
+// Once the mixer has been shut (the power or reset button took the sound services down), no sound
+// plays any more: the pictures go on alone.
+bool SoundPlays() {
+    return ActivePlayer.audioExist && AXIsInit();
+}
+
+// the decoded sound nobody will play is let go as it comes, so that the decoders are not held up
+void LetDecodedSoundGo() {
+    THPPlayer& p = ActivePlayer;
+    if (p.playAudioBuffer) {
+        PushFreeAudioBuffer(p.playAudioBuffer);
+        p.playAudioBuffer = nullptr;
+    }
+    while (THPAudioBuffer* a = PopDecodedAudioBuffer(0)) {
+        PushFreeAudioBuffer(a);
+    }
+}
+
 bool VideoAheadOfSound() {
     const THPPlayer& p = ActivePlayer;
-    return p.audioExist && p.dueFrames - p.playedAudioFrames >= 2;
+    return SoundPlays() && p.dueFrames - p.playedAudioFrames >= 2;
 }
 
 void TakeFrame() {
@@ -407,6 +426,9 @@ void PlayControl(u32 retraceCount) {
         p.state = THP_PLAYER_ERROR;
         return;
     }
+    if (p.audioExist && !SoundPlays()) {
+        LetDecodedSoundGo();
+    }
     ++p.retraceCount;
     // the display is PAL: fifty fields a second
     s32 due = s32(s64(p.retraceCount) * s64(100.0f * float(p.header.frameRate)) / 5000);
@@ -431,7 +453,7 @@ void PlayControl(u32 retraceCount) {
     }
     const THPTextureSet* shown = p.dispTextureSet;
     if (!p.loop && shown && IsLastMovieFrame(shown->frameNumber) &&
-        (!p.audioExist || (!p.playAudioBuffer && !DecodedAudioPending()))) {
+        (!SoundPlays() || (!p.playAudioBuffer && !DecodedAudioPending()))) {
         p.state = THP_PLAYER_PLAYED;
     }
 }

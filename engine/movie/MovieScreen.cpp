@@ -109,12 +109,14 @@ int VideoMain(int movie, int* skipped, const Subtitling* subtitling) {
         result = AllocateHeapMemory(int(THPPlayerCalcNeedMemory()), &mem2Heap, &block) &&
                  THPPlayerSetBuffer(block);
     }
-    if (result) {
+    // the power or reset button may have taken the services down during the reads so far
+    if (result && !servicesShutDown) {
         // the movie plays once: with looping it would never reach its end
         result = THPPlayerPrepare(0, 0, ChooseMovieTrack()) && THPPlayerPlay();
     }
 
-    while (result) {
+    // after the power or reset button nothing more is shown: the movie is taken down in order
+    while (result && !servicesShutDown) {
         if (!ReadControls() || !RenderStartFrame()) {
             result = 0;
             break;

@@ -79,5 +79,5 @@ int FileMgrGetFilesAvailable(unsigned* files);
 // Records a failed result on the slot and reports its name. Returns 1.
 int HandleCardError(FileMgrMemoryCard* slot, int result);
 
-// Tests: back to the state of a fresh boot (uninitialised, nothing registered).
+// Tests and a restart: back to the state of a fresh boot (uninitialised, nothing registered).
 void FileMgrReset();

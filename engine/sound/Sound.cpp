@@ -153,7 +153,10 @@ int DisposeSoundServices() {
 }
 
 int RestoreSoundServices() {
-    AXRegisterCallback(AudioFrameCallback);
+    // a movie that outlived the services (the power button during it) has no mixer to give back
+    if (soundInitialized) {
+        AXRegisterCallback(AudioFrameCallback);
+    }
     return 1;
 }
 
@@ -391,6 +394,11 @@ int SetChannelVolume(GC_soundChannel_tag* channel, int percent) {
 }
 
 int SetChannelVolumeFade(GC_soundChannel_tag* channel, int percent, int ms) {
+    // once the services are gone (the power button in a wait) no channel plays, and one kept from
+    // before lies in the freed table
+    if (!soundChannels) {
+        return channel == nullptr;
+    }
     int target = VolumeFromPercent(percent);
     int frames = FadeFrames(ms);
     if (!channel) {
@@ -415,6 +423,10 @@ int SetChannelVolumeFade(GC_soundChannel_tag* channel, int percent, int ms) {
 }
 
 int VolumeFadeComplete(GC_soundChannel_tag* channel) {
+    // with the services gone nothing plays, and a channel kept from before is not looked at
+    if (!soundChannels) {
+        return 1;
+    }
     if (!channel) {
         for (int i = 0; i < kSoundChannels; ++i) {
             GC_soundChannel_tag* c = &soundChannels[i];

@@ -68,7 +68,7 @@ unsigned PitchRatio(unsigned sampleRate);          // 65536 * rate / 32000
 // Service life. 1 on success, 0 on failure.
 int InitializeSoundServices();  // 1 at once when done already
 int DisposeSoundServices();
-int RestoreSoundServices();  // the frame callback again, after the movie player had the mixer's
+int RestoreSoundServices();  // the frame callback again after a movie; nothing once the services are gone
 int PauseSoundServices();
 int ResumeSoundServices();
 int UpdateSoundServices();  // once a frame: retires finished channels; 0 when a callback fails
@@ -90,7 +90,9 @@ int SoundCancel(GC_soundChannel_tag* channel);
 int DeleteSoundChannel(GC_soundChannel_tag** channel);
 int DeleteAllSoundChannels();
 int SetChannelVolume(GC_soundChannel_tag* channel, int percent);
-int SetChannelVolumeFade(GC_soundChannel_tag* channel, int percent, int ms);  // null: every playing one
+// A null channel means every playing one. Once the services are disposed nothing plays: the fade of
+// every channel is 1 and does nothing, that of a channel kept from before 0, and every fade complete.
+int SetChannelVolumeFade(GC_soundChannel_tag* channel, int percent, int ms);
 int VolumeFadeComplete(GC_soundChannel_tag* channel);
 // Waits frame by frame until the fade is complete or the channel no longer plays. 0 when a wait fails.
 int WaitVolumeFadeComplete(GC_soundChannel_tag* channel);

@@ -34,13 +34,34 @@ bool InZeroBuffer(u32 position) {
     return position >= zero && position < zero + 2 * kZeroBufferBytes;
 }
 
+// the stream is still on the list: a wait may have seen it deleted
+bool Listed(const GC_stream_tag* stream) {
+    for (const GC_stream_tag* s = streamList; s; s = s->next) {
+        if (s == stream) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int QueueRead(GC_stream_tag* s, void* destination, u32 offset, u32 length, FileRequestCallback callback) {
+    if (!FileReadAsync(s->file, destination, offset, length, callback, s)) {
+        return 0;
+    }
+    ++s->readsQueued;
+    return 1;
+}
+
 int FileRequestCacheFlush(GC_fileRequest_tag* request) {
+    auto* s = static_cast<GC_stream_tag*>(request->userData);
+    --s->readsQueued;
     DCFlushRange(request->destination, request->length);
     return 1;
 }
 
 int ServiceStreamCallback(GC_fileRequest_tag* request) {
     auto* s = static_cast<GC_stream_tag*>(request->userData);
+    --s->readsQueued;
     s->readInFlight = 0;
     if (s->stopRequested) {
         s->cueState = kCueIdle;
@@ -62,6 +83,7 @@ int ServiceStreamCallback(GC_fileRequest_tag* request) {
 
 int CueStreamCallback(GC_fileRequest_tag* request) {
     auto* s = static_cast<GC_stream_tag*>(request->userData);
+    --s->readsQueued;
     s->readInFlight = 0;
     if (s->stopRequested) {
         s->cueState = kCueIdle;
@@ -225,8 +247,21 @@ int DeleteStream(GC_stream_tag** stream) {
         return 1;
     }
     GC_stream_tag* s = *stream;
+    // one the buttons disposed already is only forgotten
+    if (!Listed(s)) {
+        *stream = nullptr;
+        return 1;
+    }
     if ((s->playing || s->cueState != kCueIdle || s->readInFlight) && !StopStream(s)) {
         return 0;
+    }
+    // a cancel only forgets the reads: the drive still lands them in the ring and their callbacks
+    // still come, so the block stays until the last one has been retired
+    s->stopRequested = 1;
+    while (s->readsQueued) {
+        if (!FileWaitFrame()) {
+            return 0;
+        }
     }
     // the voices stop and are freed at once, so nothing plays from the ring once it is gone
     DeleteSoundChannel(&s->left);
@@ -271,6 +306,9 @@ int StopStream(GC_stream_tag* stream) {
         if (!FileWaitFrame()) {
             return 0;
         }
+        if (!Listed(stream)) {
+            return 1;  // disposed during the wait: stopped for good
+        }
     }
     stream->endState = kStreamDataFlowing;
     stream->cueState = kCueIdle;
@@ -295,7 +333,7 @@ int CueStream(GC_stream_tag* s) {
     if (s->readInFlight) {
         s->stopRequested = 1;
         while (s->readInFlight) {
-            if (!FileWaitFrame()) {
+            if (!FileWaitFrame() || !Listed(s)) {
                 return 0;
             }
         }
@@ -327,7 +365,7 @@ int CueStream(GC_stream_tag* s) {
     s->fileOffset = h.offset + headers;
     s->bytesLeft = (stereo ? (h.storedSize - headers) / 2 : h.storedSize - headers) / 4 * 4;
     s->readInFlight = 1;
-    if (!FileReadAsync(file, &s->leftHeader, h.offset, headers, CueStreamCallback, s)) {
+    if (!QueueRead(s, &s->leftHeader, h.offset, headers, CueStreamCallback)) {
         s->readInFlight = 0;
         s->cueState = kCueIdle;
         return 0;
@@ -369,15 +407,15 @@ int ServiceStream(GC_stream_tag* s) {
     }
     s->readInFlight = 1;
     if (StereoResource(s)) {
-        if (!FileReadAsync(s->file, s->writeAddress, s->fileOffset, n, FileRequestCacheFlush, s) ||
-            !FileReadAsync(s->file, s->writeAddress + s->rightRingOffset, s->fileOffset + n, n,
-                           ServiceStreamCallback, s)) {
+        if (!QueueRead(s, s->writeAddress, s->fileOffset, n, FileRequestCacheFlush) ||
+            !QueueRead(s, s->writeAddress + s->rightRingOffset, s->fileOffset + n, n,
+                       ServiceStreamCallback)) {
             s->readInFlight = 0;
             return 0;
         }
         s->fileOffset += 2 * n;
     } else {
-        if (!FileReadAsync(s->file, s->writeAddress, s->fileOffset, n, ServiceStreamCallback, s)) {
+        if (!QueueRead(s, s->writeAddress, s->fileOffset, n, ServiceStreamCallback)) {
             s->readInFlight = 0;
             return 0;
         }
@@ -394,6 +432,11 @@ int UpdateStreaming() {
         return 1;
     }
     for (GC_stream_tag* s = streamList; s; s = s->next) {
+        // a stream whose channel has gone (the buttons delete every channel before the streams)
+        // neither starts nor plays any more
+        if (!s->left->voice) {
+            continue;
+        }
         if (s->cueState == kCueReady) {
             if (s->readInFlight) {
                 continue;

@@ -41,7 +41,8 @@ struct GC_stream_tag {
     u8 endState;
     u8 volumePercent;  // 100 at creation
     u8 readInFlight;
-    u8* ringStart;  // the record + 448
+    u8 readsQueued;  // the stream's reads the disc layer has not retired yet, also after a cancel
+    u8* ringStart;   // the record + 448
     GC_soundChannel_tag* left;
     GC_soundChannel_tag* right;
     u32 rightRingOffset;       // 0x10000 for a stereo resource, 0x8000 for mono
@@ -61,8 +62,12 @@ extern GC_stream_tag* streamList;
 
 int InitStreaming();
 int CreateStream(int stereo, GC_stream_tag** out);
-int DeleteStream(GC_stream_tag** stream);  // null gives 1
+// Null, or a stream already disposed, gives 1 and a null pointer. The block is freed only once every
+// read into it has been retired.
+int DeleteStream(GC_stream_tag** stream);
 int DisposeStreaming();
+// StopStream and CueStream wait frame by frame for reads still out. A stream disposed during the wait
+// (the power and reset buttons dispose every stream) is not touched again: the stop gives 1, the cue 0.
 int StopStream(GC_stream_tag* stream);
 int SoundStreamNextResource(GC_stream_tag* stream, unsigned id);
 int CueStream(GC_stream_tag* stream);

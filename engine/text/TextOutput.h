@@ -35,5 +35,5 @@ int TextOutputNumLines(const char* s);  // 1 + the line feeds
 int TextOutputGetFontHeight();          // 0 without a font
 int TextOutputGetInterrowSpacing();     // 0 without a font
 
-// Tests: no buffer and no font, as at power-on (the buffer's heap is reset beside it).
+// Tests and a restart: no buffer and no font, as at power-on (the buffer's heap is reset beside it).
 void TextOutputReset();

@@ -5,25 +5,29 @@
 
 namespace host {
 
+// a headless run without --frames presses the power button at this field (a minute of game time);
+// --help says the same number
+constexpr int kDefaultHeadlessFrames = 3000;
+
 struct Screenshot {
     int frame;
     std::string file;
 };
 
 struct Options {
-    std::string discDir;          // --disc DIR: the folder read as the disc
-    std::string nandDir;          // --nand DIR: the folder kept as the flash store
-    int language = 1;             // --language NAME: the console language code (1 English)
-    bool headless = false;        // --headless
-    bool window = false;          // --window
-    int frames = -1;              // --frames N: a headless run presses power after N frames
-    std::string inputFile;        // --input FILE: remote input replay
+    std::string discDir;                  // --disc DIR: the folder read as the disc
+    std::string nandDir;                  // --nand DIR: the folder kept as the flash store
+    int language = 1;                     // --language NAME: the console language code (1 English)
+    bool headless = false;                // --headless
+    bool window = false;                  // --window
+    int frames = -1;                      // --frames N (>= 1): power is pressed at field N; -1 none
+    std::string inputFile;                // --input FILE: remote input replay
     std::vector<Screenshot> screenshots;  // --screenshot N:FILE.png (repeatable)
-    int screenshotEvery = 0;      // --screenshot-every K
-    std::string screenshotDir;    // --screenshot-dir DIR
-    std::string wavFile;          // --wav FILE
-    bool debugLog = false;        // --debug-log: OSReport to stderr
-    bool help = false;            // --help
+    int screenshotEvery = 0;              // --screenshot-every K (>= 1, with --screenshot-dir); 0 none
+    std::string screenshotDir;            // --screenshot-dir DIR
+    std::string wavFile;                  // --wav FILE
+    bool debugLog = false;                // --debug-log: OSReport to stderr
+    bool help = false;                    // --help
 };
 
 // The options of this run (defaults until ParseOptions is called).

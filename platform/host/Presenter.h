@@ -26,6 +26,12 @@ Presenter& GetPresenter();
 const uint32_t* LastPresentedFrame();  // null before the first field
 uint32_t LastPresentedField();
 
+// The fields presented since the program started, the count that screenshots and --frames go by;
+// unlike the console's retrace count it goes on across a restart of the console. Tests start it
+// again with ResetFieldsPresented.
+uint32_t FieldsPresented();
+void ResetFieldsPresented();
+
 // Whether this run wants a window: --window, or a display present (DISPLAY or WAYLAND_DISPLAY)
 // unless --headless.
 bool WantWindow();

@@ -12,6 +12,9 @@ namespace host {
 // Back to the start-up state: no remote library started, channel 0 connected, the others empty, no
 // replay; tests call it before each case.
 void ResetRemotes();
+// A restart of the console: the remote library as at power-on (not started, no callbacks, motors
+// off), while the remotes themselves go on: what is connected, the replay and its place in it.
+void RestartRemoteLibrary();
 
 // Tests: puts a still remote on a channel, or takes it away.
 void SetRemoteConnected(int chan, bool connected);

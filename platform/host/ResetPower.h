@@ -9,4 +9,8 @@ namespace host {
 void PressResetButton();
 void PressPowerButton();
 
+// How often the power button was pressed since the program started: the program tells by it whether
+// power was pressed while a reset shut the game down, whether or not the game saw the press.
+unsigned PowerPresses();
+
 }  // namespace host

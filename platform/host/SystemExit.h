@@ -1,5 +1,5 @@
 // platform/host/SystemExit.h: how the host ends or restarts the program for OSRestart, OSReturnToMenu
-// and OSShutdownSystem; never called by the game.
+// and OSShutdownSystem, and the exit statuses of the program; never called by the game.
 #pragma once
 #include <cstdint>
 
@@ -7,15 +7,26 @@ namespace host {
 
 enum class SystemExit { Restart, ReturnToMenu, Shutdown };
 
-// The exit codes of the process: powering off is a normal end; the system menu has a code of its own.
-constexpr int kExitShutdown = 0;
-constexpr int kExitReturnToMenu = 3;
-constexpr int kExitRestartFailed = 4;  // the program could not be started again
+// The exit statuses of the program (the README and --help list them).
+constexpr int kExitOrderly = 0;        // power, the last field, the window closed, the system menu
+constexpr int kExitGameFailed = 1;     // a step of the console's main failed
+constexpr int kExitNoDisc = 2;         // no archive on the disc could be opened
+constexpr int kExitRestartFailed = 4;  // a reset could not start the game again
+constexpr int kExitUsage = 64;         // a bad option, replay file or output
+constexpr int kExitHalt = 70;          // the console halted (OSPanic)
 
-// The default: a restart starts /proc/self/exe again with the same arguments; the other two end the
-// process with their exit code. A test installs its own hook, which is called instead and may return
-// (the console call then returns to its caller). nullptr goes back to the default.
+// The program installs a hook that is called instead of ending the process and may return (the
+// console call then returns to its caller). Without one, power and the system menu end the process
+// with kExitOrderly, and a restart, which only the program's own loop can make, with
+// kExitRestartFailed. nullptr goes back to that default.
 using SystemExitHook = void (*)(SystemExit kind, uint32_t resetCode);
 void SetSystemExitHook(SystemExitHook hook);
+
+// The program's restart, after the game has shut down in order: the console's libraries as at
+// power-on (memory zeroed, no file open, no read or save pending, graphics, speakers, alarms and the
+// remote library reset), while the host's run goes on: the options, the field count, the clock, the
+// remotes with the replay's place, a press of reset or power not yet delivered, the window and the
+// sound output.
+void RestartConsole();
 
 }  // namespace host

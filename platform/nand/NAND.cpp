@@ -159,7 +159,14 @@ bool MakeDirs(const std::string& hostPath) {
         }
     }
     struct stat st;
-    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(hostPath.c_str(), &st) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 void SyncDir(const std::string& hostDir) {
@@ -667,7 +674,7 @@ s32 NANDInit() {
         return NAND_RESULT_FATAL_ERROR;
     }
     if (!MakeDirs(dir + kHomeDir) || !MakeDirs(dir + kTmpDir) || !MakeDirs(dir + kStagingDir)) {
-        OSReport("NAND: cannot make the flash store in %s\n", dir.c_str());
+        OSReport("NAND: cannot make the flash store in %s: %s\n", dir.c_str(), std::strerror(errno));
         return NAND_RESULT_FATAL_ERROR;
     }
     // bytes left waiting by a run that died before its close never reached a file: drop them

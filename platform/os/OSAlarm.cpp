@@ -85,6 +85,12 @@ void* OSGetAlarmUserData(const OSAlarm* alarm) {
 
 namespace host {
 
+void CancelAllAlarms() {
+    while (alarms) {
+        Unlink(alarms);
+    }
+}
+
 void RunDueAlarms() {
     OSTime now = OSGetTime();
     // a handler may set or cancel alarms, so the earliest is looked up afresh each time

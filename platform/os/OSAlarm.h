@@ -29,4 +29,6 @@ namespace host {
 // Runs every alarm that has come due by now, in time order, a periodic one as often as it fell due.
 // The retrace wait runs it at its speaker-alarm stage; tests call it directly.
 void RunDueAlarms();
+// A restart of the console: no alarm is set any more.
+void CancelAllAlarms();
 }  // namespace host

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/SystemExit.h"
+
 void OSPanic(const char* file, int line, const char* format, ...) {
     std::fprintf(stderr, "OSPanic: %s:%d: ", file, line);
     va_list args;
@@ -12,5 +14,5 @@ void OSPanic(const char* file, int line, const char* format, ...) {
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fflush(stderr);
-    std::_Exit(70);
+    std::_Exit(host::kExitHalt);
 }

@@ -11,13 +11,15 @@ OSResetCallback resetCallback = nullptr;
 OSPowerCallback powerCallback = nullptr;
 std::atomic<bool> resetPending{false};
 std::atomic<bool> powerPending{false};
+std::atomic<unsigned> powerPresses{0};
 
 void DeliverPresses() {
     // the callbacks run as the console runs them, in interrupt context: here inside the retrace wait
-    if (resetPending.exchange(false) && resetCallback) {
+    // a press made while no callback is set waits for one
+    if (resetCallback && resetPending.exchange(false)) {
         resetCallback();
     }
-    if (powerPending.exchange(false) && powerCallback) {
+    if (powerCallback && powerPending.exchange(false)) {
         powerCallback();
     }
 }
@@ -49,5 +51,9 @@ void PressResetButton() {
 }
 void PressPowerButton() {
     powerPending = true;
+    ++powerPresses;
+}
+unsigned PowerPresses() {
+    return powerPresses;
 }
 }  // namespace host

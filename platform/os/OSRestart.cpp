@@ -1,58 +1,42 @@
-// platform/os/OSRestart.cpp: restart, return to the system menu and power off, on the host as the end
-// or the new start of the process.
+// platform/os/OSRestart.cpp: restart, return to the system menu and power off, handed to the
+// program's hook, or else the end of the process.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
-#include <unistd.h>
-
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXHost.h"
+#include "platform/host/Arena.h"
+#include "platform/host/Remote.h"
 #include "platform/host/SystemExit.h"
+#include "platform/nand/FlashStore.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSAlarm.h"
+#include "platform/wpad/WPADSpeaker.h"
 
 namespace {
 
 host::SystemExitHook exitHook = nullptr;
 
-// the arguments this process was started with, from the kernel's own copy
-std::vector<std::string> OwnArguments() {
-    std::vector<std::string> args;
-    FILE* f = std::fopen("/proc/self/cmdline", "rb");
-    if (f == nullptr) {
-        return args;
-    }
-    std::string current;
-    for (int c; (c = std::fgetc(f)) != EOF;) {
-        if (c == '\0') {
-            args.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(c));
-        }
-    }
-    std::fclose(f);
-    return args;
-}
-
-[[noreturn]] void Restart() {
-    std::fflush(nullptr);
-    std::vector<std::string> args = OwnArguments();
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    std::fprintf(stderr, "OSRestart: the program could not be started again\n");
-    std::_Exit(host::kExitRestartFailed);
-}
-
 }  // namespace
 
 namespace host {
+
 void SetSystemExitHook(SystemExitHook hook) {
     exitHook = hook;
 }
+
+void RestartConsole() {
+    ResetArenas();
+    ResetDrive();
+    ResetFlashStore();
+    ResetGraphics();
+    ResetSpeakers();
+    RestartRemoteLibrary();
+    CancelAllAlarms();
+    OSSetResetCallback(nullptr);
+    OSSetPowerCallback(nullptr);
+}
+
 }  // namespace host
 
 void OSRestart(u32 resetCode) {
@@ -60,7 +44,9 @@ void OSRestart(u32 resetCode) {
         exitHook(host::SystemExit::Restart, resetCode);
         return;
     }
-    Restart();
+    std::fprintf(stderr, "OSRestart: no program loop to start the game again\n");
+    std::fflush(nullptr);
+    std::_Exit(host::kExitRestartFailed);
 }
 
 void OSReturnToMenu() {
@@ -69,7 +55,7 @@ void OSReturnToMenu() {
         return;
     }
     std::fflush(nullptr);
-    std::exit(host::kExitReturnToMenu);
+    std::exit(host::kExitOrderly);
 }
 
 void OSShutdownSystem() {
@@ -78,5 +64,5 @@ void OSShutdownSystem() {
         return;
     }
     std::fflush(nullptr);
-    std::exit(host::kExitShutdown);
+    std::exit(host::kExitOrderly);
 }

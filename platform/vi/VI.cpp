@@ -14,6 +14,7 @@
 namespace {
 
 u32 retraceCount = 0;
+uint32_t presentedFields = 0;  // the host's count, which a restart of the console does not reset
 const void* nextBuffer = nullptr;
 const void* shownBuffer = nullptr;
 bool nextBlack = true;
@@ -105,11 +106,12 @@ void VIWaitForRetrace() {
         host::AdvanceClock(host::kFieldTicks);
     }
     ++retraceCount;
+    ++presentedFields;
     Compose();
-    presenter.Present(presented, retraceCount);
-    // a headless run with a frame count ends through the game's own power path
+    presenter.Present(presented, presentedFields);
+    // a run with a frame count ends through the game's own power path
     int frames = host::GetOptions().frames;
-    if (frames >= 0 && retraceCount == u32(frames)) {
+    if (frames > 0 && presentedFields == u32(frames)) {
         host::PressPowerButton();
     }
     host::SetRetraceHandler(host::RetraceStage::PostRetrace, RunPostRetrace);
@@ -131,3 +133,12 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
     postRetrace = callback;
     return old;
 }
+
+namespace host {
+uint32_t FieldsPresented() {
+    return presentedFields;
+}
+void ResetFieldsPresented() {
+    presentedFields = 0;
+}
+}  // namespace host

@@ -145,16 +145,24 @@ Channel& GetChannel(s32 chan) {
 
 namespace host {
 
-void ResetRemotes() {
+void RestartRemoteLibrary() {
     SetRetraceHandler(RetraceStage::Input, nullptr);
-    ClearInputReplay();
-    ResetChannels();
     remote::ResetKpad();
+    for (remote::Channel& c : channels) {
+        c.motorOn = false;
+        c.samplingCallback = nullptr;
+    }
     // the work area lived in an arena the reset gives back; it is not freed
     allocFunction = nullptr;
     freeFunction = nullptr;
     workArea = nullptr;
     started = false;
+}
+
+void ResetRemotes() {
+    RestartRemoteLibrary();
+    ClearInputReplay();
+    ResetChannels();
 }
 
 void SetRemoteConnected(int chan, bool connected) {

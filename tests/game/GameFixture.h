@@ -33,6 +33,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The archive the disc holds; the small one unless a test wants another.
+    virtual std::vector<uint8_t> DiscArchive();
+
     // The remote plays this replay text from the next field on; ASSERTs on a bad text.
     void Replay(const std::string& text);
     // The pixel of the last presented field.

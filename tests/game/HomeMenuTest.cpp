@@ -14,6 +14,7 @@
 #include "game/GameLoop.h"
 #include "game/HomeMenu.h"
 #include "platform/ax/AX.h"
+#include "platform/dvd/DVDHost.h"
 #include "platform/hbm/HBM.h"
 #include "platform/host/Options.h"
 #include "platform/vi/VI.h"
@@ -52,6 +53,10 @@ protected:
     }
     void TearDown() override {
         VISetPostRetraceCallback(nullptr);
+        if (failingFile) {
+            FileClose(failingFile);
+            failingFile = nullptr;
+        }
         GameTest::TearDown();
     }
 
@@ -63,6 +68,16 @@ protected:
         return "x3 " + aim + "\nA " + aim + "\n";
     }
 
+    // a read whose completion fails the retrace wait that retires it
+    void QueueReadThatFailsItsWait() {
+        disc->Write("fails.bin", std::vector<uint8_t>(64, 7));
+        ASSERT_EQ(FileOpen("fails.bin", &failingFile), 1);
+        alignas(32) static uint8_t buffer[64];
+        ASSERT_EQ(FileReadAsync(
+                      failingFile, buffer, 0, 64, [](GC_fileRequest_tag*) { return 0; }, nullptr),
+                  1);
+    }
+
     void ExpectRestored() {
         EXPECT_EQ(AXGetAuxAReturnVolume(), 1000) << "the return volumes saved on entry must come back";
         EXPECT_EQ(AXGetAuxBReturnVolume(), 2000);
@@ -72,6 +87,8 @@ protected:
         EXPECT_EQ(gHomeMenuDisable, 15) << "HOME may not ask for the menu again for 15 frames";
         EXPECT_EQ(gAborted, 1);
     }
+
+    GC_file_tag* failingFile = nullptr;
 };
 
 TEST_F(HomeMenuTest, ARequestRunsTheMenuSilencedUntilItIsClosed) {
@@ -145,14 +162,7 @@ TEST_F(HomeMenuTest, CloseButtonResumesTheGame) {
 }
 
 TEST_F(HomeMenuTest, AFailedFrameClosesTheMenuOnce) {
-    // a read whose completion fails the retrace wait that retires it
-    GC_file_tag* file = nullptr;
-    disc->Write("fails.bin", std::vector<uint8_t>(64, 7));
-    ASSERT_EQ(FileOpen("fails.bin", &file), 1);
-    alignas(32) static uint8_t buffer[64];
-    ASSERT_EQ(FileReadAsync(
-                  file, buffer, 0, 64, [](GC_fileRequest_tag*) { return 0; }, nullptr),
-              1);
+    QueueReadThatFailsItsWait();
     Replay("x50 wait\n");
     gHomeMenuActive = 1;
     EXPECT_EQ(HomeMenuControlHandler(), 0);
@@ -161,6 +171,26 @@ TEST_F(HomeMenuTest, AFailedFrameClosesTheMenuOnce) {
     HomeMenuControlHandler();
     EXPECT_EQ(seen.open, openFrames) << "the menu must not be entered again after a failed frame";
     EXPECT_EQ(AXGetAuxAReturnVolume(), 1000) << "a second entry would have saved zeroed volumes";
+}
+
+TEST_F(HomeMenuTest, AReadWhoseWaitFailsLeavesNothingBehindInTheDrive) {
+    // ahead of the menu file's slow read
+    QueueReadThatFailsItsWait();
+    host::SetDiscReadLatency(4);
+    EXPECT_EQ(ReadDvdFile("HomeButton2/config.txt", nullptr), nullptr) << "the failed wait fails the read";
+    host::SetDiscReadLatency(0);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END) << "the read is still in the drive";
+
+    // the block goes to a new owner, who must find it as it was left
+    void* block = nullptr;
+    ASSERT_EQ(AllocateMemory(&block, 64), 1);
+    std::memset(block, 0xA5, 64);
+    for (int i = 0; i < 8; ++i) {
+        VIWaitForRetrace();
+    }
+    const std::vector<uint8_t> left(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + 64);
+    EXPECT_EQ(left, std::vector<uint8_t>(64, 0xA5)) << "the late read landed in the freed block";
+    FreeManagedMemory(block, 0);
 }
 
 TEST_F(HomeMenuTest, TheSignStartsOnceAndCancelsTheRequest) {

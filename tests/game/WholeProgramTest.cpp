@@ -1,6 +1,8 @@
 // The whole program on the sample disc, run as a player starts it: the boot through the
 // health-and-safety screen into the frame loop and the shut-down by the power button, compared with
-// checked-in screenshots; start-up failing one step at a time on damaged discs; no disc at all.
+// checked-in screenshots; a reset from the HOME menu and the run going on after it; the system menu;
+// how a run ends, its exit status and its last line on stderr; start-up failing one step at a time on
+// damaged discs and flash stores; no archive at all.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/host/Png.h"
 #include "tests/fixtures/Golden.h"
@@ -24,7 +28,16 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;
     std::string err;
+    std::string last;  // the last line on stderr: how the run ended
 };
+
+std::string LastLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    const size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,16 +57,18 @@ protected:
         fs::remove_all(dir, ignored);
     }
 
-    // runs the program headless with its own flash store, the debug output on stderr
-    Outcome Start(const std::string& args) {
+    // runs the program headless with its own flash store, the debug output on stderr; prefix goes
+    // before the program (fewer powers, say); a run that does not end within two minutes is stopped
+    Outcome Start(const std::string& args, const std::string& prefix = "") {
         const fs::path err = dir / "stderr.txt";
-        const std::string command = std::string("'") + BRINDLEMOOR_PROGRAM +
+        const std::string command = "timeout 120 " + prefix + " '" + BRINDLEMOOR_PROGRAM +
                                     "' --headless --debug-log --nand '" + (dir / "nand").string() + "' " +
                                     args + " >/dev/null 2>'" + err.string() + "'";
         Outcome run;
         const int raw = std::system(command.c_str());
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         run.err = ReadText(err);
+        run.last = LastLine(run.err);
         return run;
     }
 
@@ -67,31 +82,54 @@ protected:
     fs::path dir;
 };
 
-// The archive's header of id (a global id, or with member >= 0 that member of group id), given a type
-// no fix-up takes, so that every load of it fails.
+// A big-endian word of an open archive.
+unsigned Word(std::fstream& f, long long at) {
+    unsigned char b[4];
+    f.seekg(at);
+    f.read(reinterpret_cast<char*>(b), 4);
+    return unsigned(b[0]) << 24 | unsigned(b[1]) << 16 | unsigned(b[2]) << 8 | b[3];
+}
+
+long long ArchiveSize(std::fstream& f) {
+    f.seekg(0, std::ios::end);
+    return f.tellg();
+}
+
+// Where the archive's header of id lies (a global id, or with member >= 0 that member of group id).
+long long HeaderAt(std::fstream& f, int id, int member = -1) {
+    const long long size = ArchiveSize(f);
+    const unsigned first = Word(f, size - 2048 + 4), count = Word(f, size - 2048 + 8);
+    const long long table = size - 2048 - (static_cast<long long>(count) * 24 + 2047) / 2048 * 2048;
+    const long long header = table + (static_cast<long long>(id) - first) * 24;
+    if (member < 0) {
+        return header;
+    }
+    // a group's member table is the last table-size bytes of its data; its headers from byte 16
+    const long long offset = Word(f, header), stored = Word(f, header + 4);
+    const long long tableSize = Word(f, header + 12) & 0xFFFF;
+    return offset + stored - tableSize + 16 + 24LL * member;
+}
+
+// The archive's header of id given a type no fix-up takes, so that every load of it fails.
 void RefuseResource(const fs::path& archive, int id, int member = -1) {
     std::fstream f(archive, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekg(0, std::ios::end);
-    const long long size = f.tellg();
-    const auto word = [&](long long at) {
-        unsigned char b[4];
-        f.seekg(at);
-        f.read(reinterpret_cast<char*>(b), 4);
-        return unsigned(b[0]) << 24 | unsigned(b[1]) << 16 | unsigned(b[2]) << 8 | b[3];
-    };
-    const unsigned first = word(size - 2048 + 4), count = word(size - 2048 + 8);
-    const long long table = size - 2048 - (static_cast<long long>(count) * 24 + 2047) / 2048 * 2048;
-    long long header = table + (static_cast<long long>(id) - first) * 24;
-    if (member >= 0) {
-        // a group's member table is the last table-size bytes of its data; its headers from byte 16
-        const long long offset = word(header), stored = word(header + 4);
-        const long long tableSize = word(header + 12) & 0xFFFF;
-        header = offset + stored - tableSize + 16 + 24LL * member;
-    }
-    f.seekp(header + 12);
+    f.seekp(HeaderAt(f, id, member) + 12);
     const char refused[2] = {0x00, 0x02};
     f.write(refused, 2);
     ASSERT_TRUE(f.good()) << "cannot damage resource " << id;
+}
+
+// Flips bits of one byte of the archive: at offset in its trailer (its last 2048 bytes), or with id
+// >= 0 at offset in that id's header.
+void FlipBits(const fs::path& archive, int offset, int bits, int id = -1) {
+    std::fstream f(archive, std::ios::in | std::ios::out | std::ios::binary);
+    const long long at = (id < 0 ? ArchiveSize(f) - 2048 : HeaderAt(f, id)) + offset;
+    char b = 0;
+    f.seekg(at);
+    f.get(b);
+    f.seekp(at);
+    f.put(char(b ^ bits));
+    ASSERT_TRUE(f.good()) << "cannot damage the archive at " << at;
 }
 
 // The share of pixels whose colour differs from the golden picture's by more than the tolerance.
@@ -114,8 +152,14 @@ TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
                 (dir / ("boot-" + std::to_string(f) + ".png")).string() + "'";
     }
     const Outcome run = Start(args);
-    EXPECT_EQ(run.status, 1) << "main returns 1 after an orderly shut-down\n" << run.err;
+    EXPECT_EQ(run.status, 0) << "an orderly shut-down is a success\n" << run.err;
     EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+    const std::string ending = ", ended by the power button at field 230 (--frames)";
+    EXPECT_EQ(run.last.rfind("brindlemoor: ran 23", 0), 0u)
+        << "the fields run to the shut-down: " << run.last;
+    EXPECT_EQ(run.last.substr(run.last.size() - std::min(run.last.size(), ending.size())), ending)
+        << "one closing line with the reason and without the hint, since the run wrote screenshots: "
+        << run.last;
     EXPECT_NE(run.err.find("Select Btn:0"), std::string::npos) << "the HOME menu must close back to the game";
     for (int f : frames) {
         SCOPED_TRACE(f);
@@ -125,24 +169,94 @@ TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
     }
 }
 
+TEST_F(WholeProgram, AResetFromTheHomeMenuStartsTheGameAgainAndTheRunGoesOn) {
+    // fields 60 and 280: the health-and-safety screen's hold at power-on and in the boot after the
+    // reset; 470: the frame loop after the restarted game's HOME menu closed
+    const fs::path first = dir / "reset-60.png", again = dir / "reset-280.png", after = dir / "reset-470.png";
+    const Outcome run = Start("--frames 480 --input '" + std::string(BRINDLEMOOR_REPLAYS) +
+                              "/reset.txt' --screenshot 60:'" + first.string() + "' --screenshot 280:'" +
+                              again.string() + "' --screenshot 470:'" + after.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t reset = run.err.find("Select Btn:2");
+    ASSERT_NE(reset, std::string::npos) << "the menu's RESET must be chosen\n" << run.err;
+    EXPECT_EQ(run.err.find("Select Btn:2", reset + 1), std::string::npos)
+        << "the replay goes on after the press, so RESET is chosen once\n"
+        << run.err;
+    EXPECT_NE(run.err.find("Current directory", reset), std::string::npos) << "the game must start again";
+    EXPECT_NE(run.err.find("Select Btn:0", reset), std::string::npos)
+        << "the replay's later lines open and close the menu of the restarted game\n"
+        << run.err;
+    EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.last.find(" with 1 reset, ended by the power button at field 480 (--frames)"),
+              std::string::npos)
+        << "--frames counts the fields of the whole run: " << run.last;
+    EXPECT_EQ(DifferentPixels(again.string(), first.string()), 0.0)
+        << "the boot after the reset shows the health-and-safety screen as the boot at power-on did";
+    EXPECT_TRUE(fs::exists(after)) << "the screenshots go by the run's field count, across the reset";
+}
+
+TEST_F(WholeProgram, PowerPressedAroundAResetEndsTheRun) {
+    // RESET is chosen at field 210, the game shuts down over the next two fields and starts again; the
+    // power button at any of these fields, whether the old game, neither or the new one sees it, ends
+    // the run in order, where a lost press would leave the restarted game running for ever
+    for (int frames = 210; frames <= 213; ++frames) {
+        SCOPED_TRACE(frames);
+        const Outcome run =
+            Start("--frames " + std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/reset.txt'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.last.find("ended by the power button at field " + std::to_string(frames)),
+                  std::string::npos)
+            << run.last;
+    }
+}
+
+TEST_F(WholeProgram, TheSystemMenuEndsTheRunInOrder) {
+    const Outcome run =
+        Start("--frames 400 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/system-menu.txt'");
+    EXPECT_EQ(run.status, 0) << "the system menu is an orderly end\n" << run.err;
+    EXPECT_NE(run.err.find("Select Btn:1"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("failed"), std::string::npos) << "the game shuts down in order\n" << run.err;
+    EXPECT_NE(run.last.find("ended by the HOME menu's system menu"), std::string::npos) << run.last;
+    EXPECT_EQ(run.last.find("ran 40"), std::string::npos) << "the run ends before --frames: " << run.last;
+}
+
+TEST_F(WholeProgram, AHeadlessRunThatWritesNothingSaysHowToSeeTheGame) {
+    const Outcome run = Start("--frames 20");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.last.find("brindlemoor: ran "), std::string::npos) << run.last;
+    EXPECT_NE(run.last.find("ended by the power button at field 20 (--frames)"), std::string::npos)
+        << run.last;
+    EXPECT_NE(run.last.find("--window"), std::string::npos) << "the hint must name --window: " << run.last;
+    EXPECT_NE(run.last.find("--screenshot"), std::string::npos) << run.last;
+}
+
 TEST_F(WholeProgram, StartUpStopsAtTheFirstFailingStep) {
+    // root writes into any folder: that run is made without root's power to pass over a folder's modes
+    const std::string noOverride =
+        geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search" : "";
     const struct {
         const char* what;
         void (*damage)(const fs::path& disc);
-        const char* nand;  // empty: a fresh store
+        const char* nand;  // empty: a fresh store; "file" a file; "read-only" a folder no one may write
         const char* step;
+        const char* cause;  // the last line on stderr names the step, then this
     } cases[] = {
-        {"a flash store that cannot be made", nullptr, "file", "FileMgrInit failed"},
+        {"a flash store that is a file", nullptr, "file", "FileMgrInit",
+         "NAND: cannot make the flash store in"},
+        {"a flash store in a read-only folder", nullptr, "read-only", "FileMgrInit", "Permission denied"},
         {"a setup file of a refused type", [](const fs::path& d) { RefuseResource(d / "ResrcPAL.rez", 11); },
-         "", "LoadResourceRange(10, 32) failed"},
+         "", "LoadResourceRange(10, 32)", "LoadResourceRange: resource 11 does not load"},
+        {"an archive whose trailer has a flipped bit in its first id",
+         [](const fs::path& d) { FlipBits(d / "ResrcPAL.rez", 4 + 3, 0x10); }, "",
+         "LoadResourceRange(10, 32)", "resource 10 is in no open archive"},
         {"no HOME sign", [](const fs::path& d) { RefuseResource(d / "ResrcPAL.rez", 204); }, "",
-         "LoadNoHomeAvailable failed"},
+         "LoadNoHomeAvailable", "refused"},
         {"a HOME menu file missing", [](const fs::path& d) { fs::remove(d / "HomeButton2" / "config.txt"); },
-         "", "SetupHomeMenu failed"},
+         "", "SetupHomeMenu", "cannot open HomeButton2/config.txt"},
         {"a health-and-safety picture that does not load",
-         [](const fs::path& d) { RefuseResource(d / "ResrcPAL.rez", 206, 0); }, "", "StrapScreen failed"},
+         [](const fs::path& d) { RefuseResource(d / "ResrcPAL.rez", 206, 0); }, "", "StrapScreen", "refused"},
         {"a font that does not load", [](const fs::path& d) { RefuseResource(d / "ResrcPAL.rez", 41); }, "",
-         "RunScreenLoop failed"},
+         "RunScreenLoop", "LoadResourceRange: resource 41 does not load"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,17 +266,26 @@ TEST_F(WholeProgram, StartUpStopsAtTheFirstFailingStep) {
         if (c.damage) {
             c.damage(disc);
         }
-        std::string nand;
+        std::string nand, prefix;
         if (std::string(c.nand) == "file") {
             std::ofstream(dir / "not-a-folder") << "x";
             nand = " --nand '" + (dir / "not-a-folder").string() + "'";
+        } else if (std::string(c.nand) == "read-only") {
+            fs::create_directories(dir / "read-only");
+            chmod((dir / "read-only").c_str(), 0555);
+            nand = " --nand '" + (dir / "read-only").string() + "'";
+            prefix = noOverride;
         }
         const Outcome run = Start("--frames 600 --input '" + std::string(BRINDLEMOOR_REPLAYS) +
-                                  "/boot.txt' --disc '" + disc.string() + "'" + nand);
-        EXPECT_EQ(run.status, 0) << "main returns 0 at the first failing step\n" << run.err;
-        EXPECT_NE(run.err.find(std::string("Start-up: ") + c.step), std::string::npos) << run.err;
+                                      "/boot.txt' --disc '" + disc.string() + "'" + nand,
+                                  prefix);
+        EXPECT_EQ(run.status, 1) << "a failed step is a failure\n" << run.err;
+        EXPECT_NE(run.err.find(std::string("Start-up: ") + c.step + " failed"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("Start-up: ", run.err.find("Start-up: ") + 1), std::string::npos)
             << "nothing after the first failing step: " << run.err;
+        const std::string said = "brindlemoor: the game stopped at " + std::string(c.step) + ": ";
+        EXPECT_EQ(run.last.rfind(said, 0), 0u) << run.last;
+        EXPECT_NE(run.last.find(c.cause, said.size()), std::string::npos) << run.last;
     }
 }
 
@@ -200,7 +323,7 @@ TEST_F(WholeProgram, TheIntroMoviePlaysItsChime) {
     const fs::path wav = dir / "intro.wav";
     const Outcome run = Start("--frames 280 --input '" + std::string(BRINDLEMOOR_REPLAYS) +
                               "/intro.txt' --wav '" + wav.string() + "'");
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<int16_t> left = LeftOfWav(wav);
     const auto first = std::find_if(left.begin(), left.end(), [](int16_t v) { return v != 0; });
     ASSERT_NE(first, left.end()) << "the intro movie made no sound";
@@ -215,12 +338,63 @@ TEST_F(WholeProgram, TheIntroMoviePlaysItsChime) {
     EXPECT_NEAR(c.crossingsPerSecond, 2 * 523.25, 30) << "the second note is not a C";
 }
 
-TEST_F(WholeProgram, WithoutADiscItWaitsAndSaysWhereItLooked) {
+TEST_F(WholeProgram, WithoutAnArchiveItWaitsAndSaysWhereItLookedAndWhy) {
     const fs::path missing = dir / "no-disc-here";
-    const Outcome run = Start("--frames 30 --disc '" + missing.string() + "'");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(missing.string()), std::string::npos)
-        << "the message must name the folder: " << run.err;
+    const fs::path damaged = CopyOfSampleDisc();
+    // resource 12's header claims more stored bytes than the data holds
+    FlipBits(damaged / "ResrcPAL.rez", 4, 0x40, 12);
+    const struct {
+        const char* what;
+        fs::path disc;
+        const char* cause;
+    } cases[] = {
+        {"no disc", missing, "it is not on the disc"},
+        {"a header that does not fit", damaged, "a header does not fit the file (resource 12)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = Start("--frames 30 --disc '" + c.disc.string() + "'");
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.last, "brindlemoor: no game disc: ResrcPAL.rez in " + c.disc.string() +
+                                " could not be opened: " + c.cause);
+        const size_t reported = run.err.find(c.cause);
+        ASSERT_NE(reported, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("not opened", reported), std::string::npos)
+            << "the debug output names the cause once, not on every retry:\n"
+            << run.err;
+    }
+}
+
+TEST_F(WholeProgram, RefusesOptionsThatWouldRunForEverOrWriteNothing) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--frames 0", "--frames needs a count of at least 1"},
+        {"--screenshot-dir shots", "--screenshot-dir needs --screenshot-every"},
+        {"--frobnicate", "unknown option"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome run = Start(c.args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_NE(run.last.find(c.says), std::string::npos) << run.last;
+    }
+}
+
+TEST_F(WholeProgram, MakesAMissingScreenshotFolderOrRefusesToStart) {
+    const fs::path shots = dir / "shots" / "run";
+    const Outcome run = Start("--frames 20 --screenshot-every 10 --screenshot-dir '" + shots.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(shots / "frame_000010.png"));
+    EXPECT_TRUE(fs::exists(shots / "frame_000020.png"));
+    EXPECT_EQ(run.last.find("--window"), std::string::npos) << "a run that writes pictures needs no hint";
+
+    std::ofstream(dir / "a-file") << "x";
+    const Outcome refused = Start("--frames 20 --screenshot-every 10 --screenshot-dir '" +
+                                  (dir / "a-file" / "shots").string() + "'");
+    EXPECT_EQ(refused.status, 64) << "a folder that cannot be made stops the run before it starts";
+    EXPECT_NE(refused.last.find("cannot make the screenshot folder"), std::string::npos) << refused.last;
 }
 
 }  // namespace

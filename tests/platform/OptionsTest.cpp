@@ -60,6 +60,9 @@ TEST(HostOptions, RefusesBadOptionsWithAMessage) {
         {{"--language", "klingon"}, "unknown language"},
         {{"--headless", "--window"}, "exclude"},
         {{"--screenshot-every", "5"}, "--screenshot-dir"},
+        {{"--screenshot-dir", "shots"}, "needs --screenshot-every"},
+        {{"--frames", "0"}, "at least 1"},
+        {{"--screenshot-every", "0", "--screenshot-dir", "shots"}, "at least 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

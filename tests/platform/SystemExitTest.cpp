@@ -1,7 +1,5 @@
-// Leaving the game on the host: power off and the system menu end the process with their codes, a
-// restart starts the program again with the same arguments.
-#include <cstdlib>
-
+// Leaving the game on the host without the program's hook: power off and the system menu end the
+// process as an orderly end; a restart, which only the program's loop can make, fails with its code.
 #include <gtest/gtest.h>
 
 #include "platform/host/SystemExit.h"
@@ -9,22 +7,11 @@
 
 namespace {
 
-constexpr const char* kRestarted = "BRINDLEMOOR_TEST_RESTARTED";
-
 TEST(SystemExit, EachWayOutEndsTheProcessWithItsCode) {
-    // the run a restart starts: it ends here with a code of its own, so the test can see it came
-    if (std::getenv(kRestarted)) {
-        std::_Exit(7);
-    }
     host::SetSystemExitHook(nullptr);
-    EXPECT_EXIT(OSShutdownSystem(), ::testing::ExitedWithCode(host::kExitShutdown), "");
-    EXPECT_EXIT(OSReturnToMenu(), ::testing::ExitedWithCode(host::kExitReturnToMenu), "");
-    EXPECT_EXIT(
-        {
-            setenv(kRestarted, "1", 1);
-            OSRestart(0);
-        },
-        ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(OSShutdownSystem(), ::testing::ExitedWithCode(host::kExitOrderly), "");
+    EXPECT_EXIT(OSReturnToMenu(), ::testing::ExitedWithCode(host::kExitOrderly), "");
+    EXPECT_EXIT(OSRestart(0), ::testing::ExitedWithCode(host::kExitRestartFailed), "no program loop");
 }
 
 }  // namespace

@@ -154,6 +154,19 @@ TEST_F(VITest, PostRetraceCallbackAndButtonsRunInsideTheRetraceWait) {
     EXPECT_EQ(postCalls, 3);
 }
 
+TEST_F(VITest, APressMadeWhileNoCallbackIsSetWaitsForOne) {
+    // a restart of the console clears the callbacks until start-up sets them again
+    powers = 0;
+    OSSetPowerCallback(nullptr);
+    host::PressPowerButton();
+    VIWaitForRetrace();
+    OSSetPowerCallback([] { ++powers; });
+    EXPECT_EQ(powers, 0);
+    VIWaitForRetrace();
+    EXPECT_EQ(powers, 1) << "the press made without a callback must not be lost";
+    OSSetPowerCallback(nullptr);
+}
+
 TEST_F(VITest, AHeadlessRunWithAFrameCountPressesPower) {
     std::string error;
     char prog[] = "brindlemoor", flag[] = "--frames", n[] = "2";

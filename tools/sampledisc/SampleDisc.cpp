@@ -16,6 +16,7 @@
 
 #include "engine/formats/DI_archive.h"
 #include "engine/formats/GC_movie.h"
+#include "tools/audio/SampleSounds.h"
 #include "tools/convert/SampleFonts.h"
 #include "tools/model/SampleCharacters.h"
 #include "tools/model/SampleModels.h"
@@ -189,6 +190,74 @@ rez::ResourceData HomeSign() {
     c.Line(32, 20, 46, 34, 4, {255, 255, 255, 255});
     c.FillRect(22, 33, 20, 14, {255, 255, 255, 255});
     c.Line(12, 52, 52, 12, 6, {220, 30, 30, 255});
+    return Picture(c);
+}
+
+// a rectangle with corners rounded by radius, filled with c
+void RoundedRect(Canvas& c, int x, int y, int w, int h, int radius, Color color) {
+    c.FillRect(x + radius, y, w - 2 * radius, h, color);
+    c.FillRect(x, y + radius, w, h - 2 * radius, color);
+    for (const auto& [cx, cy] : {std::pair{x + radius, y + radius},
+                                 {x + w - 1 - radius, y + radius},
+                                 {x + radius, y + h - 1 - radius},
+                                 {x + w - 1 - radius, y + h - 1 - radius}}) {
+        c.FillCircle(cx, cy, radius, color);
+    }
+}
+
+// a bone lying across the 125 x 115 region the bone buttons draw (their hit rows are 23 to 92)
+void Bone(Canvas& c, int grow, Color color) {
+    c.FillRect(22, 44 - grow, 82, 28 + 2 * grow, color);
+    for (const auto& [x, y] : {std::pair{20, 42}, {20, 74}, {105, 42}, {105, 74}}) {
+        c.FillCircle(x, y, 16 + grow, color);
+    }
+}
+
+// The bone buttons: 895/896 the right one, 897/898 the left, normal then highlighted; 128 x 128 with
+// the bone in the top-left 125 x 115. The labels are drawn over them in white, so the bones are a warm
+// brown (the left one greyer, so the two can be told apart), lighter with a golden edge when lit.
+rez::ResourceData BoneButton(bool left, bool highlighted) {
+    Canvas c(128, 128, {0, 0, 0, 0});
+    const Color outline = highlighted ? Color{255, 214, 90, 255} : Color{70, 44, 24, 255};
+    Color bone = left ? Color{150, 118, 96, 255} : Color{176, 122, 70, 255};
+    if (highlighted) {
+        bone = left ? Color{178, 146, 122, 255} : Color{204, 146, 84, 255};
+    }
+    Bone(c, highlighted ? 4 : 3, outline);
+    Bone(c, 0, bone);
+    return Picture(c);
+}
+
+// The panel of the dialogs (916): a dark card with a golden edge on a clear ground, 512 x 512; the
+// dialogs draw their text from 100 pixels above its centre and their buttons over its lower edge.
+rez::ResourceData DialogPanel() {
+    Canvas c(512, 512, {0, 0, 0, 0});
+    RoundedRect(c, 40, 60, 432, 392, 36, {220, 170, 60, 255});
+    RoundedRect(c, 48, 68, 416, 376, 30, {40, 52, 86, 255});
+    const Color paw{70, 84, 124, 255};
+    c.FillCircle(256, 112, 12, paw);
+    for (int toe = -1; toe <= 1; ++toe) {
+        c.FillCircle(256 + 14 * toe, 94 + (toe == 0 ? -4 : 0), 5, paw);
+    }
+    return Picture(c);
+}
+
+// The full-screen backdrop (221), 640 x 480: evening bands of colour with paw prints, so that its
+// top-left 256 x 192 also reads when stretched over the screen.
+rez::ResourceData Backdrop() {
+    Canvas c(640, 480, {0, 0, 0, 255});
+    for (int y = 0; y < 480; ++y) {
+        const int t = y * 255 / 479;
+        c.FillRect(0, y, 640, 1, {uint8_t(40 + t / 3), uint8_t(60 + t / 5), uint8_t(120 - t / 4), 255});
+    }
+    for (int step = 0; step < 10; ++step) {
+        const int x = 40 + 64 * step, y = 400 - 30 * step + (step % 2 ? -12 : 12);
+        const Color paw{uint8_t(110 + 8 * step), 100, 140, 255};
+        c.FillCircle(x, y, 11, paw);
+        for (int toe = -1; toe <= 1; ++toe) {
+            c.FillCircle(x + 12 * toe, y - 15 + (toe == 0 ? -4 : 0), 5, paw);
+        }
+    }
     return Picture(c);
 }
 
@@ -378,6 +447,17 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     }
                 } else if (kind == "movie") {
                     writer.Add(at, IntroMovie(integer(0), integer(1), integer(2)));
+                } else if (kind == "click") {
+                    writer.Add(at, {audiotools::kSampleTypeSound, audiotools::ClickSound(), false});
+                } else if (kind == "bone-button") {
+                    if (arg(0) != "left" && arg(0) != "right") {
+                        throw std::runtime_error("a bone button is 'left' or 'right'");
+                    }
+                    writer.Add(at, BoneButton(arg(0) == "left", id != first));
+                } else if (kind == "dialog-panel") {
+                    writer.Add(at, DialogPanel());
+                } else if (kind == "backdrop") {
+                    writer.Add(at, Backdrop());
                 } else if (kind == "banner-icons") {
                     writer.AddGroup(at, BannerIcons());
                 } else if (kind == "particle-definitions" || kind == "fx2-definitions") {

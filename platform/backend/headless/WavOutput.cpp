@@ -1,8 +1,10 @@
 // platform/backend/headless/WavOutput.cpp: the WAV writer sink.
 #include "platform/backend/headless/WavOutput.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host/AudioOut.h"
 
@@ -60,7 +62,7 @@ bool StartWavOutput(const char* path) {
     FinishWavOutput();
     file = std::fopen(path, "wb");
     if (!file) {
-        std::fprintf(stderr, "brindlemoor: cannot write the sound to %s\n", path);
+        std::fprintf(stderr, "brindlemoor: cannot write the sound to %s: %s\n", path, std::strerror(errno));
         return false;
     }
     dataBytes = 0;

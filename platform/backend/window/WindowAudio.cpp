@@ -64,7 +64,7 @@ bool StartWindowAudio() {
         return true;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "brindlemoor: no audio: %s\n", SDL_GetError());
+        std::fprintf(stderr, "brindlemoor: no audio device (%s); running silent\n", SDL_GetError());
         return false;
     }
     SDL_AudioSpec want{};
@@ -76,7 +76,7 @@ bool StartWindowAudio() {
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device) {
-        std::fprintf(stderr, "brindlemoor: no audio device: %s\n", SDL_GetError());
+        std::fprintf(stderr, "brindlemoor: no audio device (%s); running silent\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -1,6 +1,7 @@
 // The resource archive: every load and release path, the queries, and damaged archives.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/archive/ResourceArchive.h"
 #include "engine/archive/ResourceFixups.h"
@@ -11,6 +12,7 @@
 #include "engine/memory/Heap.h"
 #include "engine/sound/Sound.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/host/Report.h"
 #include "tests/fixtures/ArchiveFixtures.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TestDisc.h"
@@ -338,24 +340,34 @@ TEST_F(ResourceArchive, RefusesDamagedArchives) {
     const struct {
         const char* what;
         Bytes bytes;
+        const char* cause;
     } cases[] = {
-        {"empty file", {}},
-        {"shorter than its trailer", Bytes(good.begin(), good.begin() + 1000)},
-        {"header table runs past the start", Corrupt(good, uint32_t(good.size() - 2048 + 8), {0, 1, 0, 0})},
-        {"ids run past the resource table", far},
-        {"stored data past the data region", Corrupt(good, table + 4, {0x7F, 0, 0, 0})},
-        {"plain sizes that differ", Corrupt(good, table + 8, {0, 0, 0x10, 0})},
-        {"a group table larger than the group", Corrupt(good, table + 3 * 24 + 14, {0xFF, 0xE0})},
+        {"empty file", {}, "shorter than its trailer"},
+        {"shorter than its trailer", Bytes(good.begin(), good.begin() + 1000), "shorter than its trailer"},
+        {"header table runs past the start",
+         Corrupt(good, uint32_t(good.size() - 2048 + 8), {0, 0, 0x0F, 0xFF}),
+         "header table runs past the start"},
+        {"ids run past the resource table", far, "ids run past the resource table"},
+        {"stored data past the data region", Corrupt(good, table + 4, {0x7F, 0, 0, 0}),
+         "a header does not fit the file (resource 10)"},
+        {"plain sizes that differ", Corrupt(good, table + 8, {0, 0, 0x10, 0}),
+         "a header does not fit the file (resource 10)"},
+        {"a group table larger than the group", Corrupt(good, table + 3 * 24 + 14, {0xFF, 0xE0}),
+         "a header does not fit the file (resource 13)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Open(c.bytes, "damaged.rez"), nullptr);
+        EXPECT_NE(std::string(ResourceFileRefusal()).find(c.cause), std::string::npos)
+            << ResourceFileRefusal();
         EXPECT_EQ(ResourceSize(10), 0) << "a refused archive leaves no headers behind";
         EXPECT_EQ(resourceFiles, nullptr);
     }
     ASSERT_NE(Open(good), nullptr);
+    EXPECT_STREQ(ResourceFileRefusal(), "") << "an archive that opens leaves no cause behind";
     EXPECT_EQ(Open(rez::ArchiveWriter(15).Add(16, 0, {1}).Build(), "overlap.rez"), nullptr)
         << "an archive overlapping an open one is refused";
+    EXPECT_NE(std::string(ResourceFileRefusal()).find("overlap"), std::string::npos);
     EXPECT_NE(Open(rez::ArchiveWriter(16).Add(16, 0, {1}).Build(), "next.rez"), nullptr);
 }
 
@@ -377,6 +389,24 @@ TEST_F(ResourceArchive, EveryFailedOpenGivesItsFileBack) {
         ASSERT_EQ(RenderWaitVblank(), 1) << "attempt " << attempt << " found no free file slot";
     }
     EXPECT_NE(OpenResourceFile(kArchive), nullptr) << "the failed opens used up the file slots";
+}
+
+TEST_F(ResourceArchive, AnOpenRetriedOnTheSameFaultReportsItOnce) {
+    // start-up retries the open every retrace: its cause is named once, and again only when it changes
+    host::StartReportCapture();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(OpenResourceFile("missing.rez"), nullptr);
+    }
+    Open(Bytes(100, 0), "short.rez");
+    Open(Bytes(100, 0), "short.rez");
+    const std::string log = host::StopReportCapture();
+    EXPECT_STREQ(ResourceFileRefusal(), "it is shorter than its trailer");
+    for (const char* line : {"'missing.rez' not opened: it is not on the disc",
+                             "'short.rez' not opened: it is shorter than its trailer"}) {
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "reported once: " << log;
+    }
 }
 
 TEST_F(ResourceArchive, FailedLoadsLeaveNothingBehind) {

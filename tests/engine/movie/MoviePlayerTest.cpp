@@ -401,6 +401,35 @@ TEST_F(MoviePlayerTest, PlaysAMovieWithSoundToItsEnd) {
     EXPECT_EQ(host::VoicesInUse(), 0) << "the stop must give the voices back";
 }
 
+TEST_F(MoviePlayerTest, OnceTheMixerIsShutThePicturesPlayOnAloneToTheEnd) {
+    // more frames than the audio buffers hold: the sound has to be let go for the pictures to go on
+    ASSERT_EQ(Open(Movie(20, 2)), 1);
+    ASSERT_EQ(THPPlayerPrepare(0, 0, 0), 1);
+    AXRegisterCallback(CallbackAudioFrame);
+    std::vector<s32> shown;
+    EXPECT_EQ(THPPlayerPlay(), 1);
+    for (retraces_ = 0; retraces_ < 400 && THPPlayerGetState() == THP_PLAYER_PLAY; ++retraces_) {
+        if (retraces_ == 6) {
+            AXQuit();  // as the power button's shut-down of the sound services leaves the mixer
+        }
+        VIWaitForRetrace();
+        s32 frame = THPPlayerGetCurrentFrame();
+        if (frame >= 0 && (shown.empty() || shown.back() != frame)) {
+            shown.push_back(frame);
+        }
+        THPPlayerDrawDone();
+    }
+    EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_PLAYED) << "the movie waits for sound that will never play";
+    std::vector<s32> all(20);
+    for (s32 i = 0; i < 20; ++i) {
+        all[size_t(i)] = i;
+    }
+    EXPECT_EQ(shown, all) << "every picture is still shown, at its own pace";
+    EXPECT_LE(retraces_, 45) << "twenty frames at 25 a second take forty fields";
+    EXPECT_EQ(THPPlayerStop(), 1);
+    EXPECT_EQ(host::LiveThreadCount(), 0);
+}
+
 TEST_F(MoviePlayerTest, PicturesBehindTheDisplaySkipFramesButNeverTheLast) {
     // six frames: their sound fits the audio buffers while the voices are not running
     ASSERT_EQ(Open(Movie(6, 2)), 1);

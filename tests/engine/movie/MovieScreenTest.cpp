@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/archive/ResourceArchive.h"
+#include "engine/frame/Render.h"
 #include "engine/input/Input.h"
 #include "engine/movie/MovieLocal.h"
 #include "engine/movie/MoviePlayer.h"
@@ -15,7 +16,9 @@
 #include "platform/gx/GXHost.h"
 #include "platform/host/Presenter.h"
 #include "platform/host/Report.h"
+#include "platform/host/ResetPower.h"
 #include "platform/host/RunToken.h"
+#include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 #include "tests/engine/screen/ScreenFixture.h"
 #include "tests/fixtures/TestDisc.h"
@@ -36,15 +39,20 @@ Bytes Movie(uint32_t frames, uint32_t channels) {
     return movie::WriteMovie(layout, movie::GenerateFrames(layout, frames), nullptr);
 }
 
-// the remote: A pressed on one chosen read of the playing movie's frames; the disc reads of the
-// prepare read the controllers too, and do not count
+// the remote: A pressed on one chosen read of the playing movie's frames, and a console button on
+// another; the disc reads of the prepare read the controllers too, and do not count
 int readsUntilA = -1;
+int readsUntilButton = -1;
+void (*button)() = nullptr;
 int reads = 0;
 int FakeRemote(int, joystickState* js) {
     if (THPPlayerGetState() != THP_PLAYER_PLAY) {
         return 1;
     }
     ++reads;
+    if (reads == readsUntilButton && button) {
+        button();
+    }
     u16 held = reads == readsUntilA ? kButtonA : 0;
     js->changed = u16(held ^ js->held);
     js->held = held;
@@ -59,6 +67,7 @@ protected:
         savedReader_ = ReadWiiController;
         ReadWiiController = FakeRemote;
         readsUntilA = -1;
+        readsUntilButton = -1;
         reads = 0;
     }
     void TearDown() override {
@@ -102,6 +111,40 @@ TEST_F(MovieScreenTest, AOnTheRemoteSkipsTheMovie) {
     EXPECT_EQ(skipped, 1);
     EXPECT_LT(VIGetRetraceCount() - start, 40u) << "the skip must end the movie long before its 100 fields";
     ExpectGameSound();
+}
+
+TEST_F(MovieScreenTest, ThePowerOrResetButtonEndsTheMovieInOrder) {
+    Disc(Movie(100, 2));  // four seconds
+    OSSetPowerCallback(PowerCallback);
+    OSSetResetCallback(ResetCallback);
+    const struct {
+        const char* what;
+        void (*press)();
+        host::SystemExit exit;
+    } cases[] = {
+        {"power", host::PressPowerButton, host::SystemExit::Shutdown},
+        {"reset", host::PressResetButton, host::SystemExit::Restart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFrameLoop();
+        screentest::exits.clear();
+        ASSERT_EQ(InitializeSoundServices(), 1) << "again after the last case's button";
+        reads = 0;
+        readsUntilButton = 10;
+        button = c.press;
+        readsUntilA = 150;  // a movie that goes on regardless is skipped, so that the test ends
+        int skipped = -1;
+        PlayVideo(kMovie, &skipped);
+        EXPECT_EQ(screentest::exits, std::vector<host::SystemExit>{c.exit});
+        EXPECT_EQ(skipped, 0) << "the movie went on after the button until it was skipped";
+        EXPECT_LE(reads, 13) << "the movie must end in the field the button is acted on";
+        EXPECT_EQ(host::LiveThreadCount(), 0);
+        EXPECT_EQ(host::VoicesInUse(), 0);
+        EXPECT_EQ(AXRegisterCallback(nullptr), nullptr) << "the shut mixer was given a callback again";
+    }
+    OSSetPowerCallback(nullptr);
+    OSSetResetCallback(nullptr);
 }
 
 TEST_F(MovieScreenTest, ReadErrorEndsTheScreenAndTheGameKeepsItsSound) {

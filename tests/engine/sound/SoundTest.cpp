@@ -5,12 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/frame/Render.h"
 #include "engine/input/Input.h"
 #include "engine/memory/Heap.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundLocal.h"
 #include "platform/ax/AX.h"
 #include "platform/host/Report.h"
+#include "platform/host/ResetPower.h"
+#include "platform/host/SystemExit.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPADSpeaker.h"
@@ -80,6 +83,17 @@ protected:
         return static_cast<GC_sound_tag*>(p);
     }
 
+    // an owned channel at full volume, ready to start on h at the next audio frame
+    static GC_soundChannel_tag* Ready(GC_sound_tag* h, unsigned playCount) {
+        GC_soundChannel_tag* c = nullptr;
+        if (!SoundAllocateMonoChannel(&c) || !Wii_PrepareSound(h, c, 32768, playCount)) {
+            ADD_FAILURE() << "no channel for the sound";
+            return c;
+        }
+        c->state = kChannelReady;
+        return c;
+    }
+
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             host::RunAudioFrame();
@@ -115,10 +129,8 @@ TEST_F(SoundTest, FireAndForgetPlaysOnceAtFullVolumeAndIsFreedWhenRetired) {
 
 TEST_F(SoundTest, PlayCountRepeatsTheSoundInTheMixerAndStopsAfterTheLastPass) {
     GC_sound_tag* h = Load(tone);
-    GC_soundChannel_tag* c = nullptr;
-    ASSERT_EQ(SoundAllocateMonoChannel(&c), 1);
-    ASSERT_EQ(Wii_PrepareSound(h, c, 32768, 3), 1);
-    c->state = kChannelReady;
+    GC_soundChannel_tag* c = Ready(h, 3);
+    ASSERT_NE(c, nullptr);
     int frames = 0;
     while (!c->finished && frames < 100) {
         host::RunAudioFrame();
@@ -178,10 +190,8 @@ TEST_F(SoundTest, FireAndForgetVoicesGiveWayToOwnedOnes) {
 
 TEST_F(SoundTest, FadesStepEachAudioFrameAndLandExactlyOnTheTarget) {
     GC_sound_tag* h = Load(audiotools::Tone(500, 1.0, 32000, 0.3));
-    GC_soundChannel_tag* c = nullptr;
-    ASSERT_EQ(SoundAllocateMonoChannel(&c), 1);
-    ASSERT_EQ(Wii_PrepareSound(h, c, 32768, 0), 1);
-    c->state = kChannelReady;
+    GC_soundChannel_tag* c = Ready(h, 0);
+    ASSERT_NE(c, nullptr);
     Frames(2);
     ASSERT_EQ(SetChannelVolumeFade(c, 0, 100), 1);
     EXPECT_EQ(c->volumeStep, -1637);
@@ -207,15 +217,45 @@ TEST_F(SoundTest, FadesStepEachAudioFrameAndLandExactlyOnTheTarget) {
 
 TEST_F(SoundTest, WaitingOnAFadeEndsWhenTheChannelStops) {
     GC_sound_tag* h = Load(tone);
-    GC_soundChannel_tag* c = nullptr;
-    ASSERT_EQ(SoundAllocateMonoChannel(&c), 1);
-    ASSERT_EQ(Wii_PrepareSound(h, c, 32768, 1), 1);
-    c->state = kChannelReady;
+    GC_soundChannel_tag* c = Ready(h, 1);
+    ASSERT_NE(c, nullptr);
     ASSERT_EQ(SetChannelVolumeFade(c, 0, 5000), 1);
     const u32 fadeStart = VIGetRetraceCount();
     ASSERT_EQ(WaitVolumeFadeComplete(c), 1);
     EXPECT_EQ(SoundIsPlaying(c), 0);
     EXPECT_LT(VIGetRetraceCount() - fadeStart, 10u) << "the 50 ms sound ended long before its 5 s fade";
+}
+
+TEST_F(SoundTest, FadesWaitedOnWhenThePowerButtonTakesTheServicesDownEndWithThem) {
+    // the power button, as the frame loop acts on it inside a retrace wait; the host's exit returns
+    ResetFrameLoop();
+    host::SetSystemExitHook([](host::SystemExit, uint32_t) {});
+    ASSERT_EQ(RenderInit(), 1);
+    OSSetPowerCallback(PowerCallback);
+    GC_sound_tag* h = Load(audiotools::Tone(500, 1.0, 32000, 0.3));
+    GC_soundChannel_tag* c = Ready(h, 0);
+    ASSERT_NE(c, nullptr);
+    Frames(2);
+
+    // the HOME menu's fade of every channel, and the power button during its wait
+    ASSERT_EQ(SetChannelVolumeFade(nullptr, 0, 5000), 1);
+    host::PressPowerButton();
+    const u32 start = VIGetRetraceCount();
+    EXPECT_EQ(WaitVolumeFadeComplete(nullptr), 1);
+    EXPECT_EQ(soundInitialized, 0) << "the power button did not take the services down in the wait";
+    EXPECT_LT(VIGetRetraceCount() - start, 10u) << "the wait must end with the services, not after 5 s";
+
+    // the menu's next frame fades again; a channel kept from before is in the freed table
+    EXPECT_EQ(SetChannelVolumeFade(nullptr, 0, 100), 1) << "nothing plays, so nothing is left to fade";
+    EXPECT_EQ(VolumeFadeComplete(nullptr), 1);
+    EXPECT_EQ(WaitVolumeFadeComplete(nullptr), 1);
+    EXPECT_EQ(SetChannelVolumeFade(c, 0, 100), 0) << "the channel is gone with the services";
+    EXPECT_EQ(VolumeFadeComplete(c), 1);
+    EXPECT_EQ(WaitVolumeFadeComplete(c), 1);
+
+    OSSetPowerCallback(nullptr);
+    host::SetSystemExitHook(nullptr);
+    ResetFrameLoop();
 }
 
 TEST_F(SoundTest, PauseParksPlayingVoicesAndResumeGoesOnFromWhereTheyStood) {
@@ -242,10 +282,8 @@ TEST_F(SoundTest, PauseParksPlayingVoicesAndResumeGoesOnFromWhereTheyStood) {
 // a sound cancelled while a pause has it parked stays stopped when the pause ends
 TEST_F(SoundTest, ACancelDuringAPauseIsNotUndoneByTheResume) {
     GC_sound_tag* h = Load(audiotools::Tone(500, 1.0, 32000, 0.3));
-    GC_soundChannel_tag* c = nullptr;
-    ASSERT_EQ(SoundAllocateMonoChannel(&c), 1);
-    ASSERT_EQ(Wii_PrepareSound(h, c, 32768, 0), 1);
-    c->state = kChannelReady;
+    GC_soundChannel_tag* c = Ready(h, 0);
+    ASSERT_NE(c, nullptr);
     Frames(3);
     PauseSoundServices();
     Frames(1);

@@ -14,7 +14,11 @@
 #include "platform/dvd/DVDHost.h"
 #include "platform/host/AudioOut.h"
 #include "platform/host/Report.h"
+#include "platform/host/ResetPower.h"
+#include "platform/host/SystemExit.h"
+#include "platform/os/OS.h"
 #include "platform/types/BigEndian.h"
+#include "platform/vi/VI.h"
 #include "platform/wpad/WPADSpeaker.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TestDisc.h"
@@ -452,6 +456,135 @@ TEST_F(Streaming, ASampleCountThatEndsInsideAWordStillPlaysToItsEnd) {
         ResetResources();
         ASSERT_EQ(InitResources(10000), 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The power and reset buttons dispose every stream inside whatever retrace wait they are acted on in.
+// The freed block goes to a new owner at the first retrace after that, filled with a pattern, and
+// must stay as that owner left it: neither the call that was waiting nor a read still in the drive
+// may write into it.
+struct Handover {
+    bool armed = false;
+    u32 bytes = 0;
+    void* block = nullptr;
+    std::vector<u8> pattern;
+};
+Handover handover;
+const unsigned kNoPlayList[] = {0};
+
+void HandOverFreedStream(u32) {
+    if (!handover.armed || handover.block || streamList) {
+        return;
+    }
+    void* p = nullptr;
+    if (!AllocateMemory(&p, int(handover.bytes))) {
+        return;
+    }
+    std::memset(p, 0xA5, handover.bytes);
+    // what a stale call would follow leads nowhere harmful, so that a write shows instead of a crash
+    auto* s = static_cast<GC_stream_tag*>(p);
+    s->left = s->right = nullptr;
+    s->readInFlight = 0;
+    s->playList = kNoPlayList;
+    handover.block = p;
+    handover.pattern.assign(static_cast<u8*>(p), static_cast<u8*>(p) + handover.bytes);
+}
+
+bool Untouched() {
+    return std::memcmp(handover.block, handover.pattern.data(), handover.bytes) == 0;
+}
+
+TEST_F(Streaming, AStreamTheButtonsDisposeDuringAWaitIsNeverWrittenAgain) {
+    std::vector<s16> pcm = Samples(3200, 300);
+    Open({{audiotools::BuildStreamResource(pcm, nullptr, 32000), false}});
+    ResetFrameLoop();
+    host::SetSystemExitHook([](host::SystemExit, uint32_t) {});
+    ASSERT_EQ(RenderInit(), 1);
+    OSSetPowerCallback(PowerCallback);
+    OSSetResetCallback(ResetCallback);
+    VISetPostRetraceCallback(HandOverFreedStream);
+    const struct {
+        const char* what;
+        void (*press)();
+        int (*call)(GC_stream_tag*);
+        int result;  // a stream that is gone is stopped, but plays nothing new
+    } cases[] = {
+        {"power during a stop", host::PressPowerButton, StopStream, 1},
+        {"reset during a stop", host::PressResetButton, StopStream, 1},
+        {"power during a new cue", host::PressPowerButton,
+         [](GC_stream_tag* s) { return SoundStreamNextResource(s, kFirstId); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(InitializeSoundServices(), 1);
+        GC_stream_tag* s = nullptr;
+        ASSERT_EQ(CreateStream(0, &s), 1);
+        // the header read stays in the drive for a few retraces
+        host::SetDiscReadLatency(3);
+        ASSERT_EQ(SoundStreamNextResource(s, kFirstId), 1);
+        handover = {true, kStreamRecordBytes + kStreamRingPerChannel, nullptr, {}};
+        c.press();
+        EXPECT_EQ(c.call(s), c.result);
+        EXPECT_EQ(streamList, nullptr);
+        ASSERT_NE(handover.block, nullptr) << "the button did not dispose the stream";
+        ASSERT_EQ(handover.block, static_cast<void*>(s)) << "the heap did not hand the block out again";
+        EXPECT_TRUE(Untouched()) << "the waiting call wrote into the freed stream";
+        host::SetDiscReadLatency(0);
+        for (int i = 0; i < 10; ++i) {
+            RenderWaitVblank();
+        }
+        EXPECT_TRUE(Untouched()) << "a read still in the drive landed in the freed stream";
+        EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+        // its owner lets it go later, as a mode's end does
+        EXPECT_EQ(DeleteStream(&s), 1);
+        EXPECT_EQ(s, nullptr);
+        EXPECT_TRUE(Untouched()) << "the owner's delete went into a block it no longer has";
+        handover.armed = false;
+        EXPECT_EQ(FreeManagedMemory(handover.block, 0), 1) << "the block was freed behind its new owner";
+    }
+    VISetPostRetraceCallback(nullptr);
+    OSSetPowerCallback(nullptr);
+    OSSetResetCallback(nullptr);
+    host::SetSystemExitHook(nullptr);
+    ResetFrameLoop();
+}
+
+// while one stream's reads drain during the power button's disposal, another still on the list goes
+// through the streaming service with its channel already deleted
+TEST_F(Streaming, ThePowerButtonDisposesAStreamStillPlayingBesideOneThatReads) {
+    // two halves and a little more: the refill after the first half reads the last of the data
+    std::vector<s16> pcm = Samples((2 * kStreamHalf + 0x1000) / 8 * 14, 300);
+    Open({{audiotools::BuildStreamResource(pcm, nullptr, 32000), false}});
+    ResetFrameLoop();
+    host::SetSystemExitHook([](host::SystemExit, uint32_t) {});
+    ASSERT_EQ(RenderInit(), 1);
+    OSSetPowerCallback(PowerCallback);
+    GC_stream_tag* playing = nullptr;
+    GC_stream_tag* cueing = nullptr;
+    ASSERT_EQ(CreateStream(0, &playing), 1);
+    ASSERT_EQ(SoundStreamNextResource(playing, kFirstId), 1);
+    for (int i = 0; i < 200 && !(playing->halfToggle && playing->bytesLeft == 0); ++i) {
+        Frame();
+    }
+    ASSERT_TRUE(playing->playing && playing->halfToggle && playing->bytesLeft == 0)
+        << "the stream should play its second half with all its data read";
+    ASSERT_EQ(CreateStream(0, &cueing), 1);
+    host::SetDiscReadLatency(3);
+    ASSERT_EQ(SoundStreamNextResource(cueing, kFirstId), 1);
+    host::PressPowerButton();
+    for (int i = 0; i < 3; ++i) {
+        RenderWaitVblank();
+    }
+    EXPECT_EQ(streamList, nullptr) << "every stream is disposed";
+    EXPECT_EQ(host::VoicesInUse(), 0);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END) << "a read of a disposed stream is left in the drive";
+    host::SetDiscReadLatency(0);
+    OSSetPowerCallback(nullptr);
+    host::SetSystemExitHook(nullptr);
+    ResetFrameLoop();
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// The power button pressed at a table of moments of a whole run on the sample disc: whatever the game
+// is doing, the run ends on its own, soon, through the orderly shut-down.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// the exit status of a run that ends in order
+constexpr int kOrderlyEndStatus = 0;
+// a run of 1,200 fields takes a second, a few under the sanitizers; one still going after this
+// never ends
+constexpr auto kRunBound = std::chrono::seconds(60);
+
+struct Moment {
+    const char* name;  // also the test's name
+    const char* what;
+    int frames;  // the power button is pressed after this field
+    const char* replay;
+};
+void PrintTo(const Moment& m, std::ostream* os) {
+    *os << m.what;
+}
+
+// boot.txt ends the health-and-safety screen at field 100, skips the movie at 170 and opens the HOME
+// menu from 190 to 210; without input the screen holds its 20 s and the movie plays whole
+const Moment kMoments[] = {
+    {"StartUp", "start-up, before the first picture", 8, ""},
+    {"HealthScreenFadingIn", "the health-and-safety screen fading in", 30, ""},
+    {"HealthScreenHeld", "the health-and-safety screen held", 500, ""},
+    {"HealthScreenFadingOut", "the health-and-safety screen fading out", 110, "boot.txt"},
+    {"MovieBeingPrepared", "the intro movie being prepared", 1080, ""},
+    {"MovieEarlyOn", "the intro movie early on", 1100, ""},
+    {"MovieHalfWay", "the intro movie half-way", 1140, ""},
+    {"MovieLastFrames", "the intro movie's last frames", 1185, ""},
+    {"LoadAfterTheMovie", "the pre-game load after the movie", 173, "boot.txt"},
+    {"FrameLoop", "the frame loop", 185, "boot.txt"},
+    {"HomeMenuOpening", "the HOME menu as it opens", 190, "boot.txt"},
+    {"HomeMenuOpen", "the HOME menu open", 200, "boot.txt"},
+    {"HomeMenuClosing", "the HOME menu as it closes", 210, "boot.txt"},
+};
+
+struct Outcome {
+    bool ended = false;
+    int status = -1;  // the exit status, -1 when the run did not exit by itself
+    std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PowerPress : public ::testing::TestWithParam<Moment> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "brindlemoor-power-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "nand");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    // runs the program headless with the debug output on; killed when it outlives the bound
+    Outcome Start(int frames, const std::string& replay) {
+        std::vector<std::string> args = {
+            BRINDLEMOOR_PROGRAM,     "--headless", "--debug-log",         "--nand",
+            (dir / "nand").string(), "--frames",   std::to_string(frames)};
+        if (!replay.empty()) {
+            args.push_back("--input");
+            args.push_back(std::string(BRINDLEMOOR_REPLAYS) + "/" + replay);
+        }
+        const fs::path err = dir / "stderr.txt";
+        Outcome run;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open("/dev/null", O_WRONLY);
+            const int log = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+            std::vector<char*> argv;
+            for (std::string& a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        EXPECT_GT(pid, 0) << "the program could not be started";
+        const auto deadline = std::chrono::steady_clock::now() + kRunBound;
+        int raw = 0;
+        while (pid > 0 && !run.ended) {
+            if (waitpid(pid, &raw, WNOHANG) == pid) {
+                run.ended = true;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &raw, 0);
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        run.status = run.ended && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.err = ReadText(err);
+        return run;
+    }
+
+    fs::path dir;
+};
+
+TEST_P(PowerPress, EndsTheProgramInOrder) {
+    const Moment& m = GetParam();
+    SCOPED_TRACE(m.what);
+    const Outcome run = Start(m.frames, m.replay);
+    ASSERT_TRUE(run.ended) << "the run never ended after the power button\n" << run.err;
+    EXPECT_EQ(run.status, kOrderlyEndStatus) << run.err;
+    const size_t pressed = run.err.find("Power off: the services are shut down");
+    ASSERT_NE(pressed, std::string::npos) << "the power button was not acted on\n" << run.err;
+    EXPECT_NE(run.err.find("Shut-down: complete", pressed), std::string::npos)
+        << "the program did not shut down in order after the power button\n"
+        << run.err;
+    EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryMoment, PowerPress, ::testing::ValuesIn(kMoments),
+                         [](const ::testing::TestParamInfo<Moment>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,276 @@
+// Areas: the environment text, the layer group's members, the drawing order, the switch between areas
+// with the groups it loads and gives back, and a mode replaced while the old one ends.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/archive/ResourceArchive.h"
+#include "engine/formats/DI_archive.h"
+#include "engine/memory/Heap.h"
+#include "game/areas/Area.h"
+#include "game/objects/ObjectDefs.h"
+#include "game/ui/GameMode.h"
+#include "tests/fixtures/ArchiveFixtures.h"
+#include "tests/fixtures/TestDisc.h"
+#include "tests/game/HeapFixture.h"
+#include "tools/model/LevelWriter.h"
+#include "tools/model/SampleModels.h"
+#include "tools/rez/ArchiveWriter.h"
+
+namespace {
+
+constexpr int16_t kTypeEnvironment = 0x5F;
+
+rez::ResourceData Text(const std::string& s, int16_t type = kResourceTypeText) {
+    std::vector<uint8_t> bytes(s.begin(), s.end());
+    bytes.push_back(0);
+    return {type, bytes, false};
+}
+
+const char* const kEnvironment =
+    "ZarnEnv_v1.0\n"
+    "// the test hotel\n"
+    "lightset 3 \"A very long light set name\" {\n"
+    "  255 128 0  0.5 -1 0\n  1 2 3  0 0 1\n  4 5 6  1 0 0\n  10 20 30\n}\n"
+    "camera 19 \"front\" { 1, 2, 3, 4, 5, 6, 7.5, 800, -10, 10, 0, 0 }\n"
+    "layers {\n"
+    "  1, ORDER = 7, ZBUFFER = NOWRITE, LIGHTING = ON, LIGHTSET = 3, BLEND = ADDITIVE\n"
+    "  2, ORDER = 2, ZBUFFER = OFF, LIGHTING = OFF, LIGHTSET = 200, BLEND = DARKEN\n"
+    "}\n"
+    "lightset 30 \"out of range\" { 1 1 1 0 0 0 1 1 1 0 0 0 1 1 1 0 0 0 1 1 1 }\n";
+
+TEST(Environments, TheTextKeepsItsSetsAndLayers) {
+    Environment env;
+    std::string text = kEnvironment;
+    EXPECT_EQ(env.ParseAreaResource(text.data()), 1);
+    const Environment::LightSet& set = env.lightSets[3];
+    EXPECT_EQ(set.defined, 1);
+    EXPECT_STREQ(set.name, "A very long lig") << "the name keeps 15 characters";
+    EXPECT_EQ(set.colors[0].r, 255);
+    EXPECT_EQ(set.colors[0].g, 128);
+    EXPECT_EQ(set.colors[0].b, 0);
+    EXPECT_EQ(set.colors[0].a, 255);
+    EXPECT_EQ(set.lights.color[0][0], 255) << "the light set holds red first";
+    EXPECT_EQ(set.lights.ambient[2], 30);
+    EXPECT_EQ(set.directions[0].y, -1.0f);
+    EXPECT_EQ(set.lights.direction[2][0], 1.0f);
+    const Environment::CameraSet& cam = env.cameraSets[19];
+    EXPECT_EQ(cam.defined, 1);
+    EXPECT_EQ(cam.position[6], 7.5f);
+    EXPECT_EQ(cam.position[7], 800.0f);
+    EXPECT_EQ(cam.limits[0], -10.0f);
+    EXPECT_EQ(env.layers[0].order, 7);
+    EXPECT_EQ(env.layers[0].zMode, 2);
+    EXPECT_EQ(env.layers[0].lighting, 1);
+    EXPECT_EQ(env.layers[0].lightSet, 3);
+    EXPECT_EQ(env.layers[0].blend, 1);
+    EXPECT_EQ(env.layers[1].zMode, 0);
+    EXPECT_EQ(env.layers[1].lighting, 0);
+    EXPECT_EQ(env.layers[1].blend, 4);
+    EXPECT_EQ(env.layers[2].order, 5) << "an untouched layer keeps its defaults";
+    EXPECT_EQ(env.lightSets[29].defined, 0) << "light set 30 does not exist";
+}
+
+TEST(Environments, DamagedTextsKeepWhatWasRead) {
+    const struct {
+        const char* what;
+        const char* text;
+        int lightSet3, layer1Order;
+    } cases[] = {
+        {"a wrong first word", "ZarnEnv_v0.9 lightset 3 \"a\" { 1 1 1 0 0 0 1 1 1 0 0 0 1 1 1 0 0 0 1 1 1 }",
+         0, 5},
+        {"a colour above 255",
+         "ZarnEnv_v1.0 lightset 3 \"a\" { 256 1 1 0 0 0 1 1 1 0 0 0 1 1 1 0 0 0 1 1 1 }", 0, 5},
+        {"a lit layer naming an undefined set",
+         "ZarnEnv_v1.0 layers { 1, ORDER = 9, ZBUFFER = ON, LIGHTING = ON, LIGHTSET = 4, BLEND = NORMAL }", 0,
+         5},
+        {"a layer beyond 50 ends the section",
+         "ZarnEnv_v1.0 layers { 1, ORDER = 9, ZBUFFER = ON, LIGHTING = OFF, LIGHTSET = 0, BLEND = NORMAL\n"
+         " 51, ORDER = 1, ZBUFFER = ON, LIGHTING = OFF, LIGHTSET = 0, BLEND = NORMAL }",
+         0, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Environment env;
+        std::string text = c.text;
+        env.ParseAreaResource(text.data());
+        EXPECT_EQ(env.lightSets[3].defined, c.lightSet3);
+        EXPECT_EQ(env.layers[0].order, c.layer1Order);
+    }
+}
+
+TEST(Environments, EqualOrdersDrawInLayerOrder) {
+    Environment env;
+    env.layers[0].order = 9;
+    env.layers[3].order = 1;
+    env.layers[5].order = 1;
+    env.layers[7].order = 9;
+    env.UpdateDrawOrder();
+    EXPECT_EQ(env.drawOrder[0], 3);
+    EXPECT_EQ(env.drawOrder[1], 5);
+    EXPECT_EQ(env.drawOrder[2], 1);
+    EXPECT_EQ(env.drawOrder[48], 0);
+    EXPECT_EQ(env.drawOrder[49], 7);
+}
+
+TEST(AreaTable, GroupsAndModes) {
+    const struct {
+        int n, layers, textures, mode;
+    } cases[] = {
+        {0, 0, 0, AREAMODE_NONE},
+        {1, 0, 0, AREAMODE_ROOM_INTERIOR},
+        {2, 102, 101, AREAMODE_HOTEL},
+        {3, 112, 111, AREAMODE_LOST_DOG},
+        {4, 0, 0, AREAMODE_ROOM_INTERIOR},
+        {5, 132, 131, AREAMODE_GADGET_SEARCHING},
+        {6, 134, 133, AREAMODE_POUND},
+        {7, 136, 135, AREAMODE_PET_SHOP},
+        {8, 139, 137, AREAMODE_ROOM_INTERIOR},
+        {9, 152, 151, AREAMODE_GADGET_SEARCHING},
+        {26, 169, 151, AREAMODE_GADGET_SEARCHING},
+        {27, 132, 131, AREAMODE_GADGET_SEARCHING},
+        {28, 0, 0, AREAMODE_ROOM_INTERIOR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(GetAreaLayerGroupRSID(c.n), c.layers);
+        EXPECT_EQ(GetAreaTextureGroupRSID(c.n), c.textures);
+        EXPECT_EQ(GetAreaGameMode(c.n), c.mode);
+        EXPECT_EQ(GetAreaStartingCamera(c.n), c.n == 27 ? 1 : 0);
+    }
+}
+
+class Areas : public HeapTest {
+protected:
+    void SetUp() override {
+        HeapTest::SetUp();
+        MakeRamHeap2(64 * 1024);
+        disc = std::make_unique<fixtures::TestDisc>();
+        ResetResources();
+        ResetObjectDefinitions();
+        ASSERT_EQ(InitResources(200), 1);
+        std::vector<rez::ResourceData> layers{
+            {kResourceTypeModel, modelwriter::SampleBoxRoomModel(0), false},
+            Text("", 100),
+            {kResourceTypeLevel, modelwriter::WriteLevel({{"nothing", {{1, 2, 3}}}}), false},
+            Text(kEnvironment, kTypeEnvironment),
+            {kResourceTypeModel, modelwriter::SampleGadgetModel(0), false},
+            {0x10, std::vector<uint8_t>(32, 0), false},  // a collision model
+        };
+        std::vector<rez::ResourceData> tooMany;
+        for (int i = 0; i < 51; ++i) {
+            tooMany.push_back({kResourceTypeModel, modelwriter::SampleGadgetModel(0), false});
+        }
+        std::vector<rez::ResourceData> textures{Text("texture")};
+        rez::ArchiveWriter w(100);
+        w.AddGroup(101, textures).AddGroup(102, layers).AddGroup(151, textures).AddGroup(152, layers);
+        w.AddGroup(153, layers).AddGroup(111, textures).AddGroup(112, tooMany);
+        disc->Write("ResrcPAL.rez", w.Build());
+        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    }
+    void TearDown() override {
+        SetArea(AREA_NONE);
+        delete gAreaFacade;
+        gAreaFacade = nullptr;
+        ResetResources();
+        disc.reset();
+        HeapTest::TearDown();
+    }
+    std::unique_ptr<fixtures::TestDisc> disc;
+};
+
+TEST_F(Areas, ASwitchLoadsTheGroupsAndARoundTripGivesEverythingBack) {
+    const fixtures::HeapState mem1 = fixtures::SnapshotHeap(mem1Heap);
+    const fixtures::HeapState mem2 = fixtures::SnapshotHeap(mem2Heap);
+    ASSERT_EQ(SetArea(9), 1);
+    ASSERT_NE(gArea, nullptr);
+    EXPECT_EQ(gArea->GetAreaNum(), 9);
+    EXPECT_EQ(ResourceLoaded(151), 1);
+    EXPECT_EQ(ResourceLoaded(152), 1);
+    EXPECT_EQ(gArea->ownsLayerGroup, 1);
+    Environment* env = gArea->GetEnv();
+    ASSERT_NE(env, nullptr);
+    EXPECT_NE(env->layers[0].model, nullptr);
+    EXPECT_NE(env->layers[1].model, nullptr) << "the second model is the second layer";
+    EXPECT_EQ(env->layers[2].model, nullptr) << "a collision model is no scenery";
+    EXPECT_EQ(env->lightSets[3].defined, 1);
+    EXPECT_EQ(env->drawOrder[0], 1) << "layer 2 has order 2";
+
+    ASSERT_EQ(SetArea(10), 1) << "area 9 goes first, its texture group with it";
+    EXPECT_EQ(gArea->GetAreaNum(), 10);
+    EXPECT_EQ(ResourceLoaded(152), 0);
+    EXPECT_EQ(ResourceLoaded(153), 1);
+    EXPECT_EQ(ResourceLoaded(151), 1);
+
+    ASSERT_EQ(SetArea(AREA_NONE), 1);
+    EXPECT_EQ(gArea, nullptr);
+    EXPECT_EQ(ResourceLoaded(151), 0);
+    EXPECT_EQ(ResourceLoaded(153), 0);
+    EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), mem1) << "the first heap must get every piece back";
+    EXPECT_EQ(fixtures::SnapshotHeap(mem2Heap), mem2) << "the second heap must get every piece back";
+}
+
+TEST_F(Areas, AnAreaWithoutGroupsStillTakesItsNumberAndEnvironment) {
+    Area area;
+    EXPECT_EQ(area.Set(AREA_TEST, 1, -1), 1);
+    EXPECT_EQ(area.GetAreaNum(), AREA_TEST);
+    EXPECT_NE(area.GetEnv(), nullptr);
+    EXPECT_EQ(area.Set(AREA_TEST, 1, -1), 1) << "held groups: nothing to load";
+}
+
+TEST_F(Areas, GroupsLoadedBeforeAreLeftLoaded) {
+    SetDefaultHeap(&mem2Heap);
+    ASSERT_EQ(LoadResourceGroup(101), 1);
+    RestoreDefaultHeap();
+    SetDefaultHeap(&mem1Heap);
+    ASSERT_EQ(LoadResourceGroup(102), 1);
+    RestoreDefaultHeap();
+    gAreaFacade = new Area;
+    ASSERT_EQ(gAreaFacade->Set(AREA_HOTEL, 1, -1), 1);
+    EXPECT_EQ(gAreaFacade->ownsLayerGroup, 0);
+    ASSERT_EQ(SetArea(AREA_HOTEL), 1);
+    EXPECT_EQ(gArea, gAreaFacade);
+    ASSERT_EQ(SetArea(9), 1);
+    EXPECT_EQ(ResourceLoaded(102), 1) << "the hotel area is kept while another is visited";
+    ASSERT_EQ(SetArea(AREA_HOTEL), 1);
+    delete gAreaFacade;
+    gArea = gAreaFacade = nullptr;
+    EXPECT_EQ(ResourceLoaded(102), 1) << "a group the area did not load stays";
+}
+
+TEST_F(Areas, ALayerGroupOfFiftyOneMembersFails) {
+    Area area;
+    EXPECT_EQ(area.Set(AREA_ALLEY, 1, -1), 1);
+    Environment env;
+    EXPECT_EQ(env.SetAreaLayers(112), 0);
+}
+
+// a mode that, as the boot splash does, installs the next mode as it ends
+class HandsOver : public GameMode {
+public:
+    explicit HandsOver(GameMode* next) : next(next) {}
+    ~HandsOver() override {
+        if (next) {
+            gArea->SetGameMode(next);
+        }
+    }
+    GameMode* next;
+};
+
+TEST_F(Areas, AModeInstalledWhileTheOldOneEndsIsKept) {
+    gArea = new Area;
+    GameMode* title = new GameMode;
+    gArea->SetGameMode(new HandsOver(title));
+    EXPECT_EQ(gArea->SetGameMode(new GameMode), 1);
+    EXPECT_EQ(gArea->GetGameMode(), title) << "the mode the ending one installed stays";
+    EXPECT_EQ(title->active, 1);
+    EXPECT_EQ(gArea->SetGameMode(AREAMODE_HOTEL), 0) << "the hotel's own mode stays";
+    EXPECT_EQ(gArea->GetGameMode(), title);
+    gArea->SetGameMode(static_cast<GameMode*>(nullptr));
+    delete gArea;
+    gArea = nullptr;
+}
+
+}  // namespace
