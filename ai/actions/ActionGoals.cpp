@@ -29,14 +29,9 @@ int GoalSendMessageCharacter::Activate() {
 
 namespace {
 
-// the sound effects' volume: the master volume times the effects option, in percent
-int GameVolume() {
-    return gTestVolume * gGameOptions.effectsVolume / 100;
-}
-
 void PlayLoaded(int rsid) {
     if (rsid && ResourceHandle(RSID(rsid))) {
-        SoundPlayResource(unsigned(rsid), static_cast<unsigned char>(GameVolume()), 1);
+        SoundPlayResource(unsigned(rsid), static_cast<unsigned char>(VolumeGame()), 1);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/models/Camera.h"
 #include "engine/models/Model.h"
 #include "engine/text/Strings.h"
+#include "game/flow/GameFlow.h"
 #include "game/world/Actors.h"
 #include "game/world/Pointer.h"
 #include "platform/os/OS.h"
@@ -56,6 +57,8 @@ constexpr int kHowlGroup = 510;
 constexpr int kFirstBodyGroup = 1107;
 constexpr int kHighlightFrameGroup = 2326;
 constexpr int kHighlightFrameMs = 50;
+constexpr int kMoodIconGroup = 932;
+constexpr int kFullMoodLevel = 1000000;
 constexpr GC_particleMapping kWholeBitmap = {{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}}};
 
 int SameName(const char* a, const char* b) {
@@ -332,6 +335,18 @@ int Character::GetCommandTarget(int command) {
 
 void Character::SetLocation(int where) {
     location = where;
+    TITLE_PlayerInfoStruct* player = gCurrPlayer;
+    if (!player) {
+        return;
+    }
+    if (where != LOCATION_HOME) {
+        std::strncpy(player->awayName, name, sizeof player->awayName - 1);
+        player->awayName[sizeof player->awayName - 1] = '\0';
+        player->awayLocation = where;
+    } else if (SameName(player->awayName, name)) {
+        player->awayName[0] = '\0';
+        player->awayLocation = LOCATION_HOME;
+    }
 }
 
 int Character::GetActorType() const {
@@ -459,6 +474,54 @@ Dog::Dog(const char* characterName, int characterId, int characterType)
 
 Goal* Dog::NewRootGoal() {
     return new GoalIdleRoot(this, GOAL_TYPE_DOG_DECIDE);
+}
+
+bool Dog::IsUpset() const {
+    return gCurrPlayer && gCurrPlayer->stage >= 5 && currentMood != DOG_MOOD_NONE &&
+           moodLevels[currentMood] >= kFullMoodLevel;
+}
+
+void Dog::StepIconPulse(int percent) {
+    if (percent <= 75) {
+        return;
+    }
+    int step = (percent - 75) / 2;
+    step = step < 2 ? 2 : step;
+    const int magnitude = iconPulseStep < 0 ? -iconPulseStep : iconPulseStep;
+    if (magnitude != step) {
+        iconPulseStep = step;
+    }
+    iconPulse += iconPulseStep;
+    if (iconPulse >= 100) {
+        iconPulse = 100;
+        iconPulseStep = -iconPulseStep;
+    } else if (iconPulse <= 0) {
+        iconPulse = 0;
+        iconPulseStep = -iconPulseStep;
+    }
+}
+
+int Dog::DrawMoodParticle() {
+    if (currentMood <= DOG_MOOD_NONE || currentMood >= kDogMoods || !characterActor ||
+        !characterActor->visible) {
+        return 1;
+    }
+    StepIconPulse(int(int64_t(moodLevels[currentMood]) * 100 / kFullMoodLevel));
+    const int icon = IsUpset() ? DOG_MOOD_UPSET : currentMood;
+    GC_bitmap* bitmap = static_cast<GC_bitmap*>(ResourceHandle(RSID((kMoodIconGroup << 16) + icon - 1)));
+    if (!bitmap) {
+        return 1;
+    }
+    if (!StartParticleSystem()) {
+        return 0;
+    }
+    SetParticleXforms(viewXform, billboardXform);
+    SetParticleMaterial(bitmap);
+    const float* at = characterActor->position;
+    const float half = 0.5f * (20.0f - 10.0f * float(iconPulse) / 100.0f);
+    GC_particle quad = {at[0], at[1], at[2] + 70.0f, half, half, {255, 255, 255, 255}};
+    DrawParticleStruct(&quad, &kWholeBitmap);
+    return EndParticleSystem();
 }
 
 void Dog::ResetMoods() {

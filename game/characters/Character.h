@@ -158,6 +158,8 @@ public:
     void SetGoal(Goal* g);
     Queue<Vector>* GetPath() { return &path; }
     int GetLocation() const { return location; }
+    // Also recorded in the current player's away entry; a return home (0) clears that entry only
+    // when it names this character.
     void SetLocation(int where);
     int GetAccessory() const { return accessory; }
     void SetAccessory(int a) { accessory = a; }
@@ -273,6 +275,13 @@ public:
     Dog(const char* name, int id, int type);
     // Fresh moods: none current, level 0 at 0 and the others at random, timers and icon cleared.
     void ResetMoods();
+    // From stage 5 on, a current mood at its full level.
+    bool IsUpset() const;
+    // The current mood's icon over a placed, visible dog, pulsing above 75 percent of its level. 0
+    // when the particle drawing cannot start or end.
+    int DrawMoodParticle();
+    // One step of the icon's pulse for the current mood at percent of its level.
+    void StepIconPulse(int percent);
 
     static const uint8_t commandList[2][5];
     static const int moodStartStage[kDogMoods];

@@ -2,11 +2,13 @@
 // body-type name lists, the dogs' mood tables and one entry per character.
 #include <cstring>
 
+#include "engine/archive/ResourceArchive.h"
 #include "engine/memory/Heap.h"
 #include "engine/text/Tokenizer.h"
 #include "game/base/GameAlloc.h"
 #include "game/base/TextReaders.h"
 #include "game/characters/Character.h"
+#include "game/flow/GameFlow.h"
 
 namespace {
 
@@ -184,6 +186,11 @@ int Register(const Entry& e) {
     }
     if (!c) {
         return 0;
+    }
+    // the body's models resident (they were loaded with the fixed resources)
+    for (int m = 0; e.bodyGroup && m < NumResourcesInGroup(e.bodyGroup); ++m) {
+        GC_model_tag* model = nullptr;
+        InitObjectDirect((e.bodyGroup << 16) + m, &model);
     }
     c->registryIndex = uint8_t(Character::characterCount);
     c->bodyGroup = e.bodyGroup;

@@ -11,6 +11,7 @@
 #include "engine/models/Actor.h"
 #include "game/Startup.h"
 #include "game/characters/Character.h"
+#include "game/flow/GameFlow.h"
 #include "game/world/Elevators.h"
 #include "game/world/Pointer.h"
 #include "tests/game/HeapFixture.h"
@@ -307,6 +308,61 @@ TEST_F(CharacterTest, HighlightWithoutFramesDrawsNothingAndKeepsItsClock) {
     rufus->highlightClock = 70;
     EXPECT_EQ(rufus->DrawHighlightParticle(), 1) << "no frame group: no division by its size";
     EXPECT_EQ(rufus->highlightClock, 0);
+}
+
+TEST_F(CharacterTest, LocationsAreMirroredIntoThePlayersAwayEntry) {
+    ASSERT_EQ(Parse(kGoodText), 1);
+    TITLE_PlayerInfoStruct player{};
+    TITLE_PlayerInfoStruct* saved = gCurrPlayer;
+    gCurrPlayer = &player;
+    Character* rufus = Character::Get(2);
+    Character* clover = Character::Get(3);
+    rufus->SetLocation(LOCATION_ALLEY);
+    EXPECT_STREQ(player.awayName, "Rufus");
+    EXPECT_EQ(player.awayLocation, LOCATION_ALLEY);
+    clover->SetLocation(LOCATION_HOME);
+    EXPECT_STREQ(player.awayName, "Rufus") << "another dog coming home leaves the entry alone";
+    EXPECT_EQ(player.awayLocation, LOCATION_ALLEY);
+    rufus->SetLocation(LOCATION_HOME);
+    EXPECT_STREQ(player.awayName, "");
+    EXPECT_EQ(player.awayLocation, LOCATION_HOME);
+    EXPECT_EQ(rufus->GetLocation(), LOCATION_HOME);
+    gCurrPlayer = saved;
+}
+
+TEST_F(CharacterTest, TheMoodIconPulsesAboveThreeQuartersAndUpsetComesFromStageFive) {
+    ASSERT_EQ(Parse(kGoodText), 1);
+    Dog* rufus = Character::Get(2)->GetDog();
+    const struct {
+        int percent;
+        int pulseBefore, stepBefore;
+        int pulse, step;
+    } cases[] = {
+        {75, 40, 1, 40, 1},    // at 75 percent the icon keeps its size
+        {76, 40, 1, 42, 2},    // at 76 the step is 2
+        {95, 40, -2, 50, 10},  // the new step's size, positive
+        {99, 95, 12, 100, -12}, {90, 3, -7, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        rufus->iconPulse = c.pulseBefore;
+        rufus->iconPulseStep = c.stepBefore;
+        rufus->StepIconPulse(c.percent);
+        EXPECT_EQ(rufus->iconPulse, c.pulse);
+        EXPECT_EQ(rufus->iconPulseStep, c.step);
+    }
+    TITLE_PlayerInfoStruct player{};
+    TITLE_PlayerInfoStruct* saved = gCurrPlayer;
+    gCurrPlayer = &player;
+    rufus->currentMood = DOG_MOOD_HUNGRY;
+    rufus->moodLevels[DOG_MOOD_HUNGRY] = 1000000;
+    player.stage = 4;
+    EXPECT_FALSE(rufus->IsUpset());
+    player.stage = 5;
+    EXPECT_TRUE(rufus->IsUpset());
+    rufus->moodLevels[DOG_MOOD_HUNGRY] = 999999;
+    EXPECT_FALSE(rufus->IsUpset());
+    gCurrPlayer = saved;
 }
 
 TEST_F(CharacterTest, DisposingTheActorEndsThePlacement) {
