@@ -15,6 +15,15 @@ void GoalWait::Update() {
     }
 }
 
+void GoalCallback::Update() {
+    if (callback && !callback->execute()) {
+        return;
+    }
+    delete callback;
+    callback = nullptr;
+    status = GOAL_COMPLETED;
+}
+
 int GoalPlaySound::Activate() {
     if (ResourceHandle(RSID(soundId))) {
         SoundPlayResource(unsigned(soundId), static_cast<unsigned char>(volume & 0xFF), 1);

@@ -3,6 +3,7 @@
 #pragma once
 #include "ai/framework/Goal.h"
 #include "ai/framework/Message.h"
+#include "game/base/Callback.h"
 
 class Character;
 class Dog;
@@ -14,6 +15,18 @@ public:
     GoalWait(Character* who, int ms) : GoalAtomic<Character>(GOAL_TYPE_WAIT, who), remaining(ms) {}
     void Update() override;
     int remaining;
+};
+
+// Runs its callback each frame until the callback answers non-zero. The goal owns the callback and
+// deletes it when done or when it goes first; without one (the callback buffer was full) it completes
+// at once.
+class GoalCallback : public GoalAtomic<Character> {
+public:
+    GoalCallback(Character* who, Callback<void>* cb)
+        : GoalAtomic<Character>(GOAL_TYPE_CALLBACK, who), callback(cb) {}
+    ~GoalCallback() override { delete callback; }
+    void Update() override;
+    Callback<void>* callback;
 };
 
 // Plays a sound once when its resource is loaded, and completes either way.

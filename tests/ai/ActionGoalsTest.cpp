@@ -118,6 +118,34 @@ TEST_F(ActionGoalsTest, ACommandWaitTimesOutAndLeavesTheRootEmpty) {
     EXPECT_EQ(Goal::subGoalQueuePool.InUse(), 0);
 }
 
+int gCallbackRuns = 0;
+int DoneOnThirdRun() {
+    return ++gCallbackRuns >= 3;
+}
+
+TEST_F(ActionGoalsTest, CallbacksRunUntilDoneAndGiveTheirSlotBack) {
+    ASSERT_EQ(Callback<void>::Init(2), 1);
+    gCallbackRuns = 0;
+    GoalCallback* running = new GoalCallback(dog, new CallbackFunc<void>(DoneOnThirdRun));
+    EXPECT_EQ(CompletesIn(*running, 10), 3);
+    EXPECT_EQ(running->callback, nullptr);
+    delete running;
+    Callback<void>* a = new CallbackFunc<void>(DoneOnThirdRun);
+    Callback<void>* b = new CallbackFunc<void>(DoneOnThirdRun);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(new CallbackFunc<void>(DoneOnThirdRun), nullptr) << "two slots only";
+    GoalCallback* dropped = new GoalCallback(dog, a);
+    dropped->UpdateGoal();
+    delete dropped;  // its composite was replaced before the callback was done
+    Callback<void>* c = new CallbackFunc<void>(DoneOnThirdRun);
+    EXPECT_NE(c, nullptr) << "the dropped goal gave its slot back";
+    GoalCallback none(dog, nullptr);
+    EXPECT_EQ(CompletesIn(none, 1), 1) << "without a callback the sequence goes on";
+    delete b;
+    delete c;
+    Callback<void>::Free();
+}
+
 TEST_F(ActionGoalsTest, SentMessagesReachTheirTarget) {
     dog->GetGoal()->AddSubgoal(new GoalWaitForCommand(dog, nullptr, 1000));
     Message cancel;
