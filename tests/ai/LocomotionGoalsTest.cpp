@@ -325,4 +325,24 @@ TEST_F(LocomotionTest, FallsEndOnTheFloor) {
     }
 }
 
+// each of the six steps in turn, whatever it would have done
+TEST_F(LocomotionTest, ADogAsksForAttentionTwice) {
+    Place(person, "Hall", 300.0f, 0.0f, 90.0f);
+    Place(dog, "Hall", 250.0f, 0.0f);
+    GoalWantAttention ask(dog, person);
+    ASSERT_EQ(ask.Activate(), 1);
+    const int expected[] = {GOAL_TYPE_GOTO_CHARACTER, GOAL_TYPE_PLAY_ANIM_ONCE, GOAL_TYPE_PLAY_ANIM,
+                            GOAL_TYPE_GOTO_CHARACTER, GOAL_TYPE_PLAY_ANIM_ONCE, GOAL_TYPE_PLAY_ANIM};
+    ASSERT_EQ(ask.SubgoalCount(), 6);
+    int i = 0;
+    while (ask.HasSubgoals()) {
+        Goal* g = ask.GetSubgoal();
+        EXPECT_EQ(g->GetType(), expected[i]) << i;
+        g->SetStatus(GOAL_COMPLETED);
+        ask.UpdateSubgoals();
+        ++i;
+    }
+    EXPECT_EQ(i, 6);
+}
+
 }  // namespace
