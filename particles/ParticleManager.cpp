@@ -7,6 +7,7 @@
 #include "engine/frame/Render.h"
 #include "game/GameLoop.h"
 #include "particles/ParticleSystem.h"
+#include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
 
 PARTICLESYSTEMMANAGERTAG* theParticleSystemManager = nullptr;
@@ -306,4 +307,35 @@ int ParticleSystemManagerMoveToHotel() {
         }
     }
     return 1;
+}
+
+int ParticleSystemManagerRemoveAllGadgetSparks() {
+    if (PARTICLESYSTEMMANAGERTAG* m = theParticleSystemManager) {
+        for (PARTICLESYSTEMTAG* s : m->systems) {
+            if (s && s->type == kParticlePredefined) {
+                PredefinedGadgetRemoveSparks(reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s));
+            }
+        }
+    }
+    return 1;
+}
+
+int ParticleSystemManagerRemoveGadgetSparks(Vector p) {
+    int result = 1;
+    if (PARTICLESYSTEMMANAGERTAG* m = theParticleSystemManager) {
+        for (PARTICLESYSTEMTAG* s : m->systems) {
+            if (s && s->type == kParticlePredefined) {
+                result = PredefinedGadgetRemoveSpecificSparks(
+                    reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s), p);
+            }
+        }
+    }
+    return result;
+}
+
+int ParticleSystemManagerRemoveActorSystems(actor* a) {
+    return RemoveWhere([a](PARTICLESYSTEMTAG* s) {
+        return a && s->type == kParticlePredefined &&
+               reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s)->follows == a;
+    });
 }

@@ -6,6 +6,8 @@
 
 struct PARTICLESYSTEMTAG;
 struct HotelRoomInfo;
+struct Vector;
+struct actor;
 
 constexpr int kMaxParticleSystems = 64;
 constexpr int kParticleDefinitions = 32;
@@ -75,3 +77,13 @@ int ParticleSystemManagerMoveToRoom(HotelRoomInfo* room);
 // Back in the hotel: its own effects run again; of the others, a running one (started away from the
 // hotel) is removed and a paused one (a hotel effect paused by MoveToRoom) runs again. 1.
 int ParticleSystemManagerMoveToHotel();
+
+// Gadget sparks leave: every one (the hotel's deactivation), or those within 10 units of p or in the
+// room that holds p (a gadget mended); the latter gives the last system's result. 1.
+int ParticleSystemManagerRemoveAllGadgetSparks();
+int ParticleSystemManagerRemoveGadgetSparks(Vector p);
+
+// An actor's end: every effect that follows it (predefined ones placing by its world matrix,
+// frame-timed ones counting its animation) is removed, so none reads the record after it goes back
+// to the pool. 1; 0 without a manager.
+int ParticleSystemManagerRemoveActorSystems(actor* a);
