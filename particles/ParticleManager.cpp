@@ -7,6 +7,7 @@
 #include "engine/frame/Render.h"
 #include "game/GameLoop.h"
 #include "particles/ParticleSystem.h"
+#include "particles/ParticlesLocal.h"
 #include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
 
@@ -331,6 +332,18 @@ int ParticleSystemManagerRemoveGadgetSparks(Vector p) {
         }
     }
     return result;
+}
+
+int ParticleSystemManagerRemoveFlies(Vector p) {
+    HotelRoomInfo* room = GetHotelRoomInfo2(p);
+    if (!room) {
+        return 1;
+    }
+    RemoveWhere([room](PARTICLESYSTEMTAG* s) {
+        return s->type == kParticleFlies &&
+               IsInRoomVolume(Vector(s->transform[3][0], s->transform[3][1], s->transform[3][2]), room);
+    });
+    return 1;
 }
 
 int ParticleSystemManagerRemoveActorSystems(actor* a) {

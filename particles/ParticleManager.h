@@ -83,6 +83,9 @@ int ParticleSystemManagerMoveToHotel();
 int ParticleSystemManagerRemoveAllGadgetSparks();
 int ParticleSystemManagerRemoveGadgetSparks(Vector p);
 
+// Every fly swarm inside the volume of the room that holds p leaves (the room was cleaned). 1.
+int ParticleSystemManagerRemoveFlies(Vector p);
+
 // An actor's end: every effect that follows it (predefined ones placing by its world matrix,
 // frame-timed ones counting its animation) is removed, so none reads the record after it goes back
 // to the pool. 1; 0 without a manager.

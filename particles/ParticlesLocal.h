@@ -1,9 +1,16 @@
-// particles/ParticlesLocal.h: what the particle kinds ask of the hotel's rooms: the room holding a
-// position and whether a position lies in a room's volume.
+// particles/ParticlesLocal.h: the particle lists' links, and what the particle kinds ask of the
+// hotel's rooms: the room holding a position and whether a position lies in a room's volume.
 #pragma once
 
 struct HotelRoomInfo;
+struct PARTICLETAG;
 struct Vector;
+
+// A particle out of the list that starts at *head, or in at its front.
+void ParticleListUnlink(PARTICLETAG** head, PARTICLETAG* p);
+void ParticleListPushFront(PARTICLETAG** head, PARTICLETAG* p);
+// The previous position kept, then a step of the velocity scaled by the frame time.
+void ParticleMove(PARTICLETAG* p, float ratio);
 
 // The first room whose walls and floor-to-ceiling span hold p, or null.
 HotelRoomInfo* GetHotelRoomInfo2(const Vector& p);

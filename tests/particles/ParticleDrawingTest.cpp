@@ -7,6 +7,8 @@
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/frame/Render.h"
+#include "engine/models/Camera.h"
+#include "particles/Flies.h"
 #include "particles/ParticleManager.h"
 #include "particles/PredefinedParticles.h"
 #include "platform/gx/GXHost.h"
@@ -34,12 +36,20 @@ protected:
         ParticleSystemManagerUnloadParticleSystemDefines();
         ParticleDrawTest::TearDown();
     }
-    // frames of updates, then one frame drawn as the game's 3D pass draws its particles
-    void Run(int frames) {
+    // frames of updates, then one frame drawn as the game's 3D pass draws its particles, over a pale
+    // wall when one is given
+    void Run(int frames, GC_bitmap* wall = nullptr) {
         for (int i = 0; i < frames; ++i) {
             ASSERT_EQ(ParticleSystemManagerUpdate(), 1);
         }
         StartFrame();
+        if (wall) {
+            ASSERT_EQ(StartParticleSystem(), 1);
+            SetParticleXforms(viewXform, billboardXform);
+            ASSERT_EQ(SetParticleMaterial(wall), 1);
+            const GC_particle quad{0, 60, 25, 120, 120, {255, 255, 255, 255}};
+            DrawParticleStruct(&quad, &uvMapDefault);
+        }
         ASSERT_EQ(RenderDisableZWrite(), 1);
         ASSERT_EQ(ParticleSystemManagerRender(), 1);
         ASSERT_EQ(RenderEnableZWrite(), 1);
@@ -61,6 +71,17 @@ TEST_F(ParticleDrawing, GadgetSparksFlyUpAndFall) {
     EXPECT_GT(sparks->liveCount, 20) << "a shower of sparks, not a few";
     EXPECT_GT(CountDrawn(), 300);
     ExpectGolden("sparks", 160, 64, 320, 400);
+}
+
+TEST_F(ParticleDrawing, AFlySwarmBuzzesInItsCylinder) {
+    PARTICLESYSTEMTAG* flies = FliesSystemCreate(Vector(0, 0, 0));
+    ASSERT_NE(flies, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ParticleSystemRespawnParticles(flies, 10);
+    }
+    Run(120, LoadBitmap(0xFFD8E4ECu));
+    EXPECT_EQ(flies->liveCount, 40);
+    ExpectGolden("flies", 180, 100, 280, 320);
 }
 
 }  // namespace
