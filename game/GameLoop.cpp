@@ -15,6 +15,7 @@
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
 #include "game/flow/GameFlow.h"
+#include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
 #include "particles/ParticleManager.h"
@@ -172,6 +173,7 @@ int HandleControls() {
 }
 
 int UpdateGameLogic() {
+    UpdateActors();
     if (!ParticleSystemManagerUpdate()) {
         return 0;
     }
@@ -186,14 +188,29 @@ int DrawGameViewport() {
     if (!SetXform(cameraXform)) {
         return 0;
     }
+    if (!ComputeActorScreenPositions() || !UpdateActorDrawOrder()) {
+        return 0;
+    }
     if (!RenderEnableZBuffer()) {
         return 0;
     }
-    if (!ChangeLightSet(1) || !RenderDisableZWrite()) {
+    ChangeLightSet(1);
+    if (!RenderActors()) {
+        return 0;
+    }
+    ChangeLightSet(1);
+    // depth writes off for the see-through passes over the actors: particles and billboards, then
+    // the dogs' mood icons and the highlights
+    if (!RenderDisableZWrite()) {
         return 0;
     }
     ParticleSystemManagerRender();
-    return RenderEnableZWrite();
+    if (!RenderEnableZWrite()) {
+        return 0;
+    }
+    RenderDisableZWrite();
+    RenderEnableZWrite();
+    return 1;
 }
 
 int DrawGameScreen() {
@@ -222,7 +239,7 @@ int DrawGameScreen() {
 namespace {
 
 int GameLoopSetup() {
-    if (!InitCamera(1.0f, 5000.0f)) {
+    if (!InitializeActors(kGameActors) || !InitCamera(1.0f, 5000.0f)) {
         return 0;
     }
     if (!ParticleSystemManagerCreate() || !InitParticleBuffers(40000) ||
@@ -244,6 +261,9 @@ int GameLoopTearDown() {
     }
     ParticleSystemManagerRemoveAll();
     if (!DisposeTestMode()) {
+        return 0;
+    }
+    if (!DestroyActors()) {
         return 0;
     }
     if (!ParticleSystemManagerUnloadParticleSystemDefines() || !ParticleSystemManagerDestroy()) {
@@ -366,6 +386,7 @@ int DisposeFixedResources() {
 }
 
 void ResetGameLoop() {
+    ResetActors();
     previousFrameTime = 0;
     gGameTimer = 0;
     gGamePaused = 0;

@@ -43,5 +43,6 @@ int DisposeFixedResources();
 // (at most 3.0); the first measurement only stores the time. Called by DrawGameScreen.
 void MeasureFrameTime();
 
-// Tests: the measurement, the clock, the pause counter, the flags and the probe counts as at power-on.
+// Tests: the measurement, the clock, the pause counter, the flags, the probe counts and the actors as at
+// power-on.
 void ResetGameLoop();

@@ -144,8 +144,8 @@ constexpr uint32_t SubModelFiller(uint32_t used) {
 // x, y, z, w times 32767.
 struct GC_animation_tag {
     be32 frameCount;
-    be32 boneCount;  // at most kMaxBones
-    befloat frameRate;
+    be32 boneCount;     // at most kMaxBones
+    befloat frameRate;  // frames per 1/30 s: a frame handler advances by speed x rate x updateRatio
     be32 bytesPerFrame;
     ArenaPtr<uint8_t> frames;  // run time: the header + 20
 };

@@ -5,9 +5,11 @@
 #include "devtools/TestMode.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
+#include "engine/frame/Render.h"
 #include "engine/memory/Heap.h"
 #include "game/GameLoop.h"
 #include "game/HomeMenu.h"
+#include "game/world/Actors.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
@@ -203,6 +205,52 @@ TEST(FixedResources, AFailedLoadStopsAtOnce) {
     EXPECT_EQ(DisposeFixedResources(), 1);
     ResetResources();
     Wii_DisposeHeap();
+}
+
+int actorUpdates = 0;
+int actorDraws = 0;
+int CountUpdate(actor*) {
+    ++actorUpdates;
+    return 1;
+}
+int CountDraw(actor*) {
+    ++actorDraws;
+    return 1;
+}
+int FailDraw(actor*) {
+    return 0;
+}
+
+TEST_F(GameLoopTest, EachFrameUpdatesTheActorsAndDrawsThemInThe3DPass) {
+    ASSERT_EQ(InitializeActors(kGameActors), 1);
+    actor* a = nullptr;
+    ASSERT_EQ(AddActor(0, 0, 0, kActorModel, &a), 1);
+    a->update = CountUpdate;
+    a->draw = CountDraw;
+    actorUpdates = actorDraws = 0;
+    ASSERT_EQ(UpdateGameLogic(), 1);
+    PauseGame(1);
+    ASSERT_EQ(UpdateGameLogic(), 1);
+    PauseGame(0);
+    EXPECT_EQ(actorUpdates, 1) << "a paused game holds its actors";
+    ASSERT_EQ(RenderStartFrame(), 1);
+    ASSERT_EQ(DrawGameViewport(), 1);
+    EXPECT_EQ(actorDraws, 1);
+    a->draw = FailDraw;
+    host::StartReportCapture();
+    EXPECT_EQ(DrawGameViewport(), 0) << "an actor that cannot be drawn fails the frame";
+    host::StopReportCapture();
+    EXPECT_EQ(DestroyActors(), 1);
+}
+
+TEST_F(GameLoopTest, TheActorPoolLivesFromTheSetUpToTheTearDown) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        gPowerOff = 0;
+        PowerAfter(5);
+        ASSERT_EQ(GameLoop(), 1) << "a pool left by the last loop would refuse the next";
+        EXPECT_EQ(actorPool, nullptr);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/formats/DI_objectAnimation.h"
+#include "engine/formats/GC_collision.h"
 #include "engine/formats/GC_model.h"
 
 namespace modelwriter {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr uint8_t kDrawTriangles = 0x90;  // GX_TRIANGLES with vertex format 0
 constexpr uint32_t kDisplayListAlign = 32;
+constexpr float kUpdatesPerSecond = 30.0f;  // the unit of the game's frame advance
 
 struct Bytes {
     std::vector<uint8_t> data;
@@ -283,7 +285,7 @@ std::vector<uint8_t> WriteAnimation(const Animation& animation) {
     Bytes out;
     out.U32(uint32_t(animation.frames.size()));
     out.U32(uint32_t(bones));
-    out.F32(animation.frameRate);
+    out.F32(animation.frameRate / kUpdatesPerSecond);
     out.U32(uint32_t(kAnimationKeysAt + kAnimationKeySize * bones));
     out.U32(0);
     for (const AnimationFrame& f : animation.frames) {
@@ -306,6 +308,86 @@ std::vector<uint8_t> WriteObjectAnimation(const ObjectNode& root) {
     Bytes out;
     WriteNode(root, out);
     return std::move(out.data);
+}
+
+std::vector<uint8_t> WriteCollisionModel(const std::vector<Triangle>& triangles) {
+    Vec3 centre{0, 0, 0};
+    for (const Triangle& t : triangles) {
+        for (const Vec3& c : t) {
+            for (int i = 0; i < 3; ++i) {
+                centre[i] += c[i] / float(3 * triangles.size());
+            }
+        }
+    }
+    auto distance2 = [](const Vec3& a, const Vec3& b) {
+        float d = 0;
+        for (int i = 0; i < 3; ++i) {
+            d += (a[i] - b[i]) * (a[i] - b[i]);
+        }
+        return d;
+    };
+    float radius2 = 0;
+    for (const Triangle& t : triangles) {
+        for (const Vec3& c : t) {
+            radius2 = std::fmax(radius2, distance2(centre, c));
+        }
+    }
+    Bytes out;
+    for (float f : centre) {
+        out.F32(f);
+    }
+    out.F32(std::sqrt(radius2));
+    out.U32(uint32_t(triangles.size()));
+    out.Zeros(sizeof(GC_collisionModel_tag) - out.Size());
+    for (const Triangle& t : triangles) {
+        const size_t start = out.Size();
+        Vec3 mid{0, 0, 0};
+        for (const Vec3& c : t) {
+            for (int i = 0; i < 3; ++i) {
+                mid[i] += c[i] / 3.0f;
+            }
+        }
+        float r2 = 0;
+        for (const Vec3& c : t) {
+            r2 = std::fmax(r2, distance2(mid, c));
+        }
+        // the front normal: (c2 - c0) x (c1 - c0), as the engine computes it
+        const Vec3 u{t[2][0] - t[0][0], t[2][1] - t[0][1], t[2][2] - t[0][2]};
+        const Vec3 v{t[1][0] - t[0][0], t[1][1] - t[0][1], t[1][2] - t[0][2]};
+        Vec3 n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float& f : n) {
+            f = length > 0 ? f / length : 0.0f;
+        }
+        for (float f : mid) {
+            out.F32(f);
+        }
+        out.F32(r2);
+        for (float f : n) {
+            out.F32(f);
+        }
+        out.F32(-(n[0] * t[0][0] + n[1] * t[0][1] + n[2] * t[0][2]));
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const Vec3& c : t) {
+                for (float f : c) {
+                    out.F32(f);
+                }
+            }
+        }
+        out.Zeros(sizeof(GC_collisionTriangle_tag) - (out.Size() - start));
+    }
+    return std::move(out.data);
+}
+
+std::vector<Triangle> Triangles(const SubModel& model) {
+    std::vector<Triangle> out;
+    for (const Material& m : model.materials) {
+        for (const auto& tri : m.triangles) {
+            out.push_back({model.vertices.at(tri[0]).position, model.vertices.at(tri[1]).position,
+                           model.vertices.at(tri[2]).position});
+        }
+    }
+    return out;
 }
 
 Quat AxisAngle(const Vec3& axis, float degrees) {

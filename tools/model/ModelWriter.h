@@ -65,7 +65,8 @@ struct Animation {
     float frameRate = 30.0f;  // frames a second
     std::vector<AnimationFrame> frames;
 };
-// The skeletal animation resource: key slot k at frame + 12 + 8 k; empty when frames disagree.
+// The skeletal animation resource: key slot k at frame + 12 + 8 k, the rate in frames per 1/30 s (the
+// game's update unit); empty when frames disagree.
 std::vector<uint8_t> WriteAnimation(const Animation& animation);
 
 struct ObjectKey {
@@ -78,6 +79,15 @@ struct ObjectNode {
     std::vector<ObjectNode> children;
 };
 std::vector<uint8_t> WriteObjectAnimation(const ObjectNode& root);
+
+// A triangle in model space, its corners clockwise seen from its front.
+using Triangle = std::array<Vec3, 3>;
+// The collision model resource (engine/formats/GC_collision.h): the header's centre is the mean of the
+// corners and its radius reaches the farthest; each triangle's centre, radius, normal, plane and
+// world corners are those of the model placed at the origin.
+std::vector<uint8_t> WriteCollisionModel(const std::vector<Triangle>& triangles);
+// The triangles of a sub-model's materials, its children left out.
+std::vector<Triangle> Triangles(const SubModel& model);
 
 // helpers for content
 Quat AxisAngle(const Vec3& axis, float degrees);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/formats/DI_archive.h"
 #include "engine/formats/GC_model.h"
 
 namespace modelwriter {
@@ -46,6 +47,49 @@ SubModel Skeleton(const std::vector<Limb>& limbs, std::array<uint8_t, 4> color, 
     }
     SetMaterial(m, bitmapId);
     return m;
+}
+
+// a cycle of frames a second over frames frames, each made from its phase (0 to 2 pi)
+template <typename Pose>
+Animation Cycle(float frameRate, int frames, Pose pose) {
+    Animation a;
+    a.frameRate = frameRate;
+    for (int f = 0; f < frames; ++f) {
+        a.frames.push_back(pose(2.0f * kPi * float(f) / float(frames)));
+    }
+    return a;
+}
+
+const Quat kRest{0, 0, 0, 1};
+
+// The game turns a model by 180 - heading about z, so a model it places faces -y: the sample bodies,
+// built facing +y, and their animations are turned round.
+void TurnRound(Vec3& v) {
+    v[0] = -v[0];
+    v[1] = -v[1];
+}
+
+SubModel TurnedRound(SubModel m) {
+    for (Vertex& v : m.vertices) {
+        TurnRound(v.position);
+        TurnRound(v.normal);
+    }
+    for (Bone& b : m.bones) {
+        TurnRound(b.position);
+    }
+    return m;
+}
+
+// a key seen from the turned model: the half turn about z taken before and undone after
+Animation TurnedRound(Animation a) {
+    for (AnimationFrame& f : a.frames) {
+        TurnRound(f.root);
+        for (Quat& q : f.keys) {
+            q[0] = -q[0];
+            q[1] = -q[1];
+        }
+    }
+    return a;
 }
 
 }  // namespace
@@ -199,6 +243,64 @@ ObjectNode SampleGadgetSpin() {
     arm.children.push_back(wheel);
     base.children.push_back(arm);
     return base;
+}
+
+Animation SampleDogIdle() {
+    return Cycle(12.0f, 24, [](float phase) {
+        AnimationFrame frame;
+        frame.root = {0, 0, 30.0f + 0.6f * std::sin(phase)};
+        frame.keys = {
+            kRest,
+            AxisAngle({1, 0, 0}, -4.0f + 3.0f * std::sin(phase)),
+            Multiply(AxisAngle({1, 0, 0}, -20.0f), AxisAngle({0, 0, 1}, 35.0f * std::sin(2 * phase))),
+            kRest,
+            kRest,
+            kRest,
+            kRest,
+        };
+        return frame;
+    });
+}
+
+Animation SamplePersonIdle() {
+    return Cycle(10.0f, 30, [](float phase) {
+        float sway = 2.0f * std::sin(phase);
+        AnimationFrame frame;
+        frame.root = {sway * 0.5f, 0, 90.0f + 0.4f * std::sin(2 * phase)};
+        frame.keys = {
+            AxisAngle({0, 1, 0}, -sway),
+            AxisAngle({0, 1, 0}, sway * 1.5f),
+            AxisAngle({0, 0, 1}, 8.0f * std::sin(phase)),
+            kRest,
+            AxisAngle({0, 1, 0}, -4.0f - sway),
+            AxisAngle({0, 1, 0}, 4.0f - sway),
+            AxisAngle({0, 1, 0}, sway),
+            kRest,
+            AxisAngle({0, 1, 0}, sway),
+            kRest,
+        };
+        return frame;
+    });
+}
+
+std::vector<SampleGroup> SampleCharacterGroups() {
+    auto body = [](SubModel m) {
+        m.colors = true;
+        return SampleMember{kResourceTypeModel, WriteModel(TurnedRound(m))};
+    };
+    auto animation = [](const Animation& a) {
+        return SampleMember{kResourceTypeSkeletalAnimation, WriteAnimation(TurnedRound(a))};
+    };
+    const SampleMember none{kResourceTypeText, {}};
+    std::vector<SampleMember> human(14, none);
+    human[0] = animation(SamplePersonIdle());
+    human[13] = animation(SamplePersonWalk());
+    return {
+        {kSampleDogAnimations, {animation(SampleDogWalk()), animation(SampleDogIdle())}},
+        {kSampleHumanAnimations, human},
+        {kSampleHumanBody, {body(SamplePerson(0))}},
+        {kSampleDogBody, {body(SampleDog(0))}},
+    };
 }
 
 std::vector<uint8_t> SampleBoxRoomModel(uint32_t bitmapId) {

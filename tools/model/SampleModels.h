@@ -28,4 +28,25 @@ std::vector<uint8_t> SamplePersonWalkAnimation();
 std::vector<uint8_t> SampleGadgetModel(uint32_t bitmapId);
 std::vector<uint8_t> SampleGadgetAnimation();
 
+// Standing still: the dog breathes and wags its tail, the person sways and breathes.
+Animation SampleDogIdle();
+Animation SamplePersonIdle();
+
+// The characters' groups on the disc: the bodies, vertex-coloured without textures and turned to face
+// -y as the game places its models, and their animations at the members the game plays them from (a
+// person's animation n is member n, a dog's animation n is member n - 67).
+constexpr uint32_t kSampleDogAnimations = 1103;    // member 0 walk (67), 1 idle (68)
+constexpr uint32_t kSampleHumanAnimations = 1104;  // member 0 idle, 13 walk
+constexpr uint32_t kSampleHumanBody = 1107;        // member 0 the person
+constexpr uint32_t kSampleDogBody = 1108;          // member 0 the dog
+struct SampleMember {
+    int16_t type;
+    std::vector<uint8_t> bytes;  // none: an empty member
+};
+struct SampleGroup {
+    uint32_t id;
+    std::vector<SampleMember> members;
+};
+std::vector<SampleGroup> SampleCharacterGroups();
+
 }  // namespace modelwriter

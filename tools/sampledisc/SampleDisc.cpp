@@ -17,6 +17,7 @@
 #include "engine/formats/DI_archive.h"
 #include "engine/formats/GC_movie.h"
 #include "tools/convert/SampleFonts.h"
+#include "tools/model/SampleModels.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
 #include "tools/sampledisc/Particles.h"
@@ -337,6 +338,20 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                                 throw std::runtime_error("the fonts need the ids 41-48");
                             }
                             writer.Add(r.id, {r.type, r.bytes, true});
+                        }
+                    }
+                } else if (kind == "characters") {
+                    // the bodies and animations of the people and the dogs, each group inside the range
+                    if (id == first) {
+                        for (const modelwriter::SampleGroup& g : modelwriter::SampleCharacterGroups()) {
+                            if (int(g.id) < first || int(g.id) > last) {
+                                throw std::runtime_error("the characters need the ids 1103-1108");
+                            }
+                            std::vector<rez::ResourceData> members;
+                            for (const modelwriter::SampleMember& m : g.members) {
+                                members.push_back({m.type, m.bytes, !m.bytes.empty()});
+                            }
+                            writer.AddGroup(g.id, std::move(members));
                         }
                     }
                 } else if (kind == "movie") {
