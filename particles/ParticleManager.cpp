@@ -6,6 +6,7 @@
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/Render.h"
 #include "game/GameLoop.h"
+#include "particles/FrameTimedParticles.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticlesLocal.h"
 #include "particles/PredefinedParticles.h"
@@ -348,7 +349,14 @@ int ParticleSystemManagerRemoveFlies(Vector p) {
 
 int ParticleSystemManagerRemoveActorSystems(actor* a) {
     return RemoveWhere([a](PARTICLESYSTEMTAG* s) {
-        return a && s->type == kParticlePredefined &&
-               reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s)->follows == a;
+        return a && ((s->type == kParticlePredefined &&
+                      reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s)->follows == a) ||
+                     (s->type == kParticleFX2 && reinterpret_cast<PARTICLEFX2SYSTEMTAG*>(s)->follows == a));
+    });
+}
+
+int ParticleFX2SystemManagerRemoveAllActor(actor* a) {
+    return RemoveWhere([a](PARTICLESYSTEMTAG* s) {
+        return a && s->type == kParticleFX2 && reinterpret_cast<PARTICLEFX2SYSTEMTAG*>(s)->follows == a;
     });
 }

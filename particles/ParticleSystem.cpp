@@ -127,6 +127,21 @@ void ParticleMove(PARTICLETAG* p, float ratio) {
     p->quad.z += p->velocity[2] * ratio;
 }
 
+void ParticleGrowAndShrink(PARTICLETAG* p, float cap) {
+    auto resized = [cap](float size, int change) {
+        const float v = size + float(change);
+        return v < 0.0f ? 0.0f : v > cap ? cap : v;
+    };
+    if (p->age < p->growFrames) {
+        p->quad.halfWidth = resized(p->quad.halfWidth, p->growRate);
+        p->quad.halfHeight = resized(p->quad.halfHeight, p->growRate);
+    }
+    if (p->age >= p->shrinkStart) {
+        p->quad.halfWidth = resized(p->quad.halfWidth, -p->shrinkRate);
+        p->quad.halfHeight = resized(p->quad.halfHeight, -p->shrinkRate);
+    }
+}
+
 void* ParticleAllocate(int bytes) {
     void* p = nullptr;
     if (bytes <= 0 || !AllocateMemory(&p, bytes)) {

@@ -34,20 +34,9 @@ float RandomIn(const befloat* range) {
     return GetRandomFloat(range[0], range[1]);
 }
 
-// a phase of no frames never changes the size
-int RateOver(float size, int frames) {
-    return frames > 0 ? int(size / float(frames)) : 0;
-}
-
 GC_bitmap* FlipBookFrame(int group, int frame) {
     void* data = nullptr;
     return GetResourceHandle(group << 16 | frame, &data) ? static_cast<GC_bitmap*>(data) : nullptr;
-}
-
-// the size added or taken, floored at 0.0 and capped at the running definition's size
-float Resized(float size, float change, float cap) {
-    const float v = size + change;
-    return v < 0.0f ? 0.0f : v > cap ? cap : v;
 }
 
 // Advances a particle's flip-book by one update. 0 when the next frame is missing.
@@ -160,12 +149,12 @@ int PredefinedParticleSystemOnGenerate(PARTICLEDOMAINTAG* region, PARTICLETAG* p
     const int shrink = d.shrinkFrames;
     p->growFrames = uint32_t(grow);
     // kept as the game does: the rates are truncated to whole units a frame
-    p->growRate = RateOver(size, grow);
+    p->growRate = ParticleRateOver(size, grow);
     if (grow > 0) {
         p->quad.halfWidth = p->quad.halfHeight = 0.0f;
     }
     p->shrinkStart = p->life - uint32_t(shrink);
-    p->shrinkRate = RateOver(size, shrink);
+    p->shrinkRate = ParticleRateOver(size, shrink);
     if (d.initialRotation[0] == 0.0f && d.initialRotation[1] == 0.0f) {
         p->rotation = GetRandomFloat(-360.0f, 360.0f);
         p->rotationChange = 0.0f;
@@ -252,14 +241,7 @@ int PredefinedParticleSystemOnUpdate(PARTICLESYSTEMTAG* head) {
         }
         p->quad.halfWidth = std::max(0.0f, p->quad.halfWidth + sizeRate * ratio);
         p->quad.halfHeight = std::max(0.0f, p->quad.halfHeight + sizeRate * ratio);
-        if (p->age < p->growFrames) {
-            p->quad.halfWidth = Resized(p->quad.halfWidth, float(p->growRate), cap);
-            p->quad.halfHeight = Resized(p->quad.halfHeight, float(p->growRate), cap);
-        }
-        if (p->age >= p->shrinkStart) {
-            p->quad.halfWidth = Resized(p->quad.halfWidth, -float(p->shrinkRate), cap);
-            p->quad.halfHeight = Resized(p->quad.halfHeight, -float(p->shrinkRate), cap);
-        }
+        ParticleGrowAndShrink(p, cap);
         if (p->frameBitmap && !AdvanceFlipBook(s, p)) {
             return 0;
         }
