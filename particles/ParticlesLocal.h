@@ -1,6 +1,7 @@
 // particles/ParticlesLocal.h: the particle lists' links, and what the particle kinds ask of the
 // hotel's rooms: the room holding a position and whether a position lies in a room's volume.
 #pragma once
+#include "platform/os/ConsoleLib.h"
 
 struct HotelRoomInfo;
 struct PARTICLETAG;
@@ -9,6 +10,15 @@ struct Vector;
 // A particle out of the list that starts at *head, or in at its front.
 void ParticleListUnlink(PARTICLETAG** head, PARTICLETAG* p);
 void ParticleListPushFront(PARTICLETAG** head, PARTICLETAG* p);
+// GetRandomFloat's draw, inlined for the loops that draw several values for every particle each
+// update: the same values from the same console rand.
+inline float ParticleRandom(float lo, float hi) {
+    if (lo > hi) {
+        return 0.0f;
+    }
+    return lo + float(ConsoleRand()) * (hi - lo) / float(CONSOLE_RAND_MAX);
+}
+
 // The size a phase of frames changes a particle by each update, truncated to whole units as the game
 // has it; a phase of no frames never changes the size.
 inline int ParticleRateOver(float size, int frames) {

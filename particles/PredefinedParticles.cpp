@@ -64,6 +64,34 @@ int AdvanceFlipBook(const PREDEFINEDPARTICLESYSTEMTAG* s, PARTICLETAG* p) {
     return p->frameBitmap != nullptr;
 }
 
+// the definition's per-update values in this machine's order, read once a frame
+struct Motion {
+    struct Point {
+        float x, y, z, radiusSquared, strength;
+    };
+    float accelerationChange[6], velocityChange[6], alphaRate[2], sizeRate[2];
+    float gravity, size;
+    Point point[10];
+    int points = 0;  // the points with a radius above 0
+
+    explicit Motion(const ParticleSystemDefinition& d) : gravity(d.gravity), size(d.size) {
+        for (int i = 0; i < 6; ++i) {
+            accelerationChange[i] = d.accelerationChange[i];
+            velocityChange[i] = d.velocityChange[i];
+        }
+        for (int i = 0; i < 2; ++i) {
+            alphaRate[i] = d.alphaRate[i];
+            sizeRate[i] = d.sizeRate[i];
+        }
+        for (const DI_particleControlPoint& c : d.controlPoints) {
+            const float radius = c.radius;
+            if (radius > 0.0f) {
+                point[points++] = {c.x, c.y, c.z, radius * radius, c.strength};
+            }
+        }
+    }
+};
+
 }  // namespace
 
 PARTICLESYSTEMTAG* PredefinedParticleSystemCreate(int n, Vector position, actor* a, int bitmap) {
@@ -198,41 +226,38 @@ int PredefinedParticleSystemOnExitContainer(PARTICLEDOMAINTAG* region, PARTICLET
 
 int PredefinedParticleSystemOnUpdate(PARTICLESYSTEMTAG* head) {
     PREDEFINEDPARTICLESYSTEMTAG* s = Predefined(head);
-    const ParticleSystemDefinition& d = DefinitionOf(s);
+    const Motion m(DefinitionOf(s));
     const float ratio = updateRatio;
-    const float sizeRate = RandomIn(d.sizeRate);
-    const float cap = d.size;
-    const float gravity = d.gravity;
+    const float sizeRate = ParticleRandom(m.sizeRate[0], m.sizeRate[1]);
     // only the handle: a bitmap that has been released is not loaded again behind its owner's back
     head->bitmap = static_cast<GC_bitmap*>(ResourceHandle(s->bitmapId));
     for (PARTICLETAG* p = head->live; p;) {
         PARTICLETAG* next = p->next;
         for (int k = 0; k < 3; ++k) {
-            p->acceleration[k] += RandomIn(&d.accelerationChange[2 * k]) * ratio;
+            p->acceleration[k] +=
+                ParticleRandom(m.accelerationChange[2 * k], m.accelerationChange[2 * k + 1]) * ratio;
         }
         for (int k = 0; k < 3; ++k) {
-            p->velocity[k] += RandomIn(&d.velocityChange[2 * k]) * ratio;
+            p->velocity[k] += ParticleRandom(m.velocityChange[2 * k], m.velocityChange[2 * k + 1]) * ratio;
         }
-        p->velocity[2] -= gravity * ratio;
+        p->velocity[2] -= m.gravity * ratio;
         p->rotation = NormalizeAngle(p->rotation + p->rotationChange);
-        for (const DI_particleControlPoint& c : d.controlPoints) {
-            const float radius = c.radius;
-            if (radius <= 0.0f) {
-                continue;
-            }
+        for (int i = 0; i < m.points; ++i) {
+            const Motion::Point& c = m.point[i];
             const float dx = p->quad.x - c.x, dy = p->quad.y - c.y, dz = p->quad.z - c.z;
             const float d2 = dx * dx + dy * dy + dz * dz;
             // a particle on the point itself has no direction to be pushed in
-            if (d2 >= radius * radius || d2 == 0.0f) {
+            if (d2 >= c.radiusSquared || d2 == 0.0f) {
                 continue;
             }
-            const float k = ratio * float(c.strength) / d2;
+            const float k = ratio * c.strength / d2;
             const float length = std::sqrt(d2);
             p->velocity[0] += k * dx / length;
             p->velocity[1] += k * dy / length;
             p->velocity[2] -= k * dz / length;
         }
-        const int alpha = int(float(p->quad.color[3]) + RandomIn(d.alphaRate) * ratio);
+        const int alpha =
+            int(float(p->quad.color[3]) + ParticleRandom(m.alphaRate[0], m.alphaRate[1]) * ratio);
         p->quad.color[3] = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
         if (p->quad.color[3] == 0 && s->alphaDeath) {
             ParticleSystemKillParticle(head, p);
@@ -241,7 +266,7 @@ int PredefinedParticleSystemOnUpdate(PARTICLESYSTEMTAG* head) {
         }
         p->quad.halfWidth = std::max(0.0f, p->quad.halfWidth + sizeRate * ratio);
         p->quad.halfHeight = std::max(0.0f, p->quad.halfHeight + sizeRate * ratio);
-        ParticleGrowAndShrink(p, cap);
+        ParticleGrowAndShrink(p, m.size);
         if (p->frameBitmap && !AdvanceFlipBook(s, p)) {
             return 0;
         }
