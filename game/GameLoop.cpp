@@ -24,6 +24,7 @@
 #include "game/world/Pointer.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
+#include "scripting/ScriptFile.h"
 
 int gGameTimer = 0;
 int gGamePaused = 0;
@@ -223,6 +224,9 @@ int CheckControllerRemoval() {
             OSReport("Controller removal: the remote on channel %d has been lost\n", channel + 1);
             errorOverlayPresent = 1;
             lostChannel = channel;
+            if (scriptFile && scriptFile->Playing()) {
+                scriptFile->Message(ScriptTypes::MESSAGE_CHANGED_CHAR_HUD);
+            }
             return 1;
         }
     }
@@ -234,6 +238,9 @@ int HandleControls() {
     // input is ignored while a fade runs
     if (!IsTransitionActive()) {
         FrameGameModeInput();
+        if (scriptFile) {
+            scriptFile->Input();
+        }
     }
     return 1;
 }
@@ -241,6 +248,10 @@ int HandleControls() {
 int UpdateGameLogic() {
     if (!UpdateTransition()) {
         return 0;
+    }
+    if (scriptFile) {
+        scriptFile->Update();
+        scriptFile->UpdateTimers();
     }
     FrameGameModeUpdate();
     if (!gTestModeRunning) {
@@ -274,6 +285,9 @@ int DrawGameScreen() {
     ChangeLightSet(2);
     FrameGameModeDraw();
     GameMode::DrawStaticOutput();
+    if (scriptFile) {
+        scriptFile->Draw();
+    }
     ptr.DrawCursor();
     ChangeLightSet(1);
     DrawWorldAxis();
@@ -297,6 +311,13 @@ int GameLoopSetup() {
         return 0;
     }
     ReadControls();
+    scriptFile = new ScriptFile;
+    if (!scriptFile) {
+        OSReport("Game loop: the script host could not be made\n");
+        return 0;
+    }
+    scriptFile->LoadFile("Data\\Common\\Text\\ScriptTutorial.txt", 14);
+    scriptFile->Start("Init Program");
     return 1;
 }
 
@@ -311,6 +332,8 @@ int GameLoopTearDown() {
     if (!DisposeFixedResources()) {
         return 0;
     }
+    delete scriptFile;
+    scriptFile = nullptr;
     gTestModeRunning = 0;
     done = 0;
     return 1;
@@ -434,6 +457,8 @@ void ResetGameLoop() {
     errorOverlayPresent = 0;
     lostChannel = -1;
     fixedResourcesLoaded = 0;
+    // a host left by a failed loop lived in a heap the reset makes anew
+    scriptFile = nullptr;
     for (int& n : failedProbes) {
         n = 0;
     }
