@@ -16,6 +16,7 @@
 #include "game/SetupFile.h"
 #include "game/Startup.h"
 #include "game/flow/GameFlow.h"
+#include "particles/ParticleManager.h"
 #include "platform/ax/AX.h"
 #include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
@@ -117,14 +118,16 @@ void GameTest::SetUp() {
     OSSetPowerCallback(PowerCallback);
     OSSetResetCallback(ResetCallback);
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
-    // the particle definitions, loaded already so that the game loop's set-up reads nothing: the
-    // archive's own when it has them (the sample disc), else two empty groups
-    if (!resourceHeaders[2302].file) {
+    // the particle definitions loaded already, so the game loop's set-up reads nothing: the disc's
+    // own, or none from an archive beside it when the disc has none
+    if (ResourceType(2301) != 0x13 || ResourceType(2302) != 0x13) {
         disc->Write("Particles.rez", rez::ArchiveWriter(2301).AddGroup(2301, {}).AddGroup(2302, {}).Build());
         ASSERT_NE(OpenResourceFile("Particles.rez"), nullptr);
     }
     ASSERT_EQ(LoadResourceGroup(2301), 1);
     ASSERT_EQ(LoadResourceGroup(2302), 1);
+    // the frame updates and draws the particles: a manager is there as in the game loop
+    ASSERT_EQ(ParticleSystemManagerCreate(), 1);
 }
 
 std::vector<uint8_t> GameTest::DiscArchive() {
@@ -142,6 +145,7 @@ void GameTest::TearDown() {
     OSSetPowerCallback(nullptr);
     OSSetResetCallback(nullptr);
     ResetHomeMenu();
+    ParticleSystemManagerDestroy();
     ResetGameLoop();
     ResetFrameLoop();
     TextOutputReset();

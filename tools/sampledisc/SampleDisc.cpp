@@ -18,6 +18,7 @@
 #include "engine/formats/GC_movie.h"
 #include "tools/audio/SampleSounds.h"
 #include "tools/convert/SampleFonts.h"
+#include "tools/model/SampleCharacters.h"
 #include "tools/model/SampleModels.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
@@ -432,7 +433,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                 } else if (kind == "characters") {
                     // the bodies and animations of the people and the dogs, each group inside the range
                     if (id == first) {
-                        for (const modelwriter::SampleGroup& g : modelwriter::SampleCharacterGroups()) {
+                        for (const modelwriter::SampleGroup& g :
+                             modelwriter::SampleCharacterGroupsWithEveryAnimation()) {
                             if (int(g.id) < first || int(g.id) > last) {
                                 throw std::runtime_error("the characters need the ids 1103-1108");
                             }
