@@ -20,6 +20,7 @@
 #include "game/base/Callback.h"
 #include "game/base/ImageButton.h"
 #include "game/base/ResourceStack.h"
+#include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/Dialogs.h"
@@ -398,7 +399,7 @@ int GameLoopTearDown() {
     if (!DisposeTestMode()) {
         return 0;
     }
-    if (!DestroyActors()) {
+    if (!DestroyActors() || !Character::Dispose()) {
         return 0;
     }
     if (!ParticleSystemManagerUnloadParticleSystemDefines() || !ParticleSystemManagerDestroy()) {
@@ -480,7 +481,7 @@ int LoadFixedResourcesA() {
             OpenResourceGroup(id);
         }
     }
-    return ParseObjectDefinitions();
+    return ParseObjectDefinitions() && Character::Init() && Character::ParseDefinitions();
 }
 
 int LoadFixedResources() {
