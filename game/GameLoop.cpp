@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/memory/Heap.h"
 #include "engine/models/Camera.h"
+#include "engine/models/Model.h"
 #include "engine/screen/Screen.h"
 #include "engine/sound/Sound.h"
 #include "game/HomeMenu.h"
@@ -28,6 +29,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/Pathfinding.h"
 #include "game/world/Pointer.h"
+#include "particles/ParticleManager.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
 
@@ -247,6 +249,9 @@ int HandleControls() {
 
 int UpdateGameLogic() {
     UpdateActors();
+    if (!ParticleSystemManagerUpdate()) {
+        return 0;
+    }
     if (!UpdateTransition()) {
         return 0;
     }
@@ -285,6 +290,7 @@ int DrawGameViewport() {
     if (!RenderDisableZWrite()) {
         return 0;
     }
+    ParticleSystemManagerRender();
     if (!DrawEnvBillboards() || !RenderEnableZWrite()) {
         return 0;
     }
@@ -342,6 +348,10 @@ int GameLoopSetup() {
     if (!InitializeActors(kGameActors) || !InitCamera(1.0f, 5000.0f)) {
         return 0;
     }
+    if (!ParticleSystemManagerCreate() || !InitParticleBuffers(40000) ||
+        !ParticleSystemManagerLoadParticleSystemDefines()) {
+        return 0;
+    }
     SetActiveController(0);
     ptr.Init(GetActiveJoystickState());
     if (!InitTestMode()) {
@@ -363,10 +373,14 @@ int GameLoopTearDown() {
     if (!DeleteAllSoundChannels()) {
         return 0;
     }
+    ParticleSystemManagerRemoveAll();
     if (!DisposeTestMode()) {
         return 0;
     }
     if (!DestroyActors()) {
+        return 0;
+    }
+    if (!ParticleSystemManagerUnloadParticleSystemDefines() || !ParticleSystemManagerDestroy()) {
         return 0;
     }
     if (!DisposeFixedResources()) {

@@ -117,6 +117,14 @@ void GameTest::SetUp() {
     OSSetPowerCallback(PowerCallback);
     OSSetResetCallback(ResetCallback);
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    // the particle definitions, loaded already, so the game loop's set-up reads nothing: the disc's
+    // own (the sample disc's), else none
+    if (ResourceType(2302) == 0) {
+        disc->Write("Particles.rez", rez::ArchiveWriter(2301).AddGroup(2301, {}).AddGroup(2302, {}).Build());
+        ASSERT_NE(OpenResourceFile("Particles.rez"), nullptr);
+    }
+    ASSERT_EQ(LoadResourceGroup(2301), 1);
+    ASSERT_EQ(LoadResourceGroup(2302), 1);
 }
 
 std::vector<uint8_t> GameTest::DiscArchive() {

@@ -1,6 +1,7 @@
 // tests/game/GameFixture.h: a console brought up as start-up leaves it before the health-and-safety
-// screen, on a small disc: the HOME sign, seven health-and-safety pictures of one colour each and the
-// HOME menu's files; remote input from replay texts and the console's exits recorded.
+// screen, on a small disc: the HOME sign, seven health-and-safety pictures of one colour each, the
+// HOME menu's files and the particle definition groups (empty, loaded); remote input from replay
+// texts and the console's exits recorded.
 #pragma once
 #include <cstdint>
 #include <memory>

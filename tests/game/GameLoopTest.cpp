@@ -10,6 +10,7 @@
 #include "game/GameLoop.h"
 #include "game/HomeMenu.h"
 #include "game/world/Actors.h"
+#include "particles/ParticleManager.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
@@ -222,6 +223,7 @@ int FailDraw(actor*) {
 
 TEST_F(GameLoopTest, EachFrameUpdatesTheActorsAndDrawsThemInThe3DPass) {
     ASSERT_EQ(InitializeActors(kGameActors), 1);
+    ASSERT_EQ(ParticleSystemManagerCreate(), 1);  // the frame updates and draws the particles too
     actor* a = nullptr;
     ASSERT_EQ(AddActor(0, 0, 0, kActorModel, &a), 1);
     a->update = CountUpdate;
@@ -240,6 +242,7 @@ TEST_F(GameLoopTest, EachFrameUpdatesTheActorsAndDrawsThemInThe3DPass) {
     EXPECT_EQ(DrawGameViewport(), 0) << "an actor that cannot be drawn fails the frame";
     host::StopReportCapture();
     EXPECT_EQ(DestroyActors(), 1);
+    ParticleSystemManagerDestroy();
 }
 
 TEST_F(GameLoopTest, TheActorPoolLivesFromTheSetUpToTheTearDown) {

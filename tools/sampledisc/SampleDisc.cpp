@@ -18,9 +18,11 @@
 #include "engine/formats/GC_movie.h"
 #include "tools/audio/SampleSounds.h"
 #include "tools/convert/SampleFonts.h"
+#include "tools/model/SampleCharacters.h"
 #include "tools/model/SampleModels.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
+#include "tools/sampledisc/Particles.h"
 #include "tools/sampledisc/Pictures.h"
 
 namespace sampledisc {
@@ -28,6 +30,8 @@ namespace {
 
 constexpr int16_t kTypeSubtitles = 0x0C;
 constexpr int16_t kTypeDialogue = 0x0D;
+constexpr int16_t kTypeParticleDefinition = 0x0E;
+constexpr int16_t kTypeFX2Definition = 0x0F;
 constexpr int16_t kTypeMovie = 0x11;
 constexpr int kPictureFormat = 6;  // RGBA8
 constexpr int kBannerFormat = 5;   // RGB5A3: the save banner needs 2 bytes a pixel
@@ -429,7 +433,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                 } else if (kind == "characters") {
                     // the bodies and animations of the people and the dogs, each group inside the range
                     if (id == first) {
-                        for (const modelwriter::SampleGroup& g : modelwriter::SampleCharacterGroups()) {
+                        for (const modelwriter::SampleGroup& g :
+                             modelwriter::SampleCharacterGroupsWithEveryAnimation()) {
                             if (int(g.id) < first || int(g.id) > last) {
                                 throw std::runtime_error("the characters need the ids 1103-1108");
                             }
@@ -455,6 +460,31 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.Add(at, Backdrop());
                 } else if (kind == "banner-icons") {
                     writer.AddGroup(at, BannerIcons());
+                } else if (kind == "particle-definitions" || kind == "fx2-definitions") {
+                    const bool fx2 = kind == "fx2-definitions";
+                    std::vector<rez::ResourceData> members;
+                    for (std::vector<uint8_t>& record :
+                         fx2 ? FX2DefinitionRecords(folder + "/" + arg(0))
+                             : ParticleDefinitionRecords(folder + "/" + arg(0))) {
+                        members.push_back({fx2 ? kTypeFX2Definition : kTypeParticleDefinition, record, true});
+                    }
+                    writer.AddGroup(at, std::move(members));
+                } else if (kind == "sprite") {
+                    writer.Add(at, {kResourceTypeBitmap,
+                                    ParticlePicture(arg(0), integer(1), uint8_t(integer(2)),
+                                                    uint8_t(integer(3)), uint8_t(integer(4))),
+                                    true});
+                } else if (kind == "sprites") {
+                    // a flip-book: the frames turn, each shown frameTime updates, in the given loop mode
+                    std::vector<rez::ResourceData> frames;
+                    for (int f = 0; f < integer(0); ++f) {
+                        frames.push_back({kResourceTypeBitmap,
+                                          ParticlePicture(arg(1), integer(2), uint8_t(integer(3)),
+                                                          uint8_t(integer(4)), uint8_t(integer(5)), f,
+                                                          uint16_t(integer(6)), uint8_t(integer(7))),
+                                          true});
+                    }
+                    writer.AddGroup(at, std::move(frames));
                 } else {
                     throw std::runtime_error("unknown kind '" + kind + "'");
                 }
