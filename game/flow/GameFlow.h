@@ -117,9 +117,9 @@ int InitPlayer(int slot, int channel);
 // The model resource's handle into *model; 1 when the archive has it loaded.
 int InitObjectDirect(int rsid, GC_model_tag** model);
 
-// The script host's side, until it comes: whether the game's host runs a script. A playing script
-// silences the confirmations and holds the gameplay help back. 0 until the host sets it.
-extern int gScriptPlaying;
+// Whether the game's script host runs a script: a playing script silences the confirmations and
+// holds the gameplay help back. 0 without a host.
+int ScriptPlaying();
 
 // Voices and sounds on the mode tree's music streams (0 the help voice, 1 the chatter).
 // Stream 1 stops; stream 0 plays rsid once at VolumeGame(). 1.

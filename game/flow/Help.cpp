@@ -60,7 +60,7 @@ int GameplayHelp(int k, Character* about) {
     if (k < 0 || k >= kHelpMessages) {
         return 0;
     }
-    if (gCurrPlayer->helpShown[k] || gScriptPlaying) {
+    if (gCurrPlayer->helpShown[k] || ScriptPlaying()) {
         return 0;
     }
     Character* speaker = Character::Find(GameplayHelpSpeaker(k));

@@ -12,8 +12,11 @@
 #include "platform/os/ConsoleLib.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPAD.h"
+#include "scripting/ScriptFile.h"
 
-int gScriptPlaying = 0;
+int ScriptPlaying() {
+    return scriptFile && scriptFile->Playing();
+}
 
 namespace {
 
@@ -66,7 +69,7 @@ int ConfirmationVoiceGroup(const char* name, int command) {
 }
 
 int PlayConfirmationSound(Character* who, int command) {
-    if (gScriptPlaying || !who) {
+    if (ScriptPlaying() || !who) {
         return 1;
     }
     if (who->IsHuman()) {

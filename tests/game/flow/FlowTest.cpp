@@ -15,6 +15,8 @@
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "platform/os/ConsoleLib.h"
+#include "scripting/ScriptFile.h"
+#include "tests/fixtures/TestDisc.h"
 #include "tests/game/HeapFixture.h"
 
 namespace {
@@ -247,7 +249,6 @@ protected:
         std::memset(actors, 0, sizeof actors);
         InitOptions();
         InitPlayer(0, 0);
-        gScriptPlaying = 0;
     }
     void TearDown() override {
         for (int i = 0; i < Character::GetCount(); ++i) {
@@ -407,9 +408,16 @@ TEST_F(FlowTest, HelpIsShownOnceAndOnlyForItsTwentyNineMessages) {
     EXPECT_EQ(GameplayHelp(28, nullptr), 0) << "the same help twice";
     EXPECT_EQ(gCurrPlayer->helpShown[28], 1);
     EXPECT_EQ(gCurrPlayer->tutorialDone, 0) << "the words after the help must stay";
-    gScriptPlaying = 1;
-    EXPECT_EQ(GameplayHelp(0, nullptr), 0) << "a playing script holds the help back";
-    gScriptPlaying = 0;
+    {
+        const std::string text = "script: S\nwaittimer: 40000\nendscript:\n";
+        fixtures::TestDisc disc({{"Scripts.txt", std::vector<uint8_t>(text.begin(), text.end())}});
+        scriptFile = new ScriptFile;
+        ASSERT_EQ(scriptFile->LoadFile("Scripts.txt", 0), 1);
+        ASSERT_EQ(scriptFile->Start("S"), 1);
+        EXPECT_EQ(GameplayHelp(0, nullptr), 0) << "a playing script holds the help back";
+        delete scriptFile;
+        scriptFile = nullptr;
+    }
     EXPECT_EQ(gCurrPlayer->helpShown[0], 0);
 }
 
