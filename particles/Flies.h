@@ -5,7 +5,7 @@
 #include "game/base/Vector.h"
 #include "particles/ParticleSystem.h"
 
-struct HotelRoomInfo;
+class HotelRoomInfo;
 
 constexpr RSID RSID_FLIES_BITMAP = 2306;
 constexpr int kFlies = 250;

@@ -4,7 +4,7 @@
 #include "particles/ParticleSystem.h"
 
 struct actor;
-struct HotelRoomInfo;
+class HotelRoomInfo;
 
 struct PARTICLEFX2SYSTEMTAG {
     PARTICLESYSTEMTAG head;  // type kParticleFX2; a generator region only

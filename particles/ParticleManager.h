@@ -5,7 +5,7 @@
 #include "engine/formats/DI_particleDefinition.h"
 
 struct PARTICLESYSTEMTAG;
-struct HotelRoomInfo;
+class HotelRoomInfo;
 struct Vector;
 struct actor;
 
