@@ -57,8 +57,7 @@ constexpr int kRemovalTextSize = 640;
 // the second of the remote's three messages in each language, the one the removal check shows
 const char* const kWiiRemoteInterrupted[5] = {
     "Communications with the Wii Remote have been interrupted.",
-    "La connexion avec la t\xE9l\xE9"
-    "commande Wii a \xE9t\xE9 interrompue.",
+    "La connexion avec la t\351l\351commande Wii a \351t\351 interrompue.",
     "Il collegamento con il telecomando Wii si \xE8 interrotto.",
     "Die Verbindung zur Wii-Fernbedienung wurde unterbrochen.",
     "Se ha interrumpido la conexi\xF3n con el mando de Wii.",
