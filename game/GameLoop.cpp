@@ -20,6 +20,7 @@
 #include "game/base/Callback.h"
 #include "game/base/ImageButton.h"
 #include "game/base/ResourceStack.h"
+#include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/Dialogs.h"
@@ -32,6 +33,7 @@
 #include "particles/ParticleManager.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
+#include "scripting/ScriptFile.h"
 
 int gGameTimer = 0;
 int gGamePaused = 0;
@@ -55,8 +57,7 @@ constexpr int kRemovalTextSize = 640;
 // the second of the remote's three messages in each language, the one the removal check shows
 const char* const kWiiRemoteInterrupted[5] = {
     "Communications with the Wii Remote have been interrupted.",
-    "La connexion avec la t\xE9l\xE9"
-    "commande Wii a \xE9t\xE9 interrompue.",
+    "La connexion avec la t\351l\351commande Wii a \351t\351 interrompue.",
     "Il collegamento con il telecomando Wii si \xE8 interrotto.",
     "Die Verbindung zur Wii-Fernbedienung wurde unterbrochen.",
     "Se ha interrumpido la conexi\xF3n con el mando de Wii.",
@@ -233,6 +234,9 @@ int CheckControllerRemoval() {
         if (gArea && gArea->GetGameMode()) {
             gArea->GetGameMode()->AddChild(new ControllerRemovedOverlay(text, nullptr));
         }
+        if (scriptFile && scriptFile->Playing()) {
+            scriptFile->Message(ScriptTypes::MESSAGE_CHANGED_CHAR_HUD);
+        }
         return 1;
     }
     return 1;
@@ -243,6 +247,9 @@ int HandleControls() {
     // input is ignored while a fade runs
     if (!IsTransitionActive()) {
         FrameGameModeInput();
+        if (scriptFile) {
+            scriptFile->Input();
+        }
     }
     return 1;
 }
@@ -254,6 +261,10 @@ int UpdateGameLogic() {
     }
     if (!UpdateTransition()) {
         return 0;
+    }
+    if (scriptFile) {
+        scriptFile->Update();
+        scriptFile->UpdateTimers();
     }
     FrameGameModeUpdate();
     if (!gTestModeRunning) {
@@ -313,6 +324,9 @@ int DrawGameScreen() {
     ChangeLightSet(2);
     FrameGameModeDraw();
     GameMode::DrawStaticOutput();
+    if (scriptFile) {
+        scriptFile->Draw();
+    }
     ptr.DrawCursor();
     ChangeLightSet(1);
     DrawWorldAxis();
@@ -361,6 +375,13 @@ int GameLoopSetup() {
         p.remoteChannel = 0;
     }
     ReadControls();
+    scriptFile = new ScriptFile;
+    if (!scriptFile) {
+        OSReport("Game loop: the script host could not be made\n");
+        return 0;
+    }
+    scriptFile->LoadFile("Data\\Common\\Text\\ScriptTutorial.txt", 14);
+    scriptFile->Start("Init Program");
     FinishGameLoopSetup();
     return 1;
 }
@@ -377,7 +398,7 @@ int GameLoopTearDown() {
     if (!DisposeTestMode()) {
         return 0;
     }
-    if (!DestroyActors()) {
+    if (!DestroyActors() || !Character::Dispose()) {
         return 0;
     }
     if (!ParticleSystemManagerUnloadParticleSystemDefines() || !ParticleSystemManagerDestroy()) {
@@ -386,6 +407,8 @@ int GameLoopTearDown() {
     if (!DisposeFixedResources()) {
         return 0;
     }
+    delete scriptFile;
+    scriptFile = nullptr;
     gTestModeRunning = 0;
     done = 0;
     return 1;
@@ -457,7 +480,7 @@ int LoadFixedResourcesA() {
             OpenResourceGroup(id);
         }
     }
-    return ParseObjectDefinitions();
+    return ParseObjectDefinitions() && Character::Init() && Character::ParseDefinitions();
 }
 
 int LoadFixedResources() {
@@ -509,6 +532,8 @@ void ResetGameLoop() {
     gPowerOff = 0;
     errorOverlayPresent = 0;
     fixedResourcesLoaded = 0;
+    // a host left by a failed loop lived in a heap the reset makes anew
+    scriptFile = nullptr;
     for (int& n : failedProbes) {
         n = 0;
     }

@@ -6,7 +6,10 @@
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/Render.h"
 #include "game/GameLoop.h"
+#include "particles/FrameTimedParticles.h"
 #include "particles/ParticleSystem.h"
+#include "particles/ParticlesLocal.h"
+#include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
 
 PARTICLESYSTEMMANAGERTAG* theParticleSystemManager = nullptr;
@@ -306,4 +309,54 @@ int ParticleSystemManagerMoveToHotel() {
         }
     }
     return 1;
+}
+
+int ParticleSystemManagerRemoveAllGadgetSparks() {
+    if (PARTICLESYSTEMMANAGERTAG* m = theParticleSystemManager) {
+        for (PARTICLESYSTEMTAG* s : m->systems) {
+            if (s && s->type == kParticlePredefined) {
+                PredefinedGadgetRemoveSparks(reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s));
+            }
+        }
+    }
+    return 1;
+}
+
+int ParticleSystemManagerRemoveGadgetSparks(Vector p) {
+    int result = 1;
+    if (PARTICLESYSTEMMANAGERTAG* m = theParticleSystemManager) {
+        for (PARTICLESYSTEMTAG* s : m->systems) {
+            if (s && s->type == kParticlePredefined) {
+                result = PredefinedGadgetRemoveSpecificSparks(
+                    reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s), p);
+            }
+        }
+    }
+    return result;
+}
+
+int ParticleSystemManagerRemoveFlies(Vector p) {
+    HotelRoomInfo* room = GetHotelRoomInfo2(p);
+    if (!room) {
+        return 1;
+    }
+    RemoveWhere([room](PARTICLESYSTEMTAG* s) {
+        return s->type == kParticleFlies &&
+               IsInRoomVolume(Vector(s->transform[3][0], s->transform[3][1], s->transform[3][2]), room);
+    });
+    return 1;
+}
+
+int ParticleSystemManagerRemoveActorSystems(actor* a) {
+    return RemoveWhere([a](PARTICLESYSTEMTAG* s) {
+        return a && ((s->type == kParticlePredefined &&
+                      reinterpret_cast<PREDEFINEDPARTICLESYSTEMTAG*>(s)->follows == a) ||
+                     (s->type == kParticleFX2 && reinterpret_cast<PARTICLEFX2SYSTEMTAG*>(s)->follows == a));
+    });
+}
+
+int ParticleFX2SystemManagerRemoveAllActor(actor* a) {
+    return RemoveWhere([a](PARTICLESYSTEMTAG* s) {
+        return a && s->type == kParticleFX2 && reinterpret_cast<PARTICLEFX2SYSTEMTAG*>(s)->follows == a;
+    });
 }

@@ -5,7 +5,9 @@
 #include "engine/formats/DI_particleDefinition.h"
 
 struct PARTICLESYSTEMTAG;
-struct HotelRoomInfo;
+class HotelRoomInfo;
+struct Vector;
+struct actor;
 
 constexpr int kMaxParticleSystems = 64;
 constexpr int kParticleDefinitions = 32;
@@ -75,3 +77,16 @@ int ParticleSystemManagerMoveToRoom(HotelRoomInfo* room);
 // Back in the hotel: its own effects run again; of the others, a running one (started away from the
 // hotel) is removed and a paused one (a hotel effect paused by MoveToRoom) runs again. 1.
 int ParticleSystemManagerMoveToHotel();
+
+// Gadget sparks leave: every one (the hotel's deactivation), or those within 10 units of p or in the
+// room that holds p (a gadget mended); the latter gives the last system's result. 1.
+int ParticleSystemManagerRemoveAllGadgetSparks();
+int ParticleSystemManagerRemoveGadgetSparks(Vector p);
+
+// Every fly swarm inside the volume of the room that holds p leaves (the room was cleaned). 1.
+int ParticleSystemManagerRemoveFlies(Vector p);
+
+// An actor's end: every effect that follows it (predefined ones placing by its world matrix,
+// frame-timed ones counting its animation) is removed, so none reads the record after it goes back
+// to the pool. 1; 0 without a manager.
+int ParticleSystemManagerRemoveActorSystems(actor* a);

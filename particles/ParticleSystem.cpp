@@ -9,6 +9,7 @@
 #include "engine/math/Math.h"
 #include "engine/memory/Heap.h"
 #include "game/base/Vector.h"
+#include "particles/ParticlesLocal.h"
 
 const GC_particleMapping uvMapDefault = {{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}}};
 
@@ -95,7 +96,9 @@ int DomainInit(PARTICLEDOMAINTAG* d, int type, const float* coords, int count,
     return 1;
 }
 
-void Unlink(PARTICLETAG** head, PARTICLETAG* p) {
+}  // namespace
+
+void ParticleListUnlink(PARTICLETAG** head, PARTICLETAG* p) {
     if (p->prev) {
         p->prev->next = p->next;
     } else {
@@ -106,7 +109,7 @@ void Unlink(PARTICLETAG** head, PARTICLETAG* p) {
     }
 }
 
-void PushFront(PARTICLETAG** head, PARTICLETAG* p) {
+void ParticleListPushFront(PARTICLETAG** head, PARTICLETAG* p) {
     p->prev = nullptr;
     p->next = *head;
     if (*head) {
@@ -115,7 +118,29 @@ void PushFront(PARTICLETAG** head, PARTICLETAG* p) {
     *head = p;
 }
 
-}  // namespace
+void ParticleMove(PARTICLETAG* p, float ratio) {
+    p->previous[0] = p->quad.x;
+    p->previous[1] = p->quad.y;
+    p->previous[2] = p->quad.z;
+    p->quad.x += p->velocity[0] * ratio;
+    p->quad.y += p->velocity[1] * ratio;
+    p->quad.z += p->velocity[2] * ratio;
+}
+
+void ParticleGrowAndShrink(PARTICLETAG* p, float cap) {
+    auto resized = [cap](float size, int change) {
+        const float v = size + float(change);
+        return v < 0.0f ? 0.0f : v > cap ? cap : v;
+    };
+    if (p->age < p->growFrames) {
+        p->quad.halfWidth = resized(p->quad.halfWidth, p->growRate);
+        p->quad.halfHeight = resized(p->quad.halfHeight, p->growRate);
+    }
+    if (p->age >= p->shrinkStart) {
+        p->quad.halfWidth = resized(p->quad.halfWidth, -p->shrinkRate);
+        p->quad.halfHeight = resized(p->quad.halfHeight, -p->shrinkRate);
+    }
+}
 
 void* ParticleAllocate(int bytes) {
     void* p = nullptr;
@@ -244,8 +269,8 @@ int ParticleSystemReset(PARTICLESYSTEMTAG* s, int live) {
 int ParticleSystemRespawnParticles(PARTICLESYSTEMTAG* s, int n) {
     for (int i = 0; i < n && s->free; ++i) {
         PARTICLETAG* p = s->free;
-        Unlink(&s->free, p);
-        PushFront(&s->live, p);
+        ParticleListUnlink(&s->free, p);
+        ParticleListPushFront(&s->live, p);
         --s->freeCount;
         ++s->liveCount;
         ParticleSystemInitParticle(s, p);
@@ -254,8 +279,8 @@ int ParticleSystemRespawnParticles(PARTICLESYSTEMTAG* s, int n) {
 }
 
 int ParticleSystemKillParticle(PARTICLESYSTEMTAG* s, PARTICLETAG* p) {
-    Unlink(&s->live, p);
-    PushFront(&s->free, p);
+    ParticleListUnlink(&s->live, p);
+    ParticleListPushFront(&s->free, p);
     --s->liveCount;
     ++s->freeCount;
     return 1;
@@ -267,12 +292,7 @@ int ParticleSystemUpdate(PARTICLESYSTEMTAG* s) {
     const bool tested = container->Within && container->OnExit;
     for (PARTICLETAG* p = s->live; p;) {
         PARTICLETAG* next = p->next;
-        p->previous[0] = p->quad.x;
-        p->previous[1] = p->quad.y;
-        p->previous[2] = p->quad.z;
-        p->quad.x += p->velocity[0] * ratio;
-        p->quad.y += p->velocity[1] * ratio;
-        p->quad.z += p->velocity[2] * ratio;
+        ParticleMove(p, ratio);
         for (int k = 0; k < 3; ++k) {
             p->velocity[k] -= p->velocity[k] * s->friction[k] * ratio;
             p->velocity[k] += p->acceleration[k] * ratio;

@@ -2,7 +2,7 @@
 #pragma once
 
 class Character;
-struct HotelRoomInfo;
+class HotelRoomInfo;
 
 enum GoalMessageType {
     MSG_DOG_GRABBED = 0,

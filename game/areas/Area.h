@@ -7,7 +7,7 @@
 #include "game/base/Vector.h"
 
 class GameMode;
-struct HotelRoomInfo;
+class HotelRoomInfo;
 struct PARTICLESYSTEMTAG;
 struct GC_model_tag;
 

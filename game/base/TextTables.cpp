@@ -62,8 +62,8 @@ constexpr const char* kGadgetSearchingMessages[] = {
 constexpr const char* kHotelMessages[] = {
     "Happy Dogs:",
     "Hotel message 1",
-    "FERRIS!!!  I heard over the radio scanner that there is a stray dog loose out there!  Use Ferris's "
-    "rescue command to send the dog mobile out to get the lost dog!",
+    ("FERRIS!!!  I heard over the radio scanner that there is a stray dog loose out there!  Use Ferris's "
+     "rescue command to send the dog mobile out to get the lost dog!"),
     "Hotel message 3",
     "Hotel message 4",
     "Hotel message 5",
@@ -172,8 +172,8 @@ constexpr auto kFrontEnd = [] {
         "Do you want to cancel the name change for \"%s\"?",
         "Do you want to cancel the name change and revert to \"%s\"?",
         "Do you want to overwrite the game save and start a new game?",
-        "Do you want to overwrite the game save, delete the name \"%s\", replace it with\"%s\" and start a "
-        "new game?",
+        ("Do you want to overwrite the game save, delete the name \"%s\", replace it with\"%s\" and start a "
+         "new game?"),
         "Are you sure you want to exit to the title screen?",
         "Do you want to save before exiting?",
         "Skip",

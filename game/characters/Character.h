@@ -9,7 +9,7 @@
 #include "game/base/Vector.h"
 
 struct actor;
-struct HotelRoomInfo;
+class HotelRoomInfo;
 class Goal;
 class Dog;
 class Human;

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class SaveStream;
+class Character;
+class Dog;
 struct GC_model_tag;
 
 enum LanguageIndex {
@@ -41,6 +43,8 @@ int VolumeMusic();
 int VolumeMenu();
 int VolumeGame();
 int VolumeDogs();
+// The remote speaker's: the master volume times the effects volume times the speaker's volume / 12,700.
+int VolumeWiimote();
 
 // The options' defaults, backed up, and the brightness applied. 1.
 int InitOptions();
@@ -112,3 +116,73 @@ int InitPlayer(int slot, int channel);
 
 // The model resource's handle into *model; 1 when the archive has it loaded.
 int InitObjectDirect(int rsid, GC_model_tag** model);
+
+// Whether the game's script host runs a script: a playing script silences the confirmations and
+// holds the gameplay help back. 0 without a host.
+int ScriptPlaying();
+
+// Voices and sounds on the mode tree's music streams (0 the help voice, 1 the chatter).
+// Stream 1 stops; stream 0 plays rsid once at VolumeGame(). 1.
+int PlayHelpVO(int rsid);
+// 0 when the group has no members or stream 0 plays; else with chance percent stream 0 stops and
+// stream 1 plays a random member of the group once at the effects volume; 1.
+int PlayRandomVO(int group, int chance);
+// A person's voice group by name, +1 for the commands 2, 4, 6 and 16; a dog's bark. 1; 0 for a person
+// whose name has no voice group. Nothing (1) while a script plays.
+int PlayConfirmationSound(Character* who, int command);
+int ConfirmationVoiceGroup(const char* name, int command);  // 0 for a name without one
+// The sound at the mean of the two volumes when it is loaded; else 1.
+int PlaySoundStereo(int rsid, int left, int right, int count);
+// Story movie n (81 + n) at gamma code 10, with subtitles (table 20 + n) outside English for n up
+// to 11; then the options' brightness again. 1.
+int PlayQVXVideo(int n);
+
+// Goals: goal g (0 to 29) belongs to stage g / 3 and is flag g % 3 of goalDone.
+// Sets the flag when the goal belongs to the current stage; another stage's goal, or one outside 0
+// to 29, is ignored. 1.
+int SetGoalComplete(int goal);
+int CheckGadgetGoalsComplete();  // 1
+// 1 when nextGadget is a gadget and its goal's stage is at most the current stage.
+int CanBuildNextGadget();
+
+// Rescues. A stray: the first dog of the registry with id 500 and no actor, the last dog not looked
+// at; null when none.
+Dog* GetUnplacedStray();
+Dog* GetNewAlleyDog();      // the dog the alley offers at this stage; null when none
+int IsDogInAlley();         // 1 when the alley holds a dog, or the character away is there
+Dog* GetNewRescueDog();     // the dog the pound offers at this stage; null when none
+void DogRescued(Dog* dog);  // goal slot 0 of stages 2 ("Clover") and 3 (any other dog)
+
+// Chapters.
+constexpr int kHappyPercentToFinish = 60;
+// Called by the hotel mode every frame with its happy-dog percentage and dog count: with 60 % or more
+// and the three goals done the chapter ends (the flags cleared, the clips unlocked, the question to
+// save or the game's end); below 60 % with dogs in the hotel the keep-them-happy help. 1.
+int CheckStageComplete(int happyPercent, int dogCount);
+int ChapterEndSaveCallback(int yes);  // the answer to the chapter-end question; 1
+int ChapterEndEvents();               // the fade to the next chapter's movie, or to the credits; 1
+int GameEndCallback(int);             // as ChapterEndEvents
+int PlayChapterMovie();               // the hotel re-entered, which plays the movie; 1
+// The next chapter: stage + 1 and the chapter's own events (people arrive, a dog falls sick, a
+// gadget breaks); a dog is drawn among the placed dogs only, and none when none is placed. 1.
+int ChapterStartEvents();
+
+// Help. The help message of a DogMood and its kind (1 normal, 2 heal, 0 none).
+int DogMoodToHelpText(int mood, int* kind);
+// Who speaks help message k: "Tamsin", "Oswin", "Ferris", "Lorna" or "Corwin".
+const char* GameplayHelpSpeaker(int k);
+// Help message k (0 to 28) once: its text, with about's name filled in, shown by its speaker; 1. 0
+// when it was shown already, a script plays, or k is outside 0 to 28.
+int GameplayHelp(int k, Character* about);
+// The text of the last help shown (what the speaker's panel holds); "" before any.
+const char* LastGameplayHelpText();
+
+// Screens. The area's mode replaced; the front end's screens are the root mode until they come.
+int StartLicenseScreen();
+int StartTitleScreen();
+// Unsaved progress and options dropped (the backups back), the hotel area deleted, a new empty area,
+// the brightness, every particle system removed; the title. 1.
+int ExitToTitleScreen();
+// As ExitToTitleScreen, but the options stay and every movie clip is unlocked; the credits. The
+// record and the options are not saved here: the clips unlocked stay until the game is left. 1.
+int ExitToCredits();

@@ -5,7 +5,7 @@
 
 struct GC_model_tag;
 struct GC_bitmap;
-struct HotelRoomInfo;
+class HotelRoomInfo;
 
 constexpr int kMaxObjects = 400;
 constexpr int kMaxGadgets = 15;

@@ -15,6 +15,7 @@
 #include "engine/models/Skeleton.h"
 #include "game/GameLoop.h"
 #include "game/base/GameAlloc.h"
+#include "particles/ParticleManager.h"
 #include "platform/os/OS.h"
 
 actor* actorPool = nullptr;
@@ -288,6 +289,12 @@ int DisposeActor(actor* a) {
             return 0;
         }
     }
+    // its effects go with it, so that none reads the record once it is back in the pool
+    if (a->particleSystem) {
+        ParticleSystemManagerRemoveSystem(a->particleSystem);
+        a->particleSystem = nullptr;
+    }
+    ParticleSystemManagerRemoveActorSystems(a);
     FreeCollisionModel(a);
     Unlink(a);
     if (walks) {

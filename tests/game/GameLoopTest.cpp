@@ -9,7 +9,9 @@
 #include "engine/memory/Heap.h"
 #include "game/GameLoop.h"
 #include "game/HomeMenu.h"
+#include "game/characters/Character.h"
 #include "game/world/Actors.h"
+#include "particles/ParticleManager.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
@@ -159,6 +161,8 @@ TEST(FixedResources, TheReleaseGivesEveryPieceBack) {
     ASSERT_EQ(Wii_AllocateHeap(1024, 1024), 1);
     const auto text = [](int n) { return rez::ResourceData{0x00, std::vector<uint8_t>(32 * n, 'a'), false}; };
     rez::ArchiveWriter w(10);
+    w.Add(15, 0x00,
+          {'C', 'H', 'A', 'R', 'A', 'C', 'T', 'E', 'R', 'S', ' ', '{', ' ', '}', 0});  // the characters
     w.Add(16, 0x00, {'O', 'B', 'J', 'E', 'C', 'T', 'S', ' ', '{', ' ', '}', 0});  // the object definitions
     for (int id :
          {63, 64, 69, 70, 71, 72, 73, 74, 101, 102, 535, 537, 1101, 1103, 1104, 1107, 2320, 2321, 2326}) {
@@ -172,7 +176,7 @@ TEST(FixedResources, TheReleaseGivesEveryPieceBack) {
     ASSERT_EQ(InitResources(10000), 1);
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
     ResetGameLoop();
-    ASSERT_EQ(LoadResourceRange(16, 16), 1);
+    ASSERT_EQ(LoadResourceRange(15, 16), 1);
     const fixtures::HeapState mem1 = fixtures::SnapshotHeap(mem1Heap);
     const fixtures::HeapState mem2 = fixtures::SnapshotHeap(mem2Heap);
     ASSERT_EQ(LoadFixedResources(), 1);
@@ -180,6 +184,8 @@ TEST(FixedResources, TheReleaseGivesEveryPieceBack) {
     EXPECT_EQ(ResourceLoaded(2321), 1);
     EXPECT_EQ(NumResourcesInGroup(535), 2) << "the voice groups are opened";
     EXPECT_NE(fixtures::SnapshotHeap(mem2Heap), mem2);
+    // the game loop's tear-down lets the characters go before the fixed resources
+    ASSERT_EQ(Character::Dispose(), 1);
     ASSERT_EQ(DisposeFixedResources(), 1);
     EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), mem1) << "the first heap must get every piece back";
     EXPECT_EQ(fixtures::SnapshotHeap(mem2Heap), mem2) << "the second heap must get every piece back";
@@ -222,6 +228,7 @@ int FailDraw(actor*) {
 
 TEST_F(GameLoopTest, EachFrameUpdatesTheActorsAndDrawsThemInThe3DPass) {
     ASSERT_EQ(InitializeActors(kGameActors), 1);
+    ASSERT_EQ(ParticleSystemManagerCreate(), 1) << "the frame's particles follow the actors";
     actor* a = nullptr;
     ASSERT_EQ(AddActor(0, 0, 0, kActorModel, &a), 1);
     a->update = CountUpdate;
@@ -240,6 +247,7 @@ TEST_F(GameLoopTest, EachFrameUpdatesTheActorsAndDrawsThemInThe3DPass) {
     EXPECT_EQ(DrawGameViewport(), 0) << "an actor that cannot be drawn fails the frame";
     host::StopReportCapture();
     EXPECT_EQ(DestroyActors(), 1);
+    EXPECT_EQ(ParticleSystemManagerDestroy(), 1);
 }
 
 TEST_F(GameLoopTest, TheActorPoolLivesFromTheSetUpToTheTearDown) {

@@ -3,7 +3,10 @@
 #include "tests/particles/ParticleFixture.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "engine/archive/ResourceArchive.h"
 #include "engine/formats/GC_bitmap.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/frame/Render.h"
@@ -59,6 +62,8 @@ void ParticleTest::SetUp() {
 }
 
 void ParticleTest::TearDown() {
+    ResetResources();
+    disc.reset();
     updateRatio = 0.6f;
     updateRate = 20;
     Wii_DisposeHeap();
@@ -88,6 +93,22 @@ GC_bitmap* ParticleTest::LoadBitmap(uint32_t color, uint16_t frameTime, uint8_t 
     std::memcpy(p, bytes.data(), bytes.size());
     EXPECT_EQ(GC_InitializeBitmap(p, uint32_t(bytes.size())), 1);
     return static_cast<GC_bitmap*>(p);
+}
+
+void ParticleTest::OpenArchive(const std::vector<uint8_t>& archive) {
+    disc.reset();
+    disc = std::make_unique<fixtures::TestDisc>();
+    disc->Write("ResrcPAL.rez", archive);
+    ResetResources();
+    ASSERT_EQ(InitResources(10000), 1);
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    updateRatio = 1.0f;  // the reads waited out fixed frames
+}
+
+void ParticleTest::OpenSampleDisc() {
+    std::ifstream in(BRINDLEMOOR_SAMPLE_DISC "/ResrcPAL.rez", std::ios::binary);
+    ASSERT_TRUE(in) << "the sample disc is built with the tests";
+    OpenArchive({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
 void ParticleDrawTest::SetUp() {

@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "particles/ParticleSystem.h"
 #include "tests/fixtures/ConsoleTest.h"
+#include "tests/fixtures/TestDisc.h"
 
 struct GC_bitmap;
 
@@ -41,6 +43,12 @@ protected:
                                   const PARTICLEDOMAINTAG* container, int live);
     // A bitmap of one colour, loaded and fixed up in the current heap.
     GC_bitmap* LoadBitmap(uint32_t color, uint16_t frameTime = 0, uint8_t animationMode = 0);
+    // A fresh resource table of 10,000 ids over a disc holding only this archive as ResrcPAL.rez.
+    void OpenArchive(const std::vector<uint8_t>& archive);
+    // The same with the sample disc's archive, built with the tests.
+    void OpenSampleDisc();
+
+    std::unique_ptr<fixtures::TestDisc> disc;
 };
 
 // Adds a frame drawn by the software renderer, seen by the engine camera from above and in front.

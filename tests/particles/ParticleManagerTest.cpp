@@ -295,20 +295,7 @@ std::vector<uint8_t> DefinitionArchive(const std::vector<int>& counts, const std
 
 class ParticleDefinitions : public ParticleTest {
 protected:
-    void Open(const std::vector<uint8_t>& archive) {
-        disc.reset();
-        disc = std::make_unique<fixtures::TestDisc>();
-        disc->Write("ResrcPAL.rez", archive);
-        ResetResources();
-        ASSERT_EQ(InitResources(3000), 1);
-        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
-    }
-    void TearDown() override {
-        ResetResources();
-        disc.reset();
-        ParticleTest::TearDown();
-    }
-    std::unique_ptr<fixtures::TestDisc> disc;
+    void Open(const std::vector<uint8_t>& archive) { OpenArchive(archive); }
 };
 
 TEST_F(ParticleDefinitions, AnEmptyMemberShiftsTheLaterOnesDown) {

@@ -6,7 +6,10 @@
 #include "engine/frame/FrameStep.h"
 #include "engine/frame/Render.h"
 #include "engine/models/Camera.h"
+#include "game/base/Vector.h"
 #include "particles/ParticleSystem.h"
+#include "particles/ParticlesLocal.h"
+#include "platform/os/ConsoleLib.h"
 #include "tests/particles/ParticleFixture.h"
 
 namespace {
@@ -78,6 +81,21 @@ TEST(ParticleDomain, RegionsWithoutAShapeAreRefused) {
     }
     EXPECT_EQ(BoxParticleDomainInit(nullptr, coords, nullptr, nullptr), 0);
     EXPECT_EQ(CylinderParticleDomainInit(nullptr, coords, nullptr, nullptr), 0);
+}
+
+TEST(ParticleRandom, DrawsWhatGetRandomFloatDraws) {
+    const struct {
+        float lo, hi;
+    } ranges[] = {{-1.5f, 1.5f}, {0.0f, 0.0f}, {0.1f, 255.0f}, {-0.02f, 0.02f}, {3.0f, 1.0f}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.lo);
+        for (unsigned seed = 1; seed < 200; seed += 7) {
+            ConsoleSrand(seed);
+            const float expected = GetRandomFloat(r.lo, r.hi);
+            ConsoleSrand(seed);
+            EXPECT_EQ(ParticleRandom(r.lo, r.hi), expected) << "seed " << seed;
+        }
+    }
 }
 
 class ParticleDomainPlacing : public ParticleTest {};

@@ -1,8 +1,6 @@
 // The sample disc's particle effects: every definition the game starts is there, with a bitmap id to
 // end the release's walk, flip-books that are groups of bitmaps, and the particle pictures loadable as
 // the one range the fixed-resource load reads.
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,18 +17,8 @@ class SampleDiscParticles : public ParticleTest {
 protected:
     void SetUp() override {
         ParticleTest::SetUp();
-        std::ifstream in(BRINDLEMOOR_SAMPLE_DISC "/ResrcPAL.rez", std::ios::binary);
-        ASSERT_TRUE(in) << "the sample disc is built with the tests";
-        disc.Write("ResrcPAL.rez", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-        ResetResources();
-        ASSERT_EQ(InitResources(10000), 1);
-        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+        OpenSampleDisc();
     }
-    void TearDown() override {
-        ResetResources();
-        ParticleTest::TearDown();
-    }
-    fixtures::TestDisc disc;
 };
 
 TEST_F(SampleDiscParticles, HoldsEveryEffectTheGameStarts) {

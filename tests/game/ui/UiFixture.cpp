@@ -17,6 +17,7 @@
 #include "game/ui/GameMode.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
+#include "particles/ParticleManager.h"
 #include "platform/host/Presenter.h"
 #include "tests/fixtures/Golden.h"
 
@@ -34,6 +35,7 @@ void UiTest::SetUp() {
     ASSERT_EQ(TextOutputInitialize(640), 1);
     ResetTransition();
     ASSERT_EQ(LoadPreGameResources(), 1);
+    ASSERT_EQ(ParticleSystemManagerCreate(), 1);  // the frame updates and draws the particles too
     SetActiveController(0);
     ptr.Init(GetActiveJoystickState());
 }
@@ -42,6 +44,7 @@ void UiTest::TearDown() {
     SetFrameGameMode(nullptr);
     EXPECT_EQ(Callback<void>::buffer.UsedSlots(), 0) << "every callback must be deleted once";
     EXPECT_EQ(gGamePaused, 0) << "every pause must be taken back";
+    ParticleSystemManagerDestroy();
     EXPECT_EQ(DisposePreGameResources(), 1);
     DisposeMemoryHeap(&ramHeap2);
     ResetStartup();

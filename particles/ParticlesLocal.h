@@ -1,0 +1,33 @@
+// particles/ParticlesLocal.h: the particle lists' links and the particles' own helpers; what they
+// ask of the hotel's rooms comes from the rooms' header.
+#pragma once
+#include "game/world/Rooms.h"
+#include "platform/os/ConsoleLib.h"
+
+struct PARTICLETAG;
+struct Vector;
+
+// A particle out of the list that starts at *head, or in at its front.
+void ParticleListUnlink(PARTICLETAG** head, PARTICLETAG* p);
+void ParticleListPushFront(PARTICLETAG** head, PARTICLETAG* p);
+// GetRandomFloat's draw, inlined for the loops that draw several values for every particle each
+// update: the same values from the same console rand.
+inline float ParticleRandom(float lo, float hi) {
+    if (lo > hi) {
+        return 0.0f;
+    }
+    return lo + float(ConsoleRand()) * (hi - lo) / float(CONSOLE_RAND_MAX);
+}
+
+// The size a phase of frames changes a particle by each update, truncated to whole units as the game
+// has it; a phase of no frames never changes the size.
+inline int ParticleRateOver(float size, int frames) {
+    return frames > 0 ? int(size / float(frames)) : 0;
+}
+// Growing while younger than its grow frames, shrinking from its shrink start, each size floored at
+// 0.0 and capped at the running definition's size.
+void ParticleGrowAndShrink(PARTICLETAG* p, float cap);
+
+// The previous position kept, then a step of the velocity scaled by the frame time.
+void ParticleMove(PARTICLETAG* p, float ratio);
+

@@ -1,0 +1,75 @@
+// scripting/Instructions.h: the interpreter state of one script slot (its flags, timers, click waits,
+// variables and highlights) and the dispatch of one instruction to its handler.
+#pragma once
+#include "scripting/ScriptTypes.h"
+#include "scripting/Substitute.h"
+
+struct ScriptInput;
+class ScriptFile;
+
+constexpr int kScriptArgs = 10;
+constexpr int kScriptArgSize = 256;
+constexpr int kScriptWordSize = 80;
+constexpr int kInputTextSize = 25;  // 24 characters and the terminator
+constexpr int kClickRoomNameSize = 26;
+
+class Instructions : public InstructionSupport {
+public:
+    Instructions(Substitute* sharedVars, Substitute* sharedConsts);
+    virtual ~Instructions() = default;
+
+    // The instruction number of a lower-cased word: 1 for an empty word, 0 for one that is no keyword.
+    static eCommand DetermineCommandType(const char* word);
+
+    // Runs one instruction: 1 when the script goes on, 0 when it ends. An instruction that waits sets
+    // *newWait non-zero on each run until it is satisfied; it is first run with wait 0.
+    int DoInstruction(int slot, int wait, int* newWait, eCommand type, const char* word,
+                      char args[kScriptArgs][kScriptArgSize]);
+
+    void Initializations();  // the slot's reset for a new script (its "script" line)
+    void StopScript();       // undoes what the script left on screen, as it stops or ends
+    void Pauseing();         // each frame while the game is paused
+    void UpdateTimer();      // each frame while the game runs
+    void ReceivedMessage(MessageToScript m);
+    int Input(ScriptInput* in);  // the skip test of timer waits; 1
+    int Draw() { return 1; }     // the slot's screen pictures come with the dialogue and pictures
+
+    // "startscript": waits one frame, then starts the other script; 1 when it failed to start (the
+    // caller ends), 0 otherwise.
+    int DoStartChildScript(int wait, int* newWait, const char* name, const char* mode, const char* number);
+    int StartChildScript(const char* name, const char* mode, const char* number);
+    virtual int StartSubScript(const char* name, int child, int n) = 0;
+
+    // Set by ScriptFile::InputCallback.
+    int inputFlag[kFlagCount];
+    char inputText[kFlagCount][kInputTextSize];
+
+    SubstituteInstructions substitutes;  // the slot's VAR and CONST tables and the host's shared pair
+
+    int timer1;  // the free-running timer of "gotoiftime"
+    int timer2;  // the timer of "waittimer"
+    int scriptFlag[kFlagCount];
+    char clickRoomName[kClickRoomNameSize];
+    int clickArmed, clickSeen, skipArmed, skipped, doubleClickArmed, doubleClickSeen, doubleClickReset;
+    int releaseArmed, releaseSeen, roomClickArmed, roomClickSeen;
+    int childStarted;
+    int ifClick;
+    int clickWaitTimer;  // timer waits skippable by B unless their mode says otherwise
+    int messageFlag[kMessageCount];
+    int scrollPause;
+    int creditsScroll;
+    int roomsHighlighted;
+    int roomHighlightPending;
+    int charactersHighlighted;
+    int highlightedRoom;  // 1 "Sleeping Room 2", 2 "Corwin's Workshop"
+
+private:
+    ScriptFile* Host() const { return static_cast<ScriptFile*>(script); }
+    int Unbuilt(const char* word);
+    int WaitTimer(int wait, int* newWait, const char* ms, const char* mode);
+    int GoTo(const char* label);
+    int Clear(const char* what);
+    int Remove(const char* what, const char* name);
+    void ClearInputFlags();
+    void SwitchRoomHighlightsOff();
+};

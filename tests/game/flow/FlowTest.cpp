@@ -1,0 +1,454 @@
+// Game flow: the player and options records byte for byte as the save file holds them, goals, the
+// chapter's end at 60 % happy dogs, the next chapter's start and the gameplay help's bounds.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/memory/Heap.h"
+#include "engine/models/Actor.h"
+#include "game/GameLoop.h"
+#include "game/Startup.h"
+#include "game/areas/Area.h"
+#include "game/base/SaveStream.h"
+#include "game/characters/Character.h"
+#include "game/flow/GameFlow.h"
+#include "platform/os/ConsoleLib.h"
+#include "scripting/ScriptFile.h"
+#include "tests/fixtures/TestDisc.h"
+#include "tests/game/HeapFixture.h"
+
+namespace {
+
+// big-endian pieces of the expected bytes
+struct Bytes {
+    std::vector<uint8_t> b;
+    explicit Bytes(size_t n) : b(n, 0) {}
+    void Be32(size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            b[at + i] = uint8_t(v >> (24 - 8 * i));
+        }
+    }
+    void Be16(size_t at, uint16_t v) {
+        b[at] = uint8_t(v >> 8);
+        b[at + 1] = uint8_t(v);
+    }
+    void Put(size_t at, const void* p, size_t n) { std::memcpy(&b[at], p, n); }
+};
+
+uint32_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// every field a value of its own, so that a field moved or swapped shows
+TITLE_PlayerInfoStruct FilledPlayer(Bytes& expect) {
+    TITLE_PlayerInfoStruct p;
+    std::memset(static_cast<void*>(&p), 0, sizeof p);
+    std::strcpy(p.name, "Hazel");
+    expect.Put(0, "Hazel", 5);
+    const struct {
+        int* field;
+        size_t offset;
+        int value;
+    } words[] = {
+        {&p.inUse, 32, 1},
+        {&p.chapterStarted, 36, 1},
+        {&p.stage, 40, -1},
+        {&p.goalDone[0], 44, 0x01020304},
+        {&p.goalDone[1], 48, 0x05060708},
+        {&p.goalDone[2], 52, 0x090A0B0C},
+        {&p.gadgetRecipeState, 140, -2},
+        {&p.nextGadget, 144, 7},
+        {&p.awayLocation, 172, 4},
+        {&p.leaveCountdown, 176, 123456},
+        {&p.remoteChannel, 1092, 3},
+        {&p.unused1096, 1096, 0x11223344},
+        {&p.scannerAlert, 1100, 1},
+        {&p.pendingRegistrationEvent, 1104, 6},
+        {&p.checkOutCounter, 1108, 9},
+        {&p.unused1112, 1112, 0x55667788},
+        {&p.clockStamp, 1236, 0x7EADBEEF},
+        {&p.SaveRecordMarker, 1240, 0x12345678},
+    };
+    for (const auto& w : words) {
+        *w.field = w.value;
+        expect.Be32(w.offset, uint32_t(w.value));
+    }
+    const uint8_t fresh[4] = {100, 0, 10, 10};
+    std::memcpy(p.unused56, fresh, 4);
+    expect.Put(56, fresh, 4);
+    for (int i = 0; i < 80; ++i) {
+        p.unused60[i] = uint8_t(200 + i);
+        expect.b[60 + i] = uint8_t(200 + i);
+    }
+    std::strcpy(p.awayName, "Biscuit");
+    expect.Put(148, "Biscuit", 7);
+    p.dogLeft = 0xA1B2;
+    expect.Be16(180, 0xA1B2);
+    p.poundFlag = 0xC3D4;
+    expect.Be16(182, 0xC3D4);
+    for (int i = 0; i < kSavedCharacters; ++i) {
+        SavedCharacter& c = p.characters[i];
+        const size_t at = 184 + 28 * size_t(i);
+        c.x = float(i) + 0.5f;
+        c.y = -float(i);
+        c.z = 2.0f;
+        c.heading = 90.0f + float(i);
+        expect.Be32(at, FloatBits(c.x));
+        expect.Be32(at + 4, FloatBits(c.y));
+        expect.Be32(at + 8, FloatBits(c.z));
+        expect.Be32(at + 12, FloatBits(c.heading));
+        c.index = uint8_t(i == 29 ? 0xFF : i);
+        c.location = uint8_t(i % 5);
+        c.mood = uint8_t(i % 9);
+        expect.b[at + 16] = c.index;
+        expect.b[at + 17] = c.location;
+        expect.b[at + 18] = c.mood;
+        for (int m = 0; m < 8; ++m) {
+            c.moodLevels[m] = uint8_t(i * 8 + m);
+            expect.b[at + 19 + m] = c.moodLevels[m];
+        }
+        c.unused = 0x5A;
+        expect.b[at + 27] = 0x5A;
+    }
+    for (int i = 0; i < 50; ++i) {
+        p.foundObjects[i] = uint8_t(i * 3 + 1);
+        expect.b[1024 + i] = p.foundObjects[i];
+    }
+    for (int i = 0; i < 15; ++i) {
+        p.gadgetStates[i] = uint8_t(0xE0 + i);
+        expect.b[1074 + i] = p.gadgetStates[i];
+    }
+    for (int k = 0; k < kHelpMessages; ++k) {
+        p.helpShown[k] = k % 2 ? 1 : 0x100 + k;
+        expect.Be32(1116 + 4 * size_t(k), uint32_t(p.helpShown[k]));
+    }
+    p.tutorialDone = 1;
+    expect.Be16(1232, 1);
+    p.gameStarted = 0xBEEF;
+    expect.Be16(1234, 0xBEEF);
+    return p;
+}
+
+std::vector<uint8_t> Write(TITLE_PlayerInfoStruct& p) {
+    std::vector<uint8_t> out(kPlayerInfoBytes, 0xCC);
+    SaveStream s(SaveStream::kWrite, out.data(), out.size());
+    p.Transfer(s);
+    EXPECT_TRUE(s.Ok());
+    EXPECT_EQ(s.Offset(), size_t(kPlayerInfoBytes));
+    return out;
+}
+
+TEST(PlayerRecord, EveryOffsetOfTheSavedRecordHoldsItsField) {
+    Bytes expect(kPlayerInfoBytes);
+    TITLE_PlayerInfoStruct p = FilledPlayer(expect);
+    const std::vector<uint8_t> bytes = Write(p);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        ASSERT_EQ(bytes[i], expect.b[i]) << "byte " << i << " of the player record";
+    }
+    // and back: the record read holds the same fields, written again the same bytes
+    TITLE_PlayerInfoStruct back;
+    std::memset(static_cast<void*>(&back), 0x77, sizeof back);
+    std::vector<uint8_t> in = bytes;
+    SaveStream r(SaveStream::kRead, in.data(), in.size());
+    back.Transfer(r);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_EQ(r.Offset(), size_t(kPlayerInfoBytes));
+    EXPECT_STREQ(back.name, "Hazel");
+    EXPECT_STREQ(back.awayName, "Biscuit");
+    EXPECT_EQ(back.stage, -1);
+    EXPECT_EQ(back.characters[29].index, 0xFF);
+    EXPECT_EQ(back.characters[3].heading, 93.0f);
+    EXPECT_EQ(back.helpShown[28], 0x100 + 28);
+    EXPECT_EQ(back.SaveRecordMarker, 0x12345678);
+    EXPECT_EQ(Write(back), bytes);
+}
+
+TEST(PlayerRecord, ANameWithoutItsEndIsEndedInsideItsField) {
+    std::vector<uint8_t> bytes(kPlayerInfoBytes, 'A');
+    TITLE_PlayerInfoStruct p;
+    SaveStream r(SaveStream::kRead, bytes.data(), bytes.size());
+    p.Transfer(r);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_EQ(std::strlen(p.name), sizeof p.name - 1);
+    EXPECT_EQ(std::strlen(p.awayName), sizeof p.awayName - 1);
+}
+
+TEST(PlayerRecord, AShortBufferFailsTheTransfer) {
+    Bytes expect(kPlayerInfoBytes);
+    TITLE_PlayerInfoStruct p = FilledPlayer(expect);
+    std::vector<uint8_t> out(kPlayerInfoBytes - 1, 0);
+    SaveStream s(SaveStream::kWrite, out.data(), out.size());
+    p.Transfer(s);
+    EXPECT_FALSE(s.Ok()) << "a record that does not fit must not report success";
+}
+
+TEST(OptionsRecord, EveryOffsetOfTheSavedRecordHoldsItsField) {
+    GameOptions o = {0x0A0B0C0D, 55, 0x11, 80, 60, {0x21, 0x22}, 7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    Bytes expect(kGameOptionsBytes);
+    expect.Be32(0, 0x0A0B0C0D);
+    expect.Be32(4, 55);
+    const uint8_t tail[] = {0x11, 80, 60, 0x21, 0x22, 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    expect.Put(8, tail, sizeof tail);
+    std::vector<uint8_t> out(kGameOptionsBytes, 0xCC);
+    SaveStream s(SaveStream::kWrite, out.data(), out.size());
+    o.Transfer(s);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Offset(), size_t(kGameOptionsBytes));
+    EXPECT_EQ(out, expect.b);
+    GameOptions back = {};
+    SaveStream r(SaveStream::kRead, out.data(), out.size());
+    back.Transfer(r);
+    EXPECT_EQ(std::memcmp(&back, &o, sizeof o), 0) << "the options read back differ";
+}
+
+TEST(OptionsRecord, TheDefaultsAreTheNewGamesOnes) {
+    InitOptions();
+    std::vector<uint8_t> out(kGameOptionsBytes);
+    SaveStream s(SaveStream::kWrite, out.data(), out.size());
+    gGameOptions.Transfer(s);
+    const std::vector<uint8_t> expect = {0, 0, 0, 42, 0, 0, 0, 30, 1, 100, 100, 0,
+                                         0, 0, 0, 0,  0, 0, 0, 0,  0, 0,   0,   0};
+    EXPECT_EQ(out, expect);
+}
+
+// the dogs of the flow's chapters, placed on records of the test's own
+const char* const kCharacters = R"(TEXTURES { "Person" "DOG" }
+BODY_TYPES { "human" "Dog" }
+UPDATE_VALUES
+{
+    0 10 20 30 40 50 60 70 80 90
+    1 2 3 4 5 6 7 8 9 10
+    12
+}
+CHARACTERS
+{
+    1 "Tamsin" "HUMAN" "person" "none" 1.0 0 3
+    400 "Rufus" "dog" "dog" "dog" 0.8 1 7 M 1 2 3 4 5 6 12 -3 0 9 10 0
+    500 "Stray" "dog" "dog" "dog" 0.9 2 8 F 0 0 0 0 0 0 0 0 5 2 11 0
+    500 "Clover" "dog" "dog" "dog" 0.9 2 8 F 0 0 0 0 0 0 0 0 5 2 11 0
+    600 "Puppy" "poodle" "dog" "dog" .5 3 9 F 9 9 9 9 9 9 9 9 9 4 12 0
+}
+)";
+
+class FlowTest : public HeapTest {
+protected:
+    void SetUp() override {
+        HeapTest::SetUp();
+        ConsoleSrand(1);
+        void* block = nullptr;
+        ASSERT_EQ(AllocateMemory(&block, kRamHeap2Bytes), 1);
+        ASSERT_EQ(InitMemoryHeap(&ramHeap2, block, static_cast<char*>(block) + kRamHeap2Bytes, 400, 32, 0, 0),
+                  1);
+        ASSERT_EQ(Character::Init(), 1);
+        std::string text = kCharacters;
+        ASSERT_EQ(Character::ParseDefinitionsText(text.data()), 1);
+        std::memset(actors, 0, sizeof actors);
+        InitOptions();
+        InitPlayer(0, 0);
+    }
+    void TearDown() override {
+        for (int i = 0; i < Character::GetCount(); ++i) {
+            Character::Get(i)->characterActor = nullptr;
+        }
+        Character::Dispose();
+        HeapTest::TearDown();
+    }
+    void Place(Character* c) {
+        actor* a = &actors[c->registryIndex];
+        a->owner = c;
+        c->characterActor = a;
+    }
+    static constexpr int kRamHeap2Bytes = 256 * 1024;
+    actor actors[8];
+};
+
+TEST_F(FlowTest, AGoalCountsOnlyInItsOwnStage) {
+    const struct {
+        int stage, goal;
+        int done[3];
+    } cases[] = {
+        {2, 7, {0, 1, 0}},  {1, 7, {0, 0, 0}},  {0, 0, {1, 0, 0}},  {9, 29, {0, 0, 1}},
+        {0, -1, {0, 0, 0}}, {0, -3, {0, 0, 0}}, {9, 30, {0, 0, 0}}, {-1, -1, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + ", goal " + std::to_string(c.goal));
+        InitPlayer(0, 0);
+        gCurrPlayer->stage = c.stage;
+        EXPECT_EQ(SetGoalComplete(c.goal), 1);
+        EXPECT_EQ(gCurrPlayer->stage, c.stage) << "a goal must never write the stage";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(gCurrPlayer->goalDone[i], c.done[i]) << "goal flag " << i;
+        }
+    }
+}
+
+TEST_F(FlowTest, AChapterEndsAtSixtyPercentHappyWithItsThreeGoals) {
+    const struct {
+        const char* what;
+        int happy, dogs;
+        int goals[3];
+        bool ends;
+        bool help;
+    } cases[] = {
+        {"59 % with the three goals", 59, 10, {1, 1, 1}, false, true},
+        {"60 % with the three goals", 60, 10, {1, 1, 1}, true, false},
+        {"100 % with two goals", 100, 10, {1, 0, 1}, false, false},
+        {"no dogs at all", 0, 0, {1, 1, 1}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitPlayer(0, 0);
+        gCurrPlayer->stage = 3;
+        gCurrPlayer->chapterStarted = 1;
+        gCurrPlayer->checkOutCounter = 4;
+        std::memcpy(gCurrPlayer->goalDone, c.goals, sizeof c.goals);
+        gGameOptions.unlockedClips = 2;
+        EXPECT_EQ(CheckStageComplete(c.happy, c.dogs), 1);
+        EXPECT_EQ(gCurrPlayer->chapterStarted, c.ends ? 0 : 1);
+        EXPECT_EQ(gCurrPlayer->checkOutCounter, c.ends ? 0 : 4);
+        EXPECT_EQ(gCurrPlayer->goalDone[0], c.ends ? 0 : c.goals[0]);
+        EXPECT_EQ(gGameOptions.unlockedClips, c.ends ? 5 : 2) << "the clips up to the next chapter's";
+        EXPECT_EQ(gCurrPlayer->helpShown[19], c.help ? 1 : 0) << "the keep-them-happy help";
+    }
+}
+
+TEST_F(FlowTest, AChapterEndNeverLowersTheUnlockedClips) {
+    gCurrPlayer->stage = 1;
+    gCurrPlayer->goalDone[0] = gCurrPlayer->goalDone[1] = gCurrPlayer->goalDone[2] = 1;
+    gGameOptions.unlockedClips = 9;
+    CheckStageComplete(75, 4);
+    EXPECT_EQ(gGameOptions.unlockedClips, 9);
+}
+
+TEST_F(FlowTest, TheNextChapterStartsWithItsOwnEvents) {
+    Dog* rufus = Character::FindDog("Rufus");
+    Dog* clover = Character::FindDog("Clover");
+    ASSERT_TRUE(rufus && clover);
+    const struct {
+        const char* what;
+        int stage;
+        bool placeRufus;
+        int moodBefore;
+        int moodAfter;  // Rufus's
+    } cases[] = {
+        {"chapter 2 makes the one placed dog sick", 0, true, DOG_MOOD_NONE, DOG_MOOD_SICK},
+        {"chapter 2 without a placed dog makes none sick", 0, false, DOG_MOOD_NONE, DOG_MOOD_NONE},
+        {"chapter 3 has no events", 1, true, DOG_MOOD_NONE, DOG_MOOD_NONE},
+        {"chapter 6 keeps a mood other than the bathroom's", 4, true, DOG_MOOD_HOT, DOG_MOOD_HOT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rufus->characterActor = nullptr;
+        clover->characterActor = nullptr;
+        if (c.placeRufus) {
+            Place(rufus);
+        }
+        rufus->currentMood = c.moodBefore;
+        clover->currentMood = DOG_MOOD_NONE;
+        gCurrPlayer->stage = c.stage;
+        EXPECT_EQ(ChapterStartEvents(), 1);
+        EXPECT_EQ(gCurrPlayer->stage, c.stage + 1);
+        EXPECT_EQ(rufus->currentMood, c.moodAfter);
+        EXPECT_EQ(clover->currentMood, DOG_MOOD_NONE) << "an unplaced dog is never chosen";
+    }
+}
+
+TEST_F(FlowTest, ChapterSixGivesAPlacedDogAStartedMoodAtItsFullest) {
+    Dog* rufus = Character::FindDog("Rufus");
+    Place(rufus);
+    for (unsigned seed = 1; seed < 20; ++seed) {
+        ConsoleSrand(seed);
+        rufus->currentMood = seed % 2 ? DOG_MOOD_NONE : DOG_MOOD_BATHROOM;
+        gCurrPlayer->stage = 4;
+        ChapterStartEvents();
+        const int mood = rufus->currentMood;
+        ASSERT_GE(mood, DOG_MOOD_HUNGRY);
+        ASSERT_LE(mood, DOG_MOOD_DIRTY);
+        EXPECT_NE(mood, DOG_MOOD_BATHROOM);
+        EXPECT_LE(Dog::moodStartStage[mood], 6) << "mood " << mood << " starts later";
+        EXPECT_EQ(rufus->moodLevels[mood], 1000000);
+    }
+}
+
+TEST_F(FlowTest, TheAlleyAndThePoundOfferTheirStagesDogs) {
+    Dog* rufus = Character::FindDog("Rufus");
+    Dog* stray = Character::FindDog("Stray");
+    Dog* clover = Character::FindDog("Clover");
+    gCurrPlayer->stage = 1;
+    EXPECT_EQ(GetNewAlleyDog(), rufus);
+    Place(rufus);
+    EXPECT_EQ(GetNewAlleyDog(), nullptr) << "a stray waits for goal 1";
+    gCurrPlayer->goalDone[1] = 1;
+    EXPECT_EQ(GetNewAlleyDog(), stray);
+    gCurrPlayer->awayLocation = LOCATION_POUND;
+    EXPECT_EQ(GetNewAlleyDog(), nullptr);
+    EXPECT_EQ(IsDogInAlley(), 0);
+    gCurrPlayer->awayLocation = LOCATION_ALLEY;
+    EXPECT_EQ(IsDogInAlley(), 1);
+    gCurrPlayer->awayLocation = 0;
+    gCurrPlayer->stage = 2;
+    EXPECT_EQ(GetNewRescueDog(), clover);
+    DogRescued(clover);
+    EXPECT_EQ(gCurrPlayer->goalDone[0], 1);
+    gCurrPlayer->stage = 3;
+    EXPECT_EQ(GetNewRescueDog(), stray) << "the registry's last dog is never a stray";
+}
+
+TEST_F(FlowTest, HelpIsShownOnceAndOnlyForItsTwentyNineMessages) {
+    const TITLE_PlayerInfoStruct before = *gCurrPlayer;
+    for (int k : {-1, 29, 30, 1000}) {
+        EXPECT_EQ(GameplayHelp(k, nullptr), 0) << "help " << k;
+    }
+    EXPECT_EQ(std::memcmp(&before, gCurrPlayer, sizeof before), 0) << "help out of range wrote the record";
+    EXPECT_EQ(GameplayHelp(28, nullptr), 1);
+    EXPECT_EQ(GameplayHelp(28, nullptr), 0) << "the same help twice";
+    EXPECT_EQ(gCurrPlayer->helpShown[28], 1);
+    EXPECT_EQ(gCurrPlayer->tutorialDone, 0) << "the words after the help must stay";
+    {
+        const std::string text = "script: S\nwaittimer: 40000\nendscript:\n";
+        fixtures::TestDisc disc({{"Scripts.txt", std::vector<uint8_t>(text.begin(), text.end())}});
+        scriptFile = new ScriptFile;
+        ASSERT_EQ(scriptFile->LoadFile("Scripts.txt", 0), 1);
+        ASSERT_EQ(scriptFile->Start("S"), 1);
+        EXPECT_EQ(GameplayHelp(0, nullptr), 0) << "a playing script holds the help back";
+        delete scriptFile;
+        scriptFile = nullptr;
+    }
+    EXPECT_EQ(gCurrPlayer->helpShown[0], 0);
+}
+
+TEST_F(FlowTest, HelpHasItsSpeakerAndMoodsTheirHelp) {
+    const char* const speakers[kHelpMessages] = {
+        "Tamsin", "Oswin",  "Oswin",  "Ferris", "Lorna",  "Lorna",  "Lorna",  "Corwin", "Tamsin", "Tamsin",
+        "Lorna",  "Ferris", "Ferris", "Tamsin", "Corwin", "Corwin", "Corwin", "Corwin", "Corwin", "Tamsin",
+        "Corwin", "Tamsin", "Corwin", "Corwin", "Corwin", "Corwin", "Corwin", "Tamsin", "Tamsin"};
+    for (int k = 0; k < kHelpMessages; ++k) {
+        EXPECT_STREQ(GameplayHelpSpeaker(k), speakers[k]) << "help " << k;
+    }
+    const struct {
+        int mood, help, kind;
+    } moods[] = {{1, 3, 1}, {2, 9, 1}, {3, 1, 1}, {4, 5, 2}, {5, 11, 1}, {6, 10, 1},
+                 {7, 7, 1}, {8, 8, 1}, {9, 4, 1}, {0, 0, 0}, {10, 0, 0}, {-1, 0, 0}};
+    for (const auto& m : moods) {
+        int kind = -1;
+        EXPECT_EQ(DogMoodToHelpText(m.mood, &kind), m.help) << "mood " << m.mood;
+        EXPECT_EQ(kind, m.kind) << "mood " << m.mood;
+    }
+}
+
+TEST(Voices, APersonsVoiceGroupFollowsTheNameAndTheCommand) {
+    const struct {
+        const char* name;
+        int command, group;
+    } cases[] = {{"Tamsin", 1, 535}, {"tamsin", 2, 536}, {"CORWIN", 3, 537}, {"Ferris", 16, 540},
+                 {"Lorna", 6, 542},  {"Oswin", 4, 544},  {"Wilbur", 1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConfirmationVoiceGroup(c.name, c.command), c.group) << c.name << " " << c.command;
+    }
+}
+
+}  // namespace
