@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/characters/Character.h"
+#include "particles/MoodIcons.h"
 
 namespace {
 
@@ -107,4 +108,11 @@ int DogAdjustMood(Dog* dog, int mood, int setValue, int delta) {
         return MOOD_ICON_UP;
     }
     return MOOD_ICON_NONE;
+}
+
+void GoalDogAdjustMood::Update() {
+    if (DogAdjustMood(owner, mood, setValue, delta) == MOOD_ICON_UP) {
+        EmitMoodChangedParticleAbove(owner->GetActor(), 1);
+    }
+    status = GOAL_COMPLETED;
 }

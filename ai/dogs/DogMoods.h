@@ -1,7 +1,8 @@
 // ai/dogs/DogMoods.h: the arithmetic of a dog's needs: one growth step that arbitrates which need
 // becomes current, the mood icon a change of the current need shows, and the adjustment through which
-// the mood goals satisfy a need. Levels and timers saturate instead of wrapping.
+// the mood goals satisfy a need, with its goal. Levels saturate instead of wrapping.
 #pragma once
+#include "ai/framework/Goal.h"
 
 class Dog;
 
@@ -36,3 +37,15 @@ int DogMoodIcon(Dog* dog);
 // that falls below 200,000 is satisfied and starts the satisfied wait. MOOD_ICON_UP when the level
 // fell more than 10,000 below the shown level (which then follows it), else MOOD_ICON_NONE.
 int DogAdjustMood(Dog* dog, int mood, int setValue, int delta);
+
+// The mood goals' way to change a level: DogAdjustMood in its first update, showing the mood-up icon
+// when the level fell far enough, then complete.
+class GoalDogAdjustMood : public GoalAtomic<Dog> {
+public:
+    GoalDogAdjustMood(Dog* who, int mood, int setValue, int delta)
+        : GoalAtomic<Dog>(GOAL_TYPE_DOG_ADJUST_MOOD, who), mood(mood), setValue(setValue), delta(delta) {}
+    void Update() override;
+    int mood;
+    int setValue;  // negative: no setting
+    int delta;
+};

@@ -5,6 +5,8 @@
 
 #include "ai/dogs/DogMoods.h"
 #include "game/characters/Character.h"
+#include "particles/MoodIcons.h"
+#include "particles/ParticleManager.h"
 #include "tests/game/characters/CharacterFixture.h"
 
 namespace {
@@ -234,6 +236,30 @@ TEST_F(DogMoodsTest, AnAdjustmentBelowTwoHundredThousandSatisfiesTheCurrentNeed)
         EXPECT_EQ(d->satisfiedWaitTimer, c.wait);
     }
     EXPECT_EQ(DogAdjustMood(d, 12, 0, 0), MOOD_ICON_NONE) << "no such mood";
+}
+
+TEST_F(DogMoodsTest, TheAdjustingGoalCompletesInItsFirstUpdate) {
+    d->currentMood = DOG_MOOD_DIRTY;
+    d->moodLevels[DOG_MOOD_DIRTY] = 800000;
+    d->shownLevel = 800000;
+    GoalDogAdjustMood wash(d, DOG_MOOD_DIRTY, 100000, -1000);
+    EXPECT_EQ(wash.UpdateGoal(), GOAL_COMPLETED) << "also with no mood icons to show";
+    EXPECT_EQ(d->moodLevels[DOG_MOOD_DIRTY], 99000);
+    EXPECT_EQ(d->currentMood, DOG_MOOD_NONE);
+    EXPECT_EQ(d->shownLevel, 99000);
+    EXPECT_EQ(d->satisfiedWaitTimer, 3000);
+
+    ASSERT_EQ(ParticleSystemManagerCreate(), 1);
+    PARTICLESYSTEMTAG* icons = MoodSystemCreate();
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(ParticleSystemManagerAddHotelSystem(icons), 1);
+    GoalDogAdjustMood worse(d, DOG_MOOD_DIRTY, -1, 5000);
+    GoalDogAdjustMood better(d, DOG_MOOD_DIRTY, 0, 0);
+    worse.UpdateGoal();
+    EXPECT_EQ(reinterpret_cast<MOODSYSTEMTAG*>(icons)->upCount, 0);
+    better.UpdateGoal();
+    EXPECT_EQ(reinterpret_cast<MOODSYSTEMTAG*>(icons)->upCount, 1) << "99,000 to 0 shows the mood-up icon";
+    ParticleSystemManagerDestroy();
 }
 
 }  // namespace
