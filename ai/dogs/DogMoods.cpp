@@ -4,7 +4,10 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/archive/ResourceArchive.h"
+#include "engine/sound/Sound.h"
 #include "game/characters/Character.h"
+#include "game/flow/GameFlow.h"
 #include "particles/MoodIcons.h"
 
 namespace {
@@ -13,6 +16,7 @@ int Saturate(int64_t v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
 
+constexpr int kNewNeedSound = 485;
 constexpr int kFirstGrowingMood = DOG_MOOD_HUNGRY;
 constexpr int kLastGrowingMood = DOG_MOOD_DIRTY;
 
@@ -108,6 +112,21 @@ int DogAdjustMood(Dog* dog, int mood, int setValue, int delta) {
         return MOOD_ICON_UP;
     }
     return MOOD_ICON_NONE;
+}
+
+void AnnounceNewNeed(Dog* dog) {
+    if (ResourceHandle(RSID(kNewNeedSound))) {
+        SoundPlayResource(kNewNeedSound, static_cast<unsigned char>(VolumeDogs()), 1);
+    }
+    if (!gCurrPlayer || ScriptPlaying()) {
+        return;
+    }
+    GameplayHelp(0, dog);
+    int count = 0;
+    const int first = DogMoodToHelpText(dog->IsUpset() ? DOG_MOOD_UPSET : dog->currentMood, &count);
+    for (int k = 0; k < count; ++k) {
+        GameplayHelp(first + k, dog);
+    }
 }
 
 void GoalDogAdjustMood::Update() {

@@ -38,6 +38,10 @@ int DogMoodIcon(Dog* dog);
 // fell more than 10,000 below the shown level (which then follows it), else MOOD_ICON_NONE.
 int DogAdjustMood(Dog* dog, int mood, int setValue, int delta);
 
+// A need that has just become current: sound 485 at the dogs' volume when it is loaded; then, unless
+// a script plays, the first help message and the need's own (the upset dog's when the dog is upset).
+void AnnounceNewNeed(Dog* dog);
+
 // The mood goals' way to change a level: DogAdjustMood in its first update, showing the mood-up icon
 // when the level fell far enough, then complete.
 class GoalDogAdjustMood : public GoalAtomic<Dog> {

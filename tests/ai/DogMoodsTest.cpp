@@ -2,9 +2,11 @@
 // chapters in which needs start, the icons a change shows, and levels that would overflow.
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "ai/dogs/DogMoods.h"
 #include "game/characters/Character.h"
+#include "game/flow/GameFlow.h"
 #include "particles/MoodIcons.h"
 #include "particles/ParticleManager.h"
 #include "tests/game/characters/CharacterFixture.h"
@@ -236,6 +238,36 @@ TEST_F(DogMoodsTest, AnAdjustmentBelowTwoHundredThousandSatisfiesTheCurrentNeed)
         EXPECT_EQ(d->satisfiedWaitTimer, c.wait);
     }
     EXPECT_EQ(DogAdjustMood(d, 12, 0, 0), MOOD_ICON_NONE) << "no such mood";
+}
+
+TEST_F(DogMoodsTest, ANewNeedBringsTheFirstHelpAndItsOwn) {
+    const struct {
+        const char* why;
+        int stage;
+        int mood;
+        int level;
+        std::vector<int> shown;
+    } cases[] = {
+        {"hungry", 0, DOG_MOOD_HUNGRY, 500000, {0, 3}},
+        {"sick, with the heal help", 1, DOG_MOOD_SICK, 500000, {0, 5, 6}},
+        {"upset at the cap from the sixth chapter", 5, DOG_MOOD_PLAY, 1000000, {0, 4}},
+        {"at the cap before it", 4, DOG_MOOD_PLAY, 1000000, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        InitPlayer(0, 0);
+        gCurrPlayer->stage = c.stage;
+        d->currentMood = c.mood;
+        d->moodLevels[c.mood] = c.level;
+        AnnounceNewNeed(d);
+        std::vector<int> shown;
+        for (int k = 0; k < kHelpMessages; ++k) {
+            if (gCurrPlayer->helpShown[k]) {
+                shown.push_back(k);
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST_F(DogMoodsTest, TheAdjustingGoalCompletesInItsFirstUpdate) {
