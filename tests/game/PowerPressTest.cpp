@@ -3,8 +3,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -14,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/game/ProgramRun.h"
 
 namespace {
 
@@ -59,23 +59,15 @@ struct Outcome {
     std::string err;
 };
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using programtest::ReadText;
 
 class PowerPress : public ::testing::TestWithParam<Moment> {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brindlemoor-power-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        fs::create_directories(dir / "nand");
+        dir = programtest::MakeRunFolder("brindlemoor-power");
+        ASSERT_FALSE(dir.empty()) << "no folder for the run";
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    void TearDown() override { programtest::RemoveRunFolder(dir); }
 
     // runs the program headless with the debug output on; killed when it outlives the bound
     Outcome Start(int frames, const std::string& replay) {

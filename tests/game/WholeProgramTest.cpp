@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 
 #include "platform/host/Png.h"
 #include "tests/fixtures/Golden.h"
+#include "tests/game/ProgramRun.h"
 
 namespace {
 
@@ -39,23 +39,15 @@ std::string LastLine(std::string text) {
     return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using programtest::ReadText;
 
 class WholeProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brindlemoor-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        fs::create_directories(dir / "nand");
+        dir = programtest::MakeRunFolder("brindlemoor-run");
+        ASSERT_FALSE(dir.empty()) << "no folder for the run";
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    void TearDown() override { programtest::RemoveRunFolder(dir); }
 
     // runs the program headless with its own flash store, the debug output on stderr; prefix goes
     // before the program (fewer powers, say); a run that does not end within two minutes is stopped
