@@ -1,6 +1,9 @@
 // ai/actions/ActionGoals.cpp: the atomic action goals.
 #include "ai/actions/ActionGoals.h"
 
+#include <climits>
+
+#include "ai/framework/GoalIdleRoot.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/models/Actor.h"
@@ -74,6 +77,10 @@ void GoalAdjustGadget::Update() {
     if (gadget->wear >= kGadgetBreaksAt) {
         BreakGadget(GetGadgetIndex(gadget));
     }
+}
+
+int CommandWaitMs() {
+    return ScriptPlaying() ? INT_MAX : GoalIdleRoot::kCommandWaitMs;
 }
 
 namespace {

@@ -82,6 +82,9 @@ public:
     int delta;
 };
 
+// How long a command wait lasts: 20,000 ms, and without end in practice while a script plays.
+int CommandWaitMs();
+
 // Faces the viewer in the idle pose while the command ring is open; at the end of its time the wait
 // completes and cancels itself on its character, as closing the ring does.
 class GoalWaitForCommand : public GoalAtomic<Character> {
