@@ -14,6 +14,8 @@
 #include "game/flow/GameFlow.h"
 #include "game/world/Elevators.h"
 #include "game/world/Pointer.h"
+#include "particles/MoodIcons.h"
+#include "particles/ParticleManager.h"
 #include "tests/game/HeapFixture.h"
 
 namespace {
@@ -308,6 +310,25 @@ TEST_F(CharacterTest, HighlightWithoutFramesDrawsNothingAndKeepsItsClock) {
     rufus->highlightClock = 70;
     EXPECT_EQ(rufus->DrawHighlightParticle(), 1) << "no frame group: no division by its size";
     EXPECT_EQ(rufus->highlightClock, 0);
+}
+
+TEST_F(CharacterTest, AMoodIconRisesAboveTheCharactersActorOnly) {
+    ASSERT_EQ(Parse(kGoodText), 1);
+    ASSERT_EQ(ParticleSystemManagerCreate(), 1);
+    PARTICLESYSTEMTAG* icons = MoodSystemCreate();
+    ASSERT_EQ(ParticleSystemManagerAddHotelSystem(icons), 1);
+    Character* rufus = Character::Get(2);
+    Character* clover = Character::Get(3);
+    EXPECT_EQ(EmitMoodChangedParticle(clover, 1), 0) << "not placed: no actor";
+    EXPECT_EQ(EmitMoodChangedParticle(nullptr, 1), 0);
+    Place(rufus, 0, 0, 0);
+    rufus->GetActor()->position[0] = 25.0f;
+    EXPECT_EQ(EmitMoodChangedParticle(rufus, 0), 1);
+    const MOODSYSTEMTAG* s = reinterpret_cast<const MOODSYSTEMTAG*>(icons);
+    EXPECT_EQ(s->upCount, 0);
+    ASSERT_EQ(s->downCount, 1);
+    EXPECT_EQ(s->down->quad.x, 25.0f);
+    EXPECT_EQ(ParticleSystemManagerDestroy(), 1);
 }
 
 TEST_F(CharacterTest, LocationsAreMirroredIntoThePlayersAwayEntry) {
