@@ -30,6 +30,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/Pathfinding.h"
 #include "game/world/Pointer.h"
+#include "game/world/Rooms.h"
 #include "particles/ParticleManager.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
@@ -306,6 +307,19 @@ int DrawGameViewport() {
         return 0;
     }
     RenderDisableZWrite();
+    for (int i = 0; i < Character::GetCount(); ++i) {
+        Character* c = Character::Get(i);
+        if (!c || !c->GetActor()) {
+            continue;
+        }
+        if (Dog* dog = c->GetDog()) {
+            dog->DrawMoodParticle();
+        }
+        c->DrawHighlightParticle();
+    }
+    for (int i = 0; i < GetHotelRoomCount(); ++i) {
+        GetHotelRoomInfo(i)->DrawHighlightParticle();
+    }
     RenderEnableZWrite();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "engine/frame/FrameStep.h"
 #include "engine/models/Actor.h"
 #include "engine/models/Camera.h"
+#include "game/characters/Character.h"
 #include "particles/ParticleManager.h"
 #include "particles/ParticlesLocal.h"
 
@@ -97,6 +98,10 @@ int EmitMoodChangedParticleAbove(actor* a, int up) {
         ++s->downCount;
     }
     return 1;
+}
+
+int EmitMoodChangedParticle(Character* c, int up) {
+    return EmitMoodChangedParticleAbove(c ? c->GetActor() : nullptr, up);
 }
 
 int MoodSystemUpdate(PARTICLESYSTEMTAG* head) {

@@ -4,6 +4,7 @@
 #include "engine/formats/DI_archive.h"
 #include "particles/ParticleSystem.h"
 
+class Character;
 struct actor;
 
 constexpr RSID RSID_MOOD_UP_ICON = 2311;
@@ -28,8 +29,9 @@ PARTICLESYSTEMTAG* MoodSystemCreate();
 
 // Launches an icon 40 above the actor: the up picture (up non-zero) or the down one. 0 when the
 // manager has no mood system, there is no actor, or every icon is in flight.
-// EmitMoodChangedParticle(Character*, int) is this for the character's actor.
 int EmitMoodChangedParticleAbove(actor* a, int up);
+// The same above the character's actor; 0 also without a character.
+int EmitMoodChangedParticle(Character* c, int up);
 
 int MoodSystemUpdate(PARTICLESYSTEMTAG* s);  // icons rise; an icon past its life is free again
 int MoodSystemRender(PARTICLESYSTEMTAG* s);  // 0 when the particle state cannot start

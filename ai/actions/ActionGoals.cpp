@@ -1,12 +1,18 @@
 // ai/actions/ActionGoals.cpp: the atomic action goals.
 #include "ai/actions/ActionGoals.h"
 
+#include <climits>
+
+#include "ai/framework/GoalIdleRoot.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/models/Actor.h"
 #include "engine/sound/Sound.h"
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
+#include "game/objects/ObjectDefs.h"
+#include "particles/ParticleManager.h"
+#include "particles/PredefinedParticles.h"
 
 void GoalWait::Update() {
     remaining -= updateRate;
@@ -34,6 +40,47 @@ int GoalPlaySound::Activate() {
 int GoalSendMessageCharacter::Activate() {
     Message::SendCharacter(target, message);
     return 1;
+}
+
+int GoalParticleSystem::Activate() {
+    ParticleSystemManagerAddOrDestroy(PredefinedParticleSystemCreate(definition, offset, target, bitmap));
+    return 1;
+}
+
+namespace {
+
+constexpr int kGadgetWearsFrom = 5;  // chapter stage
+constexpr int kGadgetBreaksAt = 7;
+constexpr int kMendBrokenGadgetGoal = 16;
+
+}  // namespace
+
+void GoalAdjustGadget::Update() {
+    status = GOAL_COMPLETED;
+    if (!gadget || !gCurrPlayer || gCurrPlayer->stage < kGadgetWearsFrom) {
+        return;
+    }
+    if (setValue >= 0) {
+        gadget->wear = setValue;
+    }
+    gadget->wear += delta;
+    if (gadget->wear < 0) {
+        gadget->wear = 0;
+    }
+    if (gadget->wear == 0) {
+        if (gadget->broken) {
+            SetGoalComplete(kMendBrokenGadgetGoal);
+        }
+        gadget->broken = 0;
+        ParticleSystemManagerRemoveGadgetSparks(Vector(gadget->x, gadget->y, gadget->z));
+    }
+    if (gadget->wear >= kGadgetBreaksAt) {
+        BreakGadget(GetGadgetIndex(gadget));
+    }
+}
+
+int CommandWaitMs() {
+    return ScriptPlaying() ? INT_MAX : GoalIdleRoot::kCommandWaitMs;
 }
 
 namespace {

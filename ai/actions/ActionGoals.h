@@ -4,10 +4,13 @@
 #include "ai/framework/Goal.h"
 #include "ai/framework/Message.h"
 #include "game/base/Callback.h"
+#include "game/base/Vector.h"
 
 class Character;
 class Dog;
 class Human;
+struct GadgetInfo_tag;
+struct actor;
 
 // Completes once ms have passed, counted by updateRate from its first update on.
 class GoalWait : public GoalAtomic<Character> {
@@ -48,6 +51,39 @@ public:
     Message message;
     Character* target;
 };
+
+// Starts a predefined particle effect, following the actor when given, else at offset, and completes.
+// An effect the particle manager has no room for is dropped: the job it belongs to goes on without it.
+class GoalParticleSystem : public GoalAtomic<Character> {
+public:
+    GoalParticleSystem(Character* who, int definition, Vector offset, actor* a, int bitmap)
+        : GoalAtomic<Character>(GOAL_TYPE_PARTICLE_SYSTEM, who),
+          definition(definition),
+          offset(offset),
+          target(a),
+          bitmap(bitmap) {}
+    int Activate() override;
+    int definition;
+    Vector offset;
+    actor* target;
+    int bitmap;  // resource id
+};
+
+// One use of a gadget from chapter stage 5 on: its wear is set (when setValue is 0 or more), then
+// moved by delta. Worn down to 0 it is mended and its sparks go; worn to 7 it breaks. Completes in
+// its first update.
+class GoalAdjustGadget : public GoalAtomic<Character> {
+public:
+    GoalAdjustGadget(Character* who, GadgetInfo_tag* g, int setValue, int delta)
+        : GoalAtomic<Character>(GOAL_TYPE_ADJUST_GADGET, who), gadget(g), setValue(setValue), delta(delta) {}
+    void Update() override;
+    GadgetInfo_tag* gadget;
+    int setValue;  // negative: no setting
+    int delta;
+};
+
+// How long a command wait lasts: 20,000 ms, and without end in practice while a script plays.
+int CommandWaitMs();
 
 // Faces the viewer in the idle pose while the command ring is open; at the end of its time the wait
 // completes and cancels itself on its character, as closing the ring does.

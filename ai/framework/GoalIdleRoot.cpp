@@ -23,7 +23,7 @@ int GoalIdleRoot::HandleMessage(const Message& msg) {
     switch (msg.type) {
         case MSG_WAIT_FOR_COMMAND:
             RemoveAllSubgoals();
-            AddSubgoal(new GoalWaitForCommand(owner, msg.param, kCommandWaitMs));
+            AddSubgoal(new GoalWaitForCommand(owner, msg.param, CommandWaitMs()));
             return 1;
         case MSG_CANCEL_WAIT:
             if (GetCurrentSubgoal()->GetType() == GOAL_TYPE_WAIT_FOR_COMMAND) {

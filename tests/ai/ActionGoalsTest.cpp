@@ -1,12 +1,15 @@
 // The atomic action goals: when each completes at 33 ms a frame, what it plays, and the command wait
 // that cancels itself from inside its own update.
+#include <climits>
 #include <functional>
+#include <string>
 
 #include "ai/actions/ActionGoals.h"
 #include "ai/framework/GoalIdleRoot.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/models/Actor.h"
 #include "game/characters/Character.h"
+#include "scripting/ScriptFile.h"
 #include "tests/game/characters/CharacterFixture.h"
 
 namespace {
@@ -116,6 +119,31 @@ TEST_F(ActionGoalsTest, ACommandWaitTimesOutAndLeavesTheRootEmpty) {
     EXPECT_EQ(updates, 607) << "20,000 ms at 33 ms a frame";
     EXPECT_EQ(Goal::DisposedCount(), 0);
     EXPECT_EQ(Goal::subGoalQueuePool.InUse(), 0);
+}
+
+TEST_F(ActionGoalsTest, ACommandWaitWhileAScriptPlaysDoesNotTimeOut) {
+    Goal* root = dog->GetGoal();
+    Message wait;
+    wait.type = MSG_WAIT_FOR_COMMAND;
+    const std::string text = "script: S\nwaittimer: 40000\nendscript:\n";
+    disc->Write("Scripts.txt", fixtures::Bytes(text.begin(), text.end()));
+    scriptFile = new ScriptFile;
+    ASSERT_EQ(scriptFile->LoadFile("Scripts.txt", 0), 1);
+    ASSERT_EQ(scriptFile->Start("S"), 1);
+    ASSERT_EQ(root->HandleMessage(wait), 1);
+    const auto* scripted = static_cast<const GoalWaitForCommand*>(root->GetCurrentSubgoal());
+    ASSERT_EQ(scripted->GetType(), GOAL_TYPE_WAIT_FOR_COMMAND);
+    EXPECT_EQ(scripted->remaining, INT_MAX);
+    for (int n = 0; n < 1000; ++n) {
+        Goal::UpdateRoot(root);
+    }
+    EXPECT_TRUE(root->HasSubgoals()) << "timed out while the script played";
+    scriptFile->Stop();
+    ASSERT_EQ(root->HandleMessage(wait), 1);
+    EXPECT_EQ(static_cast<const GoalWaitForCommand*>(root->GetCurrentSubgoal())->remaining,
+              GoalIdleRoot::kCommandWaitMs);
+    delete scriptFile;
+    scriptFile = nullptr;
 }
 
 int gCallbackRuns = 0;

@@ -355,6 +355,22 @@ rez::ResourceData IntroMovie(int width, int height, int frameCount) {
     return {kTypeMovie, bytes, false};
 }
 
+// The synthesised sound group at id (508-510: a bark, triple bark or howl per body type), with members
+// for the people's body 1107 and the dogs' 1108.
+std::vector<rez::ResourceData> DogSoundGroup(int id) {
+    static const std::vector<audiotools::SampleResource> sounds = audiotools::BuildSampleSounds(2);
+    for (const audiotools::SampleResource& r : sounds) {
+        if (int(r.id) == id && r.type == audiotools::kSampleTypeGroup) {
+            std::vector<rez::ResourceData> members;
+            for (const audiotools::SampleResource& m : r.members) {
+                members.push_back({m.type, m.bytes, m.pack, m.flags, m.streamHeaders});
+            }
+            return members;
+        }
+    }
+    throw std::runtime_error("no dog sound group at " + std::to_string(id));
+}
+
 void Range(const std::string& word, int* first, int* last) {
     size_t dash = word.find('-');
     *first = std::stoi(word.substr(0, dash));
@@ -449,6 +465,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.Add(at, IntroMovie(integer(0), integer(1), integer(2)));
                 } else if (kind == "click") {
                     writer.Add(at, {audiotools::kSampleTypeSound, audiotools::ClickSound(), false});
+                } else if (kind == "dog-sounds") {
+                    writer.AddGroup(at, DogSoundGroup(id));
                 } else if (kind == "bone-button") {
                     if (arg(0) != "left" && arg(0) != "right") {
                         throw std::runtime_error("a bone button is 'left' or 'right'");

@@ -18,6 +18,7 @@
 #include "game/Startup.h"
 #include "game/characters/Character.h"
 #include "game/world/Actors.h"
+#include "game/world/Rooms.h"
 #include "platform/gx/GXHost.h"
 #include "platform/host/Report.h"
 #include "tests/fixtures/Golden.h"
@@ -135,6 +136,37 @@ TEST_F(CharacterDraw, PeopleAndDogsStandWalkAndSit) {
     // edges may move by a pixel with the rasteriser's rounding
     fixtures::ExpectMatchesGolden(BRINDLEMOOR_GAME_GOLDEN_DIR "/characters.png", picture, kW, kH, 6,
                                   kW * kH * 3 / 100);
+}
+
+TEST_F(CharacterDraw, TheDogsMoodIconsAndTheHighlightsAreDrawnAfterTheActors) {
+    Character* rufus = Place(new Dog("Rufus", 3, 1), 1108, -40, -40, 160);
+    Character* tamsin = Place(new Human("Tamsin", 1, 0), 1107, 60, 40, 200);
+    Character::characterList[0] = rufus;
+    Character::characterList[1] = tamsin;
+    Character::characterCount = 2;
+    Dog* dog = rufus->GetDog();
+    dog->currentMood = DOG_MOOD_HUNGRY;
+    dog->moodLevels[DOG_MOOD_HUNGRY] = 1000000;  // full: the icon pulses by 12
+    dog->iconPulse = 40;
+    dog->iconPulseStep = 1;
+    // no highlight frames on this disc: a drawn highlight sets its clock back to the start
+    for (Character* c : {rufus, tamsin}) {
+        c->SetHighlight(1);
+        c->highlightClock = 70;
+    }
+    hotelRoomList[0].Clear();
+    hotelRoomList[0].SetHighlight(1);
+    hotelRoomList[0].highlightClock = 70;
+    hotelRoomCount = 1;
+    EXPECT_EQ(Frame(), 1) << host::ReportCaptured();
+    EXPECT_EQ(dog->iconPulse, 52) << "the mood icon was not drawn";
+    EXPECT_EQ(rufus->highlightClock, 0) << "the dog's highlight was not drawn";
+    EXPECT_EQ(tamsin->highlightClock, 0) << "the person's highlight was not drawn";
+    EXPECT_EQ(hotelRoomList[0].highlightClock, 0) << "the room's highlight was not drawn";
+    hotelRoomList[0].Clear();
+    hotelRoomCount = 0;
+    Character::characterList[0] = Character::characterList[1] = nullptr;
+    Character::characterCount = 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/framework/Goal.h"
+#include "engine/archive/ResourceArchive.h"
 #include "engine/memory/Heap.h"
 #include "engine/models/Actor.h"
 #include "game/Startup.h"
@@ -14,6 +15,9 @@
 #include "game/flow/GameFlow.h"
 #include "game/world/Elevators.h"
 #include "game/world/Pointer.h"
+#include "particles/MoodIcons.h"
+#include "particles/ParticleManager.h"
+#include "tests/fixtures/TestDisc.h"
 #include "tests/game/HeapFixture.h"
 
 namespace {
@@ -310,6 +314,25 @@ TEST_F(CharacterTest, HighlightWithoutFramesDrawsNothingAndKeepsItsClock) {
     EXPECT_EQ(rufus->highlightClock, 0);
 }
 
+TEST_F(CharacterTest, AMoodIconRisesAboveTheCharactersActorOnly) {
+    ASSERT_EQ(Parse(kGoodText), 1);
+    ASSERT_EQ(ParticleSystemManagerCreate(), 1);
+    PARTICLESYSTEMTAG* icons = MoodSystemCreate();
+    ASSERT_EQ(ParticleSystemManagerAddHotelSystem(icons), 1);
+    Character* rufus = Character::Get(2);
+    Character* clover = Character::Get(3);
+    EXPECT_EQ(EmitMoodChangedParticle(clover, 1), 0) << "not placed: no actor";
+    EXPECT_EQ(EmitMoodChangedParticle(nullptr, 1), 0);
+    Place(rufus, 0, 0, 0);
+    rufus->GetActor()->position[0] = 25.0f;
+    EXPECT_EQ(EmitMoodChangedParticle(rufus, 0), 1);
+    const MOODSYSTEMTAG* s = reinterpret_cast<const MOODSYSTEMTAG*>(icons);
+    EXPECT_EQ(s->upCount, 0);
+    ASSERT_EQ(s->downCount, 1);
+    EXPECT_EQ(s->down->quad.x, 25.0f);
+    EXPECT_EQ(ParticleSystemManagerDestroy(), 1);
+}
+
 TEST_F(CharacterTest, LocationsAreMirroredIntoThePlayersAwayEntry) {
     ASSERT_EQ(Parse(kGoodText), 1);
     TITLE_PlayerInfoStruct player{};
@@ -413,6 +436,31 @@ TEST_F(CharacterTest, TheSampleDiscHasTheCharactersThePlayNames) {
     EXPECT_GT(guests, 0);
     EXPECT_GT(strays, 0);
     EXPECT_NE(Character::GetDog(Character::GetDogCount() - 1)->id, 500) << "the last dog is never offered";
+}
+
+TEST_F(CharacterTest, TheSampleDiscsDogsHaveTheirBarksAndHowls) {
+    std::ifstream defs(BRINDLEMOOR_SAMPLE_DATA "/Data/Common/Text/CharacterDefs.txt");
+    std::stringstream text;
+    text << defs.rdbuf();
+    ASSERT_EQ(Parse(text.str().c_str()), 1);
+    std::ifstream in(BRINDLEMOOR_SAMPLE_DISC "/ResrcPAL.rez", std::ios::binary);
+    ASSERT_TRUE(in) << "the sample disc is built with the tests";
+    fixtures::TestDisc disc({{"ResrcPAL.rez", {std::istreambuf_iterator<char>(in), {}}}});
+    ResetResources();
+    ASSERT_EQ(InitResources(10000), 1);
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    ASSERT_EQ(LoadResourceRange(450, 512), 1) << "the fixed load's sounds";
+    for (int i = 0; i < Character::GetDogCount(); ++i) {
+        const Dog* d = Character::GetDog(i);
+        SCOPED_TRACE(d->name);
+        for (const int rsid : {d->GetBarkRSID(), d->Get3BarkRSID(), d->GetHowlRSID()}) {
+            ASSERT_NE(rsid, 0);
+            EXPECT_EQ(ResourceType(RSID(rsid)), 0x4C) << (rsid >> 16) << ":" << (rsid & 0xFFFF);
+            EXPECT_NE(ResourceHandle(RSID(rsid)), nullptr) << (rsid >> 16) << ":" << (rsid & 0xFFFF);
+        }
+    }
+    EXPECT_EQ(DisposeResourceRange(450, 512), 1);
+    ResetResources();
 }
 
 TEST_F(CharacterTest, PathPlansRideTheElevatorsBetweenFloors) {
