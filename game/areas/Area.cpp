@@ -2,11 +2,13 @@
 #include "game/areas/Area.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/archive/ResourceArchive.h"
 #include "engine/formats/DI_archive.h"
 #include "engine/formats/DI_level.h"
 #include "engine/formats/GC_model.h"
+#include "engine/math/Math.h"
 #include "engine/memory/Heap.h"
 #include "engine/models/Camera.h"
 #include "engine/models/Model.h"
@@ -16,6 +18,9 @@
 #include "game/flow/GameFlow.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/GameMode.h"
+#include "game/world/Actors.h"
+#include "particles/ParticleManager.h"
+#include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
 
 Area* gArea = nullptr;
@@ -244,7 +249,19 @@ Environment::Environment() {
     SetAreaLayers(0);
 }
 
+// The actors of the area objects this environment placed go with its scenery.
+static void DisposeAreaObjects(const Environment* env) {
+    for (actor* a = actorList; a;) {
+        actor* next = a->next;
+        if (a->type == kActorObject && a->owner == env) {
+            DisposeActor(a);
+        }
+        a = next;
+    }
+}
+
 int Environment::SetAreaLayers(int group) {
+    DisposeAreaObjects(this);
     std::memset(static_cast<void*>(lightSets), 0, sizeof lightSets);
     std::memset(static_cast<void*>(cameraSets), 0, sizeof cameraSets);
     for (Layer& l : layers) {
@@ -327,8 +344,30 @@ int Environment::LoadAreaObjects(int rsid) {
             continue;
         }
         InitObjectDirect(object->model, &object->modelHandle);
-        // each placement item becomes an actor of the area once the world's actor pool holds them
-        objectPlacements += entry->count;
+        const DI_levelItem_tag* items = entry->items.Get();
+        for (int k = 0; k < entry->count; ++k) {
+            const DI_levelItem_tag& item = items[k];
+            actor* a = nullptr;
+            if (!AddActor(item.x, item.y, 180.0f - item.angle[1] * kRadiansToDegrees, kActorObject, &a)) {
+                return 0;
+            }
+            a->owner = this;
+            a->rotation[0] = item.angle[0] * kRadiansToDegrees;
+            a->rotation[1] = item.angle[2] * kRadiansToDegrees;
+            a->position[2] = item.z;
+            a->scale[0] = a->scale[1] = a->scale[2] = 1.0f;
+            a->model = object->modelHandle;
+            a->draw = DrawActorModel;
+            a->objectInfo = object;
+            a->placementIndex = uint8_t(k);
+            if (!ComputeActorXform(a)) {
+                return 0;
+            }
+            if (AddActorCollisionModel(a, object->collision, 0)) {
+                MoveCollisionModel(a->collision, a->worldXform);
+            }
+            ++objectPlacements;
+        }
     }
     return 1;
 }
@@ -405,6 +444,7 @@ Area::Area()
 
 Area::~Area() {
     Exit();
+    RemoveAreaParticles();
     delete environment;
     environment = nullptr;
 }
@@ -551,8 +591,45 @@ int Area::SetHotelRoom(HotelRoomInfo* r) {
 }
 
 int Area::StartAreaParticles() {
-    // the ambient effects start with the particle manager
+    RemoveAreaParticles();
+    if (areaNumber == AREA_HOTEL) {
+        ParticleSystemManagerMoveToHotel();
+    } else {
+        ParticleSystemManagerMoveToRoom(room);
+    }
+    struct Ambience {
+        int definition;
+        int bitmap;
+    };
+    static const Ambience kAlley[] = {{7, 2309}};
+    static const Ambience kCloseUp[] = {{6, 2308}, {8, 2308}, {9, 2308}, {11, 2308}, {10, 2310}};
+    const Ambience* effects = nullptr;
+    int count = 0;
+    if (areaNumber == AREA_ALLEY) {
+        effects = kAlley;
+        count = int(std::size(kAlley));
+    } else if (areaNumber == AREA_ROOM_CLOSE_UP) {
+        effects = kCloseUp;
+        count = int(std::size(kCloseUp));
+    }
+    for (int i = 0; i < count; ++i) {
+        PARTICLESYSTEMTAG* s = PredefinedParticleSystemCreate(effects[i].definition, Vector{0, 0, 0}, nullptr,
+                                                              effects[i].bitmap);
+        // the holder is cleared when the manager removes the effect, so the slot never dangles
+        if (!s || !ParticleSystemManagerAddOrDestroy(s, &particleSystems[i])) {
+            return 0;
+        }
+    }
     return 1;
+}
+
+void Area::RemoveAreaParticles() {
+    for (PARTICLESYSTEMTAG*& s : particleSystems) {
+        if (s) {
+            ParticleSystemManagerRemoveSystem(s);
+            s = nullptr;
+        }
+    }
 }
 
 int SetArea(int n) {

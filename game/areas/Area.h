@@ -123,7 +123,10 @@ public:
     int Draw();      // the layers drawn before the actors; 1
     int DrawLast();  // those drawn after them; 1
     int SetHotelRoom(HotelRoomInfo* room);
+    // The ambient effects of the area, handed to the particle manager with their slots as holders.
+    // 0 when one cannot be made or the manager refuses it (nothing is kept of that one).
     int StartAreaParticles();
+    void RemoveAreaParticles();  // the effects the manager still holds leave it
     int Update() { return 1; }
     int Input() { return 1; }
 

@@ -2,16 +2,25 @@
 #include "game/objects/ObjectDefs.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cstring>
 
 #include "engine/archive/ResourceArchive.h"
+#include "engine/math/Math.h"
 #include "engine/memory/Heap.h"
+#include "engine/models/Actor.h"
 #include "engine/text/Strings.h"
 #include "engine/text/Tokenizer.h"
+#include "game/areas/Area.h"
 #include "game/base/TextReaders.h"
 #include "game/base/TextTables.h"
 #include "game/flow/GameFlow.h"
 #include "game/objects/GadgetScript.h"
+#include "game/world/Actors.h"
+#include "game/world/Pointer.h"
+#include "particles/FrameTimedParticles.h"
+#include "particles/ParticleManager.h"
+#include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
 
 namespace {
@@ -326,14 +335,53 @@ const char* GetGadgetDesc(const GadgetInfo_tag* g) {
     return name ? name : "";
 }
 
+constexpr int kGadgetSparksBitmap = 2307;
+
 int BreakGadget(int i) {
     GadgetInfo_tag* g = GetGadgetInfo(i);
     if (!g) {
         return 0;
     }
     g->broken = 1;
-    // the sparks on the hotel's broken gadget come with the particle manager
+    if (!gArea || gArea->GetAreaNum() != AREA_HOTEL) {
+        return 1;
+    }
+    PARTICLESYSTEMTAG* sparks = PredefinedParticleSystemCreate(
+        kGadgetSparksDefinition, Vector(g->x, g->y, g->z), nullptr, kGadgetSparksBitmap);
+    return sparks ? ParticleSystemManagerAddOrDestroy(sparks) : 0;
+}
+
+int StartParticlesForGadget(actor* a) {
+    const GadgetInfo_tag* g = a ? GetGadgetInfo(a->gadgetIndex) : nullptr;
+    if (!g) {
+        return 1;
+    }
+    for (int i = 0; i < g->effectCount && i < kMaxGadgetEffects; ++i) {
+        const GadgetEffect& e = g->effects[i];
+        const float offset[3] = {e.offset.x, e.offset.y, e.offset.z};
+        ParticleFX2SystemCreate(e.definition, nullptr, a, offset, e.bitmap);
+    }
     return 1;
+}
+
+GadgetInfo_tag* GetGadgetSelect() {
+    constexpr float kRadius = 60.0f;
+    constexpr float kAbove = 15.0f;
+    GadgetInfo_tag* hit = nullptr;
+    float best = FLT_MAX;
+    for (actor* a = actorList; a; a = a->next) {
+        GadgetInfo_tag* g = a->gadgetIndex >= 0 ? GetGadgetInfo(a->gadgetIndex) : nullptr;
+        if (!g) {
+            continue;
+        }
+        const float centre[3] = {g->x, g->y, g->z + kAbove};
+        float t = 0.0f;
+        if (RaySphereCollision(ptr.rayStart, ptr.rayDirection, centre, kRadius * kRadius, &t) && t < best) {
+            best = t;
+            hit = g;
+        }
+    }
+    return hit;
 }
 
 int AddRoomSpriteActors(HotelRoomInfo*) {

@@ -6,6 +6,7 @@
 struct GC_model_tag;
 struct GC_bitmap;
 class HotelRoomInfo;
+struct actor;
 
 constexpr int kMaxObjects = 400;
 constexpr int kMaxGadgets = 15;
@@ -77,8 +78,18 @@ GadgetInfo_tag* GetNextGadget(const GadgetInfo_tag* g);
 // The display name in gLanguage; "" for gadget 0 (the placeholder has no name) and for null.
 const char* GetGadgetDesc(const GadgetInfo_tag* g);
 
-// Sets gadget i broken. 1; 0 for an index outside the table.
+// Sets gadget i broken; in the hotel a spark effect starts at the gadget's position. 1 outside the
+// hotel; in it whether the particle manager took the sparks (refused ones are destroyed). 0 for an
+// index outside the table.
 int BreakGadget(int i);
+
+// The frame-timed effects of the actor's gadget, one per entry of its effect table, on the actor at
+// the entry's offset. Nothing for an actor without a gadget in the table. 1.
+int StartParticlesForGadget(actor* a);
+
+// The gadget under the pointer: of the live actors with a gadget, the one whose sphere of radius 60,
+// 15 above the gadget's position, the pointer's ray meets nearest (the first on a tie); null for none.
+GadgetInfo_tag* GetGadgetSelect();
 
 // Nothing to do in this game; 1.
 int AddRoomSpriteActors(HotelRoomInfo* room);

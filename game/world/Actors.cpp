@@ -15,6 +15,7 @@
 #include "engine/models/Skeleton.h"
 #include "game/GameLoop.h"
 #include "game/base/GameAlloc.h"
+#include "game/objects/ObjectDefs.h"
 #include "particles/ParticleManager.h"
 #include "platform/os/OS.h"
 
@@ -459,8 +460,13 @@ int DrawActorModel(actor* a) {
 }
 
 int DrawGadget(actor* a) {
-    // the flag rises each time the animation comes round to frame 0, where the gadget's particles start
-    a->gadgetParticlesStarted = a->objectAnimationFrame == 0.0f;
+    // the gadget's particles start each time the animation comes round to frame 0, once however long
+    // it stays there (a paused game holds it)
+    const bool atStart = a->objectAnimationFrame == 0.0f;
+    if (atStart && !a->gadgetParticlesStarted) {
+        StartParticlesForGadget(a);
+    }
+    a->gadgetParticlesStarted = atStart;
     return DrawActorModel(a);
 }
 

@@ -1,5 +1,7 @@
 // The frame loop: the measured frame time, the pause counter and the game clock, the loop's end by
 // the power button, the controller-removal count, and the fixed resources given back whole.
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "devtools/TestMode.h"
@@ -10,6 +12,7 @@
 #include "game/GameLoop.h"
 #include "game/HomeMenu.h"
 #include "game/characters/Character.h"
+#include "game/objects/ObjectDefs.h"
 #include "game/world/Actors.h"
 #include "particles/ParticleManager.h"
 #include "platform/host/Clock.h"
@@ -193,6 +196,32 @@ TEST(FixedResources, TheReleaseGivesEveryPieceBack) {
         EXPECT_EQ(ResourceLoaded(id), 0) << "group " << id << " is left loaded";
     }
     EXPECT_EQ(DisposeFixedResources(), 1) << "nothing loaded: nothing to give back";
+    ResetResources();
+    Wii_DisposeHeap();
+}
+
+TEST(FixedResources, TheSampleDiscHoldsThemAll) {
+    fixtures::ResetConsole();
+    ASSERT_EQ(Wii_AllocateHeap(1024, 1024), 1);
+    std::ifstream in(std::string(BRINDLEMOOR_SAMPLE_DISC) + "/ResrcPAL.rez", std::ios::binary);
+    ASSERT_TRUE(in) << "the sample disc is built with the tests";
+    fixtures::TestDisc disc(
+        {{"ResrcPAL.rez", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}}});
+    ResetResources();
+    ASSERT_EQ(InitResources(10000), 1);
+    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+    ResetGameLoop();
+    SetDefaultHeap(&mem2Heap);
+    ASSERT_EQ(LoadResourceRange(10, 32), 1);
+    RestoreDefaultHeap();
+    ASSERT_EQ(LoadFixedResources(), 1);
+    EXPECT_EQ(ResourceLoaded(102), 1) << "the hotel's scenery comes with the fixed resources";
+    const ObjectInfo_tag* gadget = FindObjectInfo(GetGadgetInfo(1)->objectName);
+    ASSERT_NE(gadget, nullptr);
+    EXPECT_NE(gadget->modelHandle, nullptr) << "the object models are loaded before the definitions are read";
+    ASSERT_EQ(Character::Dispose(), 1);
+    ASSERT_EQ(DisposeFixedResources(), 1);
+    ResetObjectDefinitions();
     ResetResources();
     Wii_DisposeHeap();
 }

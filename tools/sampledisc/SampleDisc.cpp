@@ -22,6 +22,7 @@
 #include "tools/model/SampleModels.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/rez/ArchiveWriter.h"
+#include "tools/sampledisc/Hotel.h"
 #include "tools/sampledisc/Particles.h"
 #include "tools/sampledisc/Pictures.h"
 
@@ -33,6 +34,8 @@ constexpr int16_t kTypeDialogue = 0x0D;
 constexpr int16_t kTypeParticleDefinition = 0x0E;
 constexpr int16_t kTypeFX2Definition = 0x0F;
 constexpr int16_t kTypeMovie = 0x11;
+constexpr int16_t kTypeCollisionModel = 0x10;
+constexpr int16_t kTypeEnvironment = 0x5F;
 constexpr int kPictureFormat = 6;  // RGBA8
 constexpr int kBannerFormat = 5;   // RGB5A3: the save banner needs 2 bytes a pixel
 
@@ -487,6 +490,26 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                         members.push_back({fx2 ? kTypeFX2Definition : kTypeParticleDefinition, record, true});
                     }
                     writer.AddGroup(at, std::move(members));
+                } else if (kind == "object-models") {
+                    // the object models at the first id, their collision models at the next
+                    if (last != first + 1) {
+                        throw std::runtime_error("the object models take two ids");
+                    }
+                    std::vector<rez::ResourceData> members;
+                    for (std::vector<uint8_t>& bytes :
+                         id == first ? ObjectModels() : ObjectCollisionModels()) {
+                        members.push_back(
+                            {id == first ? kResourceTypeModel : kTypeCollisionModel, bytes, true});
+                    }
+                    writer.AddGroup(at, std::move(members));
+                } else if (kind == "area-layers") {
+                    // an area's layer group: the scenery model made from the rooms, the object
+                    // placements and the environment text
+                    rez::ResourceData environment = Text(folder + "/" + arg(2));
+                    environment.type = kTypeEnvironment;
+                    writer.AddGroup(at, {{kResourceTypeModel, HotelModel(folder + "/" + arg(0)), true},
+                                         {kResourceTypeLevel, PlacementLevel(folder + "/" + arg(1)), true},
+                                         environment});
                 } else if (kind == "sprite") {
                     writer.Add(at, {kResourceTypeBitmap,
                                     ParticlePicture(arg(0), integer(1), uint8_t(integer(2)),

@@ -12,10 +12,14 @@
 #include "game/areas/Area.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/GameMode.h"
+#include "game/world/Actors.h"
+#include "particles/ParticleManager.h"
+#include "particles/PredefinedParticles.h"
 #include "tests/fixtures/ArchiveFixtures.h"
 #include "tests/fixtures/TestDisc.h"
 #include "tests/game/HeapFixture.h"
 #include "tools/model/LevelWriter.h"
+#include "tools/model/ModelWriter.h"
 #include "tools/model/SampleModels.h"
 #include "tools/rez/ArchiveWriter.h"
 
@@ -271,6 +275,150 @@ TEST_F(Areas, AModeInstalledWhileTheOldOneEndsIsKept) {
     gArea->SetGameMode(static_cast<GameMode*>(nullptr));
     delete gArea;
     gArea = nullptr;
+}
+
+// An archive with objects to place and the effects of the close-up room: the definitions (16), object
+// models (69) and their collision models (70), the hotel's groups and those of area 8.
+class AreaContents : public HeapTest {
+protected:
+    void SetUp() override {
+        HeapTest::SetUp();
+        MakeRamHeap2(64 * 1024);
+        disc = std::make_unique<fixtures::TestDisc>();
+        ResetResources();
+        ResetObjectDefinitions();
+        ASSERT_EQ(InitResources(200), 1);
+        const std::string definitions =
+            "MODELS\n{\n  \"lens\"\n}\n"
+            "OBJECTS\n{\n"
+            "  1 \"Lens\" 3 \"LENS\" 0, 0, 0, 0 \"\", 0, 0, 0\n"
+            "  2 \"Hammer\" 93 0, 0, 0, 0 \"\", 0, 0, 0\n"
+            "}\n";
+        const float kQuarter = 1.5707964f;
+        const std::vector<modelwriter::LevelEntry> placements{
+            {"Hammer", {{5, 5, 5}}},  // no model: not placed
+            {"nothing", {{6, 6, 6}}},
+            {"lens", {{10, 20, 30, {kQuarter, kQuarter, 0}}, {-40, 50, 0, {0, 0, kQuarter}}}},
+        };
+        std::vector<rez::ResourceData> layers{
+            {kResourceTypeModel, modelwriter::SampleBoxRoomModel(0), false},
+            {kResourceTypeLevel, modelwriter::WriteLevel(placements), false},
+        };
+        std::vector<rez::ResourceData> textures{Text("texture")};
+        const auto collision =
+            modelwriter::WriteCollisionModel(modelwriter::Triangles(modelwriter::SampleGadget(0)));
+        rez::ArchiveWriter w(10);
+        w.Add(16, Text(definitions));
+        w.AddGroup(69, {{kResourceTypeModel, modelwriter::SampleGadgetModel(0), false}});
+        w.AddGroup(70, {{0x10, collision, false}});
+        w.AddGroup(101, textures).AddGroup(102, layers);
+        w.AddGroup(137, textures).AddGroup(138, textures).AddGroup(139, {Text("")});
+        disc->Write("ResrcPAL.rez", w.Build());
+        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
+        ASSERT_EQ(LoadResourceRange(16, 16), 1);
+        ASSERT_EQ(LoadResourceGroup(69), 1);
+        ASSERT_EQ(LoadResourceGroup(70), 1);
+        ASSERT_EQ(ParseObjectDefinitions(), 1);
+        ASSERT_EQ(InitializeActors(20), 1);
+        ASSERT_EQ(ParticleSystemManagerCreate(), 1);
+        std::memset(static_cast<void*>(gameParticleSystemInfo), 0, sizeof gameParticleSystemInfo);
+        for (int n : {6, 8, 9, 10, 11}) {
+            ParticleSystemDefinition& d = gameParticleSystemInfo[n];
+            d.particles = 4;
+            d.generatorType = kParticleDomainSphere;
+            d.containerType = kParticleDomainSphere;
+            d.containerCoords[3] = 1000.0f;
+            d.life[0] = d.life[1] = 100;
+        }
+    }
+    void TearDown() override {
+        SetArea(AREA_NONE);
+        delete gAreaFacade;
+        gAreaFacade = nullptr;
+        ParticleSystemManagerDestroy();
+        DestroyActors();
+        ResetActors();
+        ResetObjectDefinitions();
+        ResetResources();
+        disc.reset();
+        HeapTest::TearDown();
+    }
+    static std::vector<actor*> Objects() {
+        std::vector<actor*> found;
+        for (actor* a = FindNextActor(kActorObject, nullptr); a; a = FindNextActor(kActorObject, a)) {
+            found.push_back(a);
+        }
+        return found;
+    }
+    std::unique_ptr<fixtures::TestDisc> disc;
+};
+
+TEST_F(AreaContents, PlacedObjectsWithAModelBecomeActorsThatLeaveWithTheScenery) {
+    gAreaFacade = new Area;
+    ASSERT_EQ(gAreaFacade->Set(AREA_HOTEL, 1, -1), 1);
+    const std::vector<actor*> objects = Objects();
+    ASSERT_EQ(objects.size(), 2u) << "an object without a model and a name without a definition are skipped";
+    const ObjectInfo_tag* lens = FindObjectInfo("Lens");
+    const struct {
+        float x, y, z, heading, aboutX, aboutY;
+    } kWant[] = {{10, 20, 30, 90, 90, 0}, {-40, 50, 0, 180, 0, 90}};
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        const actor* a = objects[i];
+        EXPECT_FLOAT_EQ(a->position[0], kWant[i].x);
+        EXPECT_FLOAT_EQ(a->position[1], kWant[i].y);
+        EXPECT_FLOAT_EQ(a->position[2], kWant[i].z);
+        EXPECT_NEAR(a->rotation[2], kWant[i].heading, 1e-3);
+        EXPECT_NEAR(a->rotation[0], kWant[i].aboutX, 1e-3);
+        EXPECT_NEAR(a->rotation[1], kWant[i].aboutY, 1e-3);
+        EXPECT_FLOAT_EQ(a->scale[0], 1.0f);
+        EXPECT_EQ(a->objectInfo, lens);
+        EXPECT_EQ(a->model, lens->modelHandle);
+        EXPECT_NE(a->model, nullptr);
+        EXPECT_EQ(a->draw, &DrawActorModel);
+        EXPECT_EQ(a->placementIndex, i);
+        ASSERT_NE(a->collision, nullptr);
+        EXPECT_NE(a->worldXform[0][0] + a->worldXform[1][1] + a->worldXform[2][2], 0.0f)
+            << "matrices computed";
+    }
+    EXPECT_EQ(gAreaFacade->GetEnv()->SetAreaLayers(102), 1);
+    EXPECT_EQ(Objects().size(), 2u) << "building the scenery again places the objects once";
+    delete gAreaFacade;
+    gAreaFacade = nullptr;
+    EXPECT_TRUE(Objects().empty()) << "the area's objects go with it";
+    EXPECT_EQ(numActors, 0);
+}
+
+TEST_F(AreaContents, AmbientEffectsAreHeldWhileTheManagerHasThemAndNeverLeak) {
+    const fixtures::HeapState mem1 = fixtures::SnapshotHeap(mem1Heap);
+    ASSERT_EQ(SetArea(AREA_ROOM_CLOSE_UP), 1);
+    for (int i = 0; i < kAreaParticleSystems; ++i) {
+        EXPECT_NE(gArea->particleSystems[i], nullptr) << i;
+    }
+    EXPECT_EQ(theParticleSystemManager->count, kAreaParticleSystems);
+    ASSERT_EQ(ParticleSystemManagerRemoveSystem(gArea->particleSystems[2]), 1);
+    EXPECT_EQ(gArea->particleSystems[2], nullptr) << "a removed effect leaves no pointer behind";
+    ASSERT_EQ(SetArea(AREA_NONE), 1);
+    EXPECT_EQ(theParticleSystemManager->count, 0) << "the area takes its effects with it";
+    EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), mem1);
+
+    // a manager with room for three: the fourth is refused and destroyed, and the start reports it
+    PARTICLESYSTEMTAG* fillers[kMaxParticleSystems - 3];
+    for (PARTICLESYSTEMTAG*& f : fillers) {
+        f = PredefinedParticleSystemCreate(6, Vector(0, 0, 0), nullptr, 0);
+        ASSERT_EQ(ParticleSystemManagerAddSystem(f), 1);
+    }
+    const fixtures::HeapState full = fixtures::SnapshotHeap(mem1Heap);
+    Area area;
+    area.areaNumber = AREA_ROOM_CLOSE_UP;
+    EXPECT_EQ(area.StartAreaParticles(), 0);
+    EXPECT_NE(area.particleSystems[2], nullptr);
+    EXPECT_EQ(area.particleSystems[3], nullptr);
+    EXPECT_EQ(area.particleSystems[4], nullptr);
+    EXPECT_EQ(area.StartAreaParticles(), 0) << "a new start replaces the effects it held";
+    EXPECT_EQ(theParticleSystemManager->count, kMaxParticleSystems);
+    area.RemoveAreaParticles();
+    EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), full) << "the refused effects were destroyed";
 }
 
 }  // namespace

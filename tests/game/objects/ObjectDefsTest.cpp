@@ -1,12 +1,24 @@
 // The object and gadget definitions: every field of the entries, the name lists, the lookups, the
 // effects a gadget takes from its recipe, and damaged texts that fail the whole read.
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/archive/ResourceArchive.h"
+#include "engine/formats/DI_objectAnimation.h"
 #include "engine/memory/Heap.h"
+#include "engine/models/Actor.h"
+#include "game/areas/Area.h"
 #include "game/base/TextTables.h"
 #include "game/flow/GameFlow.h"
 #include "game/objects/ObjectDefs.h"
+#include "game/world/Actors.h"
+#include "game/world/Pointer.h"
+#include "particles/FrameTimedParticles.h"
+#include "particles/ParticleManager.h"
+#include "particles/PredefinedParticles.h"
 #include "tests/fixtures/ArchiveFixtures.h"
 #include "tests/game/objects/ObjectsFixture.h"
 
@@ -179,6 +191,151 @@ TEST_F(ObjectsTest, GadgetNamesAndTheNextGadget) {
     EXPECT_EQ(BreakGadget(2), 1);
     EXPECT_EQ(GetGadgetInfo(2)->broken, 1);
     EXPECT_EQ(BreakGadget(3), 0);
+}
+
+// The gadgets' effects and the pointer's choice: a particle manager with the spark and puff
+// definitions, actors, and gadget 1 with two effect steps.
+class GadgetEffects : public ObjectsTest {
+protected:
+    void SetUp() override {
+        ObjectsTest::SetUp();
+        MakeDisc(DefinitionsText(),
+                 {Recipe(Step(1, "Lens", 1, 3, kEffectBitmap) + Step(2, "Tripod", 1, 5, kEffectBitmap))},
+                 {{{"Lens", {{1, 2, 3}}}, {"Tripod", {{4, 5, 6}}}}}, true);
+        LoadAll();
+        ASSERT_NE(ReadResource(kEffectBitmap), nullptr);
+        ASSERT_EQ(ParseObjectDefinitions(), 1);
+        ASSERT_EQ(InitializeActors(10), 1);
+        ASSERT_EQ(ParticleSystemManagerCreate(), 1);
+        std::memset(static_cast<void*>(gameParticleSystemInfo), 0, sizeof gameParticleSystemInfo);
+        std::memset(static_cast<void*>(particleFX2SystemInfo), 0, sizeof particleFX2SystemInfo);
+        ParticleSystemDefinition& sparks = gameParticleSystemInfo[kGadgetSparksDefinition];
+        sparks.particles = 4;
+        sparks.generatorType = sparks.containerType = kParticleDomainSphere;
+        sparks.containerCoords[3] = 1000.0f;
+        sparks.life[0] = sparks.life[1] = 100;
+        for (int n : {3, 5}) {
+            ParticleFX2Definition& d = particleFX2SystemInfo[n];
+            d.particles = 4;
+            d.emissionRate = 1.0f;
+            d.windowEnd[0] = 1000;
+            d.windowStart[1] = d.windowStart[2] = d.windowEnd[1] = d.windowEnd[2] = -1;
+            d.life = 50;
+            d.generatorType = kParticleDomainSphere;
+        }
+        animation.keyCount = 12;
+    }
+    void TearDown() override {
+        delete gArea;
+        gArea = nullptr;
+        ParticleSystemManagerDestroy();
+        DestroyActors();
+        ResetActors();
+        ObjectsTest::TearDown();
+    }
+    actor* Gadget(int index) {
+        actor* a = nullptr;
+        EXPECT_EQ(AddActor(0, 0, 0, kActorObject, &a), 1);
+        a->gadgetIndex = index;
+        a->objectAnimation = &animation;
+        return a;
+    }
+    void InTheHotel() {
+        gArea = new Area;
+        gArea->areaNumber = AREA_HOTEL;
+    }
+    DI_objectAnimation_tag animation{};
+};
+
+TEST_F(GadgetEffects, AGadgetStartsOneFrameTimedEffectPerEntryOnItsActor) {
+    actor* lens = Gadget(1);
+    actor* plain = Gadget(-1);
+    EXPECT_EQ(StartParticlesForGadget(plain), 1);
+    EXPECT_EQ(StartParticlesForGadget(Gadget(kMaxGadgets)), 1) << "an index outside the table has no effects";
+    EXPECT_EQ(theParticleSystemManager->count, 0);
+    EXPECT_EQ(StartParticlesForGadget(lens), 1);
+    ASSERT_EQ(theParticleSystemManager->count, 2);
+    const struct {
+        int definition;
+        float offset[3];
+    } kWant[] = {{3, {1, 2, 3}}, {5, {4, 5, 6}}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto* s = reinterpret_cast<const PARTICLEFX2SYSTEMTAG*>(theParticleSystemManager->systems[i]);
+        EXPECT_EQ(s->follows, lens);
+        EXPECT_EQ(s->definition, kWant[i].definition);
+        EXPECT_EQ(s->bitmapId, kEffectBitmap);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(s->offset[k], kWant[i].offset[k]);
+        }
+    }
+}
+
+TEST_F(GadgetEffects, ABrokenGadgetSparksOnlyInTheHotelAndARefusedSparkIsNotKept) {
+    GadgetInfo_tag* g = GetGadgetInfo(2);
+    g->x = 100;
+    g->y = 200;
+    g->z = 10;
+    EXPECT_EQ(BreakGadget(2), 1);
+    EXPECT_EQ(g->broken, 1);
+    EXPECT_EQ(theParticleSystemManager->count, 0) << "no sparks away from the hotel";
+    EXPECT_EQ(BreakGadget(kMaxGadgets), 0);
+
+    InTheHotel();
+    EXPECT_EQ(BreakGadget(2), 1);
+    ASSERT_EQ(theParticleSystemManager->count, 1);
+    const auto* sparks =
+        reinterpret_cast<const PREDEFINEDPARTICLESYSTEMTAG*>(theParticleSystemManager->systems[0]);
+    EXPECT_EQ(sparks->definition, kGadgetSparksDefinition);
+    EXPECT_EQ(sparks->bitmapId, 2307);  // the sparks picture
+    EXPECT_EQ(sparks->follows, nullptr);
+    EXPECT_EQ(sparks->head.transform[3][0], 100.0f) << "the sparks stand at the gadget";
+
+    for (int i = 1; i < kMaxParticleSystems; ++i) {
+        ASSERT_EQ(
+            ParticleSystemManagerAddOrDestroy(PredefinedParticleSystemCreate(4, Vector(0, 0, 0), nullptr, 0)),
+            1);
+    }
+    const fixtures::HeapState full = fixtures::SnapshotHeap(mem1Heap);
+    EXPECT_EQ(BreakGadget(1), 0) << "a full manager refuses the sparks";
+    EXPECT_EQ(GetGadgetInfo(1)->broken, 1);
+    EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), full) << "the refused sparks are destroyed";
+}
+
+TEST_F(GadgetEffects, ThePointerChoosesTheNearestGadgetItsRayMeets) {
+    // the ray looks down the y axis from y = -1000 at height 15
+    ptr.rayStart[0] = 0;
+    ptr.rayStart[1] = -1000;
+    ptr.rayStart[2] = 15;
+    ptr.rayDirection[0] = 0;
+    ptr.rayDirection[1] = 1;
+    ptr.rayDirection[2] = 0;
+    const struct {
+        const char* name;
+        std::vector<std::array<float, 3>> gadgets;  // gadgets 1, 2, ...: x, y, z
+        std::vector<int> actors;                    // the actors' gadget indices in creation order
+        int want;                                   // gadget index, -1 for none
+    } kCases[] = {
+        {"nothing in the way", {{500, 0, 0}, {0, 0, 500}}, {1, 2}, -1},
+        {"the nearer of two", {{0, 300, 0}, {0, -200, 0}}, {1, 2}, 2},
+        {"just inside the sphere", {{59, 0, 0}, {0, 0, 0}}, {1}, 1},
+        {"a tie goes to the first actor", {{0, 0, 0}, {0, 0, 0}}, {2, 1}, 2},
+        {"actors without a gadget count for nothing", {{0, 0, 0}, {0, 0, 0}}, {-1, kMaxGadgets}, -1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        DisposeActors(0);
+        for (size_t i = 0; i < c.gadgets.size(); ++i) {
+            GadgetInfo_tag* g = GetGadgetInfo(int(i) + 1);
+            g->x = c.gadgets[i][0];
+            g->y = c.gadgets[i][1];
+            g->z = c.gadgets[i][2];
+        }
+        for (int index : c.actors) {
+            Gadget(index);
+        }
+        EXPECT_EQ(GetGadgetSelect(), c.want < 0 ? nullptr : GetGadgetInfo(c.want));
+    }
 }
 
 }  // namespace

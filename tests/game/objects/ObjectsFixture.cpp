@@ -4,6 +4,7 @@
 #include "engine/archive/ResourceArchive.h"
 #include "engine/formats/DI_archive.h"
 #include "game/objects/ObjectDefs.h"
+#include "tools/convert/BitmapConvert.h"
 #include "tools/model/SampleModels.h"
 #include "tools/rez/ArchiveWriter.h"
 
@@ -23,7 +24,8 @@ void ObjectsTest::TearDown() {
 }
 
 void ObjectsTest::MakeDisc(const std::string& definitions, const std::vector<std::string>& recipes,
-                           const std::vector<std::vector<modelwriter::LevelEntry>>& placements) {
+                           const std::vector<std::vector<modelwriter::LevelEntry>>& placements,
+                           bool effectPicture) {
     auto text = [](const std::string& s) {
         std::vector<uint8_t> bytes(s.begin(), s.end());
         bytes.push_back(0);
@@ -41,12 +43,18 @@ void ObjectsTest::MakeDisc(const std::string& definitions, const std::vector<std
     for (int i = 0; i < 2; ++i) {
         models.push_back({kResourceTypeModel, modelwriter::SampleGadgetModel(0), false});
     }
-    disc->Write("ResrcPAL.rez", rez::ArchiveWriter(10)
-                                    .Add(16, text(definitions))
-                                    .AddGroup(19, recipeMembers)
-                                    .AddGroup(69, models)
-                                    .AddGroup(71, placementMembers)
-                                    .Build());
+    rez::ArchiveWriter w(10);
+    w.Add(16, text(definitions))
+        .AddGroup(19, recipeMembers)
+        .AddGroup(69, models)
+        .AddGroup(71, placementMembers);
+    if (effectPicture) {
+        convert::Picture effect;
+        effect.width = effect.height = 8;
+        effect.rgba.assign(64, 0xFF40C0FFu);
+        w.Add(kEffectBitmap, kResourceTypeBitmap, convert::BitmapResource(effect, convert::BitmapOptions{}));
+    }
+    disc->Write("ResrcPAL.rez", w.Build());
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
 }
 

@@ -10,15 +10,20 @@
 #include "tests/game/HeapFixture.h"
 #include "tools/model/LevelWriter.h"
 
+constexpr int kEffectBitmap = 150;  // a picture the effects can draw
+
 class ObjectsTest : public HeapTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes and opens the archive: the definitions text, recipes for gadget indices 1, 2, ... (empty
-    // strings leave a member empty), and the placements of the same indices.
+    // Writes and opens the archive: the definitions text, recipes for gadget indices 1,
+    // 2,
+    // ... (empty strings leave a member empty), the placements of the same indices, and with effectPicture a
+    // picture (kEffectBitmap) the effects can draw.
     void MakeDisc(const std::string& definitions, const std::vector<std::string>& recipes = {},
-                  const std::vector<std::vector<modelwriter::LevelEntry>>& placements = {});
+                  const std::vector<std::vector<modelwriter::LevelEntry>>& placements = {},
+                  bool effectPicture = false);
     // Loads 16, group 19, group 69 and group 71 as the fixed-resource load does.
     void LoadAll();
 

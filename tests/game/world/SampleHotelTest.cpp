@@ -1,9 +1,16 @@
-// The sample disc's hotel: its rooms and doorways hold what the play asks of them, and characters find
-// their way inside a room and across rooms and floors.
+// The sample disc's hotel: its rooms and doorways hold what the play asks of them, its area shows the
+// building and places its gadget, and characters find their way inside a room and across rooms and
+// floors.
 #include <string>
 #include <vector>
 
+#include "engine/archive/ResourceArchive.h"
+#include "engine/formats/GC_model.h"
+#include "engine/memory/Heap.h"
 #include "engine/text/Strings.h"
+#include "game/areas/Area.h"
+#include "game/objects/ObjectDefs.h"
+#include "game/world/Actors.h"
 #include "game/world/Elevators.h"
 #include "game/world/Pathfinding.h"
 #include "game/world/Rooms.h"
@@ -203,6 +210,48 @@ TEST_F(SampleHotel, AWalkToTheNextRoomEndsOnTheDoorway) {
     EXPECT_EQ(GetHotelRoomInfoNearest(waypoints.back()), Room("Lobby"));
     const Vector inCheckIn = Room("Check In")->GetValidPosition(waypoints.back());
     EXPECT_FLOAT_EQ(inCheckIn.x, 220.0f) << "the doorway is walkable on both sides";
+}
+
+TEST_F(SampleHotel, TheHotelAreaShowsItsSceneryAndPlacesItsGadgetInItsRoom) {
+    SetDefaultHeap(&mem2Heap);
+    ASSERT_EQ(LoadResourceGroup(70), 1);
+    RestoreDefaultHeap();
+    ASSERT_EQ(LoadResourceGroup(69), 1);
+    ASSERT_EQ(ParseObjectDefinitions(), 1);
+    ASSERT_EQ(InitializeActors(kGameActors), 1);
+    {
+        Area hotel;
+        ASSERT_EQ(hotel.Set(AREA_HOTEL, 1, -1), 1);
+        const Environment* env = hotel.GetEnv();
+        ASSERT_NE(env->layers[0].model, nullptr) << "the building is the first layer";
+        EXPECT_NE(env->layers[0].model->flags & kModelNormals, 0u) << "the building is drawn lit";
+        EXPECT_EQ(env->layers[0].lighting, 1);
+        EXPECT_EQ(env->lightSets[env->layers[0].lightSet].defined, 1) << "its light set is the area's own";
+        EXPECT_EQ(env->cameraSets[0].defined, 1) << "the hotel starts with camera set 0";
+
+        // every gadget but the placeholder is shown by an area object standing in the gadget's room
+        ASSERT_GE(GetGadgetCount(), 2);
+        for (int i = 1; i < GetGadgetCount(); ++i) {
+            const GadgetInfo_tag* g = GetGadgetInfo(i);
+            SCOPED_TRACE(g->name);
+            const ObjectInfo_tag* object = FindObjectInfo(g->objectName);
+            ASSERT_NE(object, nullptr) << "the definitions name the gadget's object";
+            ASSERT_NE(object->modelHandle, nullptr);
+            const actor* shown = nullptr;
+            for (actor* a = FindNextActor(kActorObject, nullptr); a; a = FindNextActor(kActorObject, a)) {
+                shown = a->objectInfo == object ? a : shown;
+            }
+            ASSERT_NE(shown, nullptr) << "the hotel's placements hold the gadget";
+            EXPECT_NE(shown->collision, nullptr);
+            HotelRoomInfo* room = Room(g->roomName);
+            ASSERT_NE(room, nullptr);
+            EXPECT_TRUE(IsInRoom(Vector(shown->position[0], shown->position[1], shown->position[2]), room));
+            EXPECT_FLOAT_EQ(shown->position[2], room->GetFloorLevel()) << "it stands on the floor";
+        }
+    }
+    EXPECT_EQ(FindNextActor(kActorObject, nullptr), nullptr) << "the area's objects leave with it";
+    DestroyActors();
+    ResetObjectDefinitions();
 }
 
 }  // namespace
