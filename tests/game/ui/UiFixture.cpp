@@ -12,6 +12,7 @@
 #include "engine/text/TextOutput.h"
 #include "game/GameLoop.h"
 #include "game/Startup.h"
+#include "game/areas/Area.h"
 #include "game/base/Callback.h"
 #include "game/ui/Fade.h"
 #include "game/ui/GameMode.h"
@@ -41,7 +42,8 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
-    SetFrameGameMode(nullptr);
+    // the area goes with its tree: it lives in a heap the next test makes anew
+    SetArea(AREA_NONE);
     EXPECT_EQ(Callback<void>::buffer.UsedSlots(), 0) << "every callback must be deleted once";
     EXPECT_EQ(gGamePaused, 0) << "every pause must be taken back";
     ParticleSystemManagerDestroy();
