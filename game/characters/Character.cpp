@@ -18,6 +18,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/world/Actors.h"
 #include "game/world/Pointer.h"
+#include "game/world/Rooms.h"
 #include "platform/os/OS.h"
 
 Character* Character::characterList[Character::kMaxCharacters];
@@ -55,8 +56,6 @@ constexpr int kBarkGroup = 508;
 constexpr int kTripleBarkGroup = 509;
 constexpr int kHowlGroup = 510;
 constexpr int kFirstBodyGroup = 1107;
-constexpr int kHighlightFrameGroup = 2326;
-constexpr int kHighlightFrameMs = 50;
 constexpr int kMoodIconGroup = 932;
 constexpr int kFullMoodLevel = 1000000;
 constexpr GC_particleMapping kWholeBitmap = {{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}}};
@@ -426,29 +425,8 @@ int Character::DrawHighlightParticle() {
     if (!highlight || !characterActor || !characterActor->visible) {
         return 1;
     }
-    const int frames = NumResourcesInGroup(kHighlightFrameGroup);
-    if (frames <= 0) {
-        highlightClock = 0;
-        return 1;
-    }
-    const int frame = (highlightClock / kHighlightFrameMs) % frames;
-    GC_bitmap* bitmap = static_cast<GC_bitmap*>(ResourceHandle(RSID((kHighlightFrameGroup << 16) + frame)));
-    if (bitmap) {
-        if (!StartParticleSystem()) {
-            return 0;
-        }
-        SetParticleXforms(viewXform, billboardXform);
-        SetParticleMaterial(bitmap);
-        const float* at = characterActor->position;
-        GC_particle quad = {at[0], at[1], at[2] + (IsDog() ? 15.0f : 30.0f),
-                            20.0f, 20.0f, {255, 255, 255, 255}};
-        DrawParticleStruct(&quad, &kWholeBitmap);
-        if (!EndParticleSystem()) {
-            return 0;
-        }
-    }
-    highlightClock = (highlightClock + updateRate) % (frames * kHighlightFrameMs);
-    return 1;
+    const float* at = characterActor->position;
+    return DrawHighlightFrame(&highlightClock, at[0], at[1], at[2] + (IsDog() ? 15.0f : 30.0f), 20.0f, 20.0f);
 }
 
 Human::Human(const char* characterName, int characterId, int characterType)

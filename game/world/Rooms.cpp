@@ -132,17 +132,14 @@ Vector HotelRoomInfo::GetValidPosition(const Vector& p) const {
                   Clamp(p.y, kRoomFront, depth + kWallMargin), floor);
 }
 
-int HotelRoomInfo::DrawHighlightParticle() {
-    if (!highlight) {
-        return 1;
-    }
+int DrawHighlightFrame(int* clock, float x, float y, float z, float width, float height) {
     const int frames = NumResourcesInGroup(kHighlightFrameGroup);
     if (frames <= 0) {
         // no frames to show: nothing is drawn and the clock stays at the start
-        highlightClock = 0;
+        *clock = 0;
         return 1;
     }
-    const int frame = (highlightClock / kHighlightFrameMs) % frames;
+    const int frame = (*clock / kHighlightFrameMs) % frames;
     GC_bitmap* bitmap = static_cast<GC_bitmap*>(ResourceHandle(RSID((kHighlightFrameGroup << 16) + frame)));
     if (bitmap) {
         if (!StartParticleSystem()) {
@@ -150,16 +147,22 @@ int HotelRoomInfo::DrawHighlightParticle() {
         }
         SetParticleXforms(viewXform, billboardXform);
         SetParticleMaterial(bitmap);
-        const float half = 0.5f * (ceiling - floor);
-        GC_particle quad = {0.5f * (left + right), kRoomFront, floor + half, half, half,
-                            {255, 255, 255, 255}};
+        GC_particle quad = {x, y, z, width, height, {255, 255, 255, 255}};
         DrawParticleStruct(&quad, &kWholeBitmap);
         if (!EndParticleSystem()) {
             return 0;
         }
     }
-    highlightClock = (highlightClock + updateRate) % (frames * kHighlightFrameMs);
+    *clock = (*clock + updateRate) % (frames * kHighlightFrameMs);
     return 1;
+}
+
+int HotelRoomInfo::DrawHighlightParticle() {
+    if (!highlight) {
+        return 1;
+    }
+    const float half = 0.5f * (ceiling - floor);
+    return DrawHighlightFrame(&highlightClock, 0.5f * (left + right), kRoomFront, floor + half, half, half);
 }
 
 int ParseHotelRoomDefinitionsText(char* text) {

@@ -13,6 +13,11 @@ constexpr float kRoomFront = -90.0f;  // every room is open at the front, at thi
 constexpr unsigned RSID_HOTEL_ROOM_DEFINITIONS = 17;
 constexpr int kHighlightFrameGroup = 2326;  // selection highlight frames, one per 50 ms
 
+// One frame of the selection highlight as a billboard centred on (x, y, z), width by height, and
+// the clock (milliseconds) stepped by the frame time. Without frames nothing is drawn and the clock
+// goes back to 0. 1; 0 when the drawing fails.
+int DrawHighlightFrame(int* clock, float x, float y, float z, float width, float height);
+
 // One room. x runs across the building, z up from the floor, y from the open front to the back wall.
 class HotelRoomInfo {
 public:
