@@ -24,6 +24,7 @@
 #include "tests/fixtures/Golden.h"
 #include "tests/fixtures/TestDisc.h"
 #include "tests/game/HeapFixture.h"
+#include "tests/game/world/ActorFixture.h"
 #include "tools/model/SampleCharacters.h"
 #include "tools/rez/ArchiveWriter.h"
 
@@ -41,13 +42,7 @@ protected:
         ResetActors();
         ASSERT_EQ(InitializeActors(10), 1);
         rez::ArchiveWriter writer(1100);
-        for (const modelwriter::SampleGroup& g : modelwriter::SampleCharacterGroupsWithEveryAnimation()) {
-            std::vector<rez::ResourceData> members;
-            for (const modelwriter::SampleMember& m : g.members) {
-                members.push_back({m.type, m.bytes, !m.bytes.empty()});
-            }
-            writer.AddGroup(g.id, std::move(members));
-        }
+        actortest::AddSampleGroups(&writer, modelwriter::SampleCharacterGroupsWithEveryAnimation());
         disc = std::make_unique<fixtures::TestDisc>();
         disc->Write("ResrcPAL.rez", writer.Build());
         ResetResources();
@@ -96,18 +91,7 @@ protected:
         return c;
     }
     // One frame as the game loop runs it; the picture is kept before the frame ends.
-    int Frame() {
-        UpdateActors();
-        if (!RenderStartFrame() || !SetCameraParameters(1.0f, 1.0f, kCameraNear, kCameraFar)) {
-            return 0;
-        }
-        ChangeLightSet(1);
-        const int ok = DrawGameViewport();
-        picture = fixtures::FrameRegion(host::DrawnFrame(), kW, 0, 0, kW, kH);
-        EXPECT_EQ(RenderEndFrame(), 1);
-        updateRatio = 1.0f;
-        return ok;
-    }
+    int Frame() { return actortest::DrawGameFrame(&picture); }
 
     std::unique_ptr<fixtures::TestDisc> disc;
     std::vector<Character*> cast;

@@ -112,19 +112,7 @@ protected:
 
     // One frame as the game loop runs it: the actors' callbacks, the 3D pass, the frame's end. The
     // picture is kept before the frame ends; the frames are 1/30 s long.
-    int Frame() {
-        UpdateActors();
-        renderStats = {};
-        if (!RenderStartFrame() || !SetCameraParameters(1.0f, 1.0f, kCameraNear, kCameraFar)) {
-            return 0;
-        }
-        ChangeLightSet(1);
-        const int ok = DrawGameViewport();
-        picture = fixtures::FrameRegion(host::DrawnFrame(), kW, 0, 0, kW, kH);
-        EXPECT_EQ(RenderEndFrame(), 1);
-        updateRatio = 1.0f;
-        return ok;
-    }
+    int Frame() { return actortest::DrawGameFrame(&picture); }
 
     std::vector<uint32_t> picture;  // the last frame's
 };

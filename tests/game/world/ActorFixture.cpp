@@ -3,11 +3,18 @@
 
 #include <cstddef>
 
+#include <gtest/gtest.h>
+
 #include "engine/archive/ResourceArchive.h"
 #include "engine/formats/GC_collision.h"
 #include "engine/frame/FrameStep.h"
+#include "engine/frame/Render.h"
+#include "engine/models/Camera.h"
+#include "engine/screen/Screen.h"
 #include "game/GameLoop.h"
 #include "game/world/Actors.h"
+#include "platform/gx/GXHost.h"
+#include "tests/fixtures/Golden.h"
 #include "tools/model/ModelWriter.h"
 #include "tools/rez/ArchiveWriter.h"
 
@@ -58,13 +65,7 @@ void ActorTest::LoadResources() {
     std::vector<uint8_t> shortModel = modelwriter::WriteCollisionModel(Square());
     shortModel[offsetof(GC_collisionModel_tag, triangleCount) + 3] = 50;
     writer.Add(kShortCollision, kResourceTypeCollision, shortModel);
-    for (const modelwriter::SampleGroup& g : modelwriter::SampleCharacterGroups()) {
-        std::vector<rez::ResourceData> members;
-        for (const modelwriter::SampleMember& m : g.members) {
-            members.push_back({m.type, m.bytes, !m.bytes.empty()});
-        }
-        writer.AddGroup(g.id, std::move(members));
-    }
+    actortest::AddSampleGroups(&writer, modelwriter::SampleCharacterGroups());
     disc = std::make_unique<fixtures::TestDisc>();
     disc->Write("ResrcPAL.rez", writer.Build());
     ResetResources();
@@ -90,4 +91,30 @@ std::vector<actor*> ActorTest::Add(int count, int type) {
         out.push_back(a);
     }
     return out;
+}
+
+void actortest::AddSampleGroups(rez::ArchiveWriter* writer,
+                                const std::vector<modelwriter::SampleGroup>& groups) {
+    for (const modelwriter::SampleGroup& g : groups) {
+        std::vector<rez::ResourceData> members;
+        for (const modelwriter::SampleMember& m : g.members) {
+            members.push_back({m.type, m.bytes, !m.bytes.empty()});
+        }
+        writer->AddGroup(g.id, std::move(members));
+    }
+}
+
+int actortest::DrawGameFrame(std::vector<uint32_t>* picture) {
+    UpdateActors();
+    renderStats = {};
+    if (!RenderStartFrame() || !SetCameraParameters(1.0f, 1.0f, kCameraNear, kCameraFar)) {
+        return 0;
+    }
+    ChangeLightSet(1);
+    const int ok = DrawGameViewport();
+    *picture = fixtures::FrameRegion(host::DrawnFrame(), host::kFrameWidth, 0, 0, host::kFrameWidth,
+                                     host::kFrameHeight);
+    EXPECT_EQ(RenderEndFrame(), 1);
+    updateRatio = 1.0f;
+    return ok;
 }

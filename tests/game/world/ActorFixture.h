@@ -1,6 +1,7 @@
 // tests/game/world/ActorFixture.h: a small actor pool on fresh heaps, and the sample disc's character
 // groups (with a few test resources of exact frame rates) on a disc of their own.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "tools/model/SampleModels.h"
 
 struct actor;
+namespace rez {
+class ArchiveWriter;
+}
 
 namespace actortest {
 
@@ -25,6 +29,12 @@ constexpr int kStepFrames = 4;
 constexpr int kSquareCollision = 101;
 constexpr int kNotCollision = 102;    // an animation where a collision model is asked for
 constexpr int kShortCollision = 103;  // a header claiming 50 triangles over the square's two
+
+// The sample groups into the archive being written, each member packed when it has bytes.
+void AddSampleGroups(rez::ArchiveWriter* writer, const std::vector<modelwriter::SampleGroup>& groups);
+// One whole frame as the game loop runs it: the actors' callbacks, the 3D pass, the frame's end,
+// frames 1/30 s long. The picture is kept before the frame ends; the 3D pass's result.
+int DrawGameFrame(std::vector<uint32_t>* picture);
 
 }  // namespace actortest
 
