@@ -17,14 +17,7 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         ASSERT_EQ(InitResources(10000), 1);
-        const std::filesystem::path archive = std::filesystem::path(BRINDLEMOOR_SAMPLE_DISC) / "ResrcPAL.rez";
-        ASSERT_TRUE(std::filesystem::exists(archive)) << archive << " is built with the sample_disc target";
-        std::filesystem::create_symlink(archive, std::filesystem::path(disc->Root()) / "ResrcPAL.rez");
-        ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
-        SetDefaultHeap(&mem2Heap);
-        const int loaded = LoadResourceRange(10, 32);
-        RestoreDefaultHeap();
-        ASSERT_EQ(loaded, 1);
+        fixtures::OpenSampleArchive(*disc, BRINDLEMOOR_SAMPLE_DISC);
     }
 
     ScriptFile* Loaded(unsigned rsid) {

@@ -70,14 +70,10 @@ int RoomTest::Load(const std::string& definitions, const std::vector<std::string
 }
 
 void RoomTest::LoadSampleDisc() {
-    const std::filesystem::path archive = std::filesystem::path(BRINDLEMOOR_SAMPLE_DISC) / "ResrcPAL.rez";
-    ASSERT_TRUE(std::filesystem::exists(archive)) << archive << " is built with the sample_disc target";
-    std::filesystem::create_symlink(archive, std::filesystem::path(disc->Root()) / "ResrcPAL.rez");
-    ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
-    SetDefaultHeap(&mem2Heap);
-    const int loaded = LoadResourceRange(10, 32);
-    RestoreDefaultHeap();
-    ASSERT_EQ(loaded, 1);
+    fixtures::OpenSampleArchive(*disc, BRINDLEMOOR_SAMPLE_DISC);
+    if (HasFatalFailure()) {
+        return;
+    }
     ASSERT_EQ(ParseHotelRoomDefinitions(), 1) << "the sample disc's room definitions must read";
 }
 
