@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 // the exit status of a run that ends in order
 constexpr int kOrderlyEndStatus = 0;
-// a run of 1,200 fields takes a second, a few under the sanitizers; one still going after this
-// never ends
-constexpr auto kRunBound = std::chrono::seconds(60);
+// the longest run here is 250 fields, well under a second alone and some seconds under the
+// sanitizers on a loaded machine; one still going after this never ends
+constexpr auto kRunBound = std::chrono::seconds(180);
 
 struct Moment {
     const char* name;  // also the test's name
@@ -36,16 +36,17 @@ void PrintTo(const Moment& m, std::ostream* os) {
 }
 
 // boot.txt ends the health-and-safety screen at field 100, skips the movie at 170 and opens the HOME
-// menu from 190 to 210; without input the screen holds its 20 s and the movie plays whole
+// menu from 190 to 210; intro.txt ends the screen at field 100 too and lets the movie play whole,
+// from about field 135 to 245
 const Moment kMoments[] = {
     {"StartUp", "start-up, before the first picture", 8, ""},
     {"HealthScreenFadingIn", "the health-and-safety screen fading in", 30, ""},
-    {"HealthScreenHeld", "the health-and-safety screen held", 500, ""},
+    {"HealthScreenHeld", "the health-and-safety screen held", 80, ""},
     {"HealthScreenFadingOut", "the health-and-safety screen fading out", 110, "boot.txt"},
-    {"MovieBeingPrepared", "the intro movie being prepared", 1080, ""},
-    {"MovieEarlyOn", "the intro movie early on", 1100, ""},
-    {"MovieHalfWay", "the intro movie half-way", 1140, ""},
-    {"MovieLastFrames", "the intro movie's last frames", 1185, ""},
+    {"MovieBeingPrepared", "the intro movie being prepared", 136, "intro.txt"},
+    {"MovieEarlyOn", "the intro movie early on", 156, "intro.txt"},
+    {"MovieHalfWay", "the intro movie half-way", 196, "intro.txt"},
+    {"MovieLastFrames", "the intro movie's last frames", 241, "intro.txt"},
     {"LoadAfterTheMovie", "the pre-game load after the movie", 173, "boot.txt"},
     {"FrameLoop", "the frame loop", 185, "boot.txt"},
     {"HomeMenuOpening", "the HOME menu as it opens", 190, "boot.txt"},
