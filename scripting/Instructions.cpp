@@ -180,6 +180,20 @@ int Instructions::DoInstruction(int, int wait, int* newWait, eCommand type, cons
             return Remove(args[0], args[1]);
         case CMD_CLEAR:
             return Clear(args[0]);
+        case CMD_SETOPTION:
+            return SetOption(args[0], args[1]);
+        case CMD_PLAYSOUND:
+            return PlaySound(args);
+        case CMD_FUNCTION:
+            return FunctionCall(args[0], args[1], args[2], args[3], args[4]);
+        case CMD_CALL:
+            return GameCall(args);
+        case CMD_GOAL:
+            return GoalCall(args[0], args[1]);
+        case CMD_SETCURSOR:
+            return SetCursor(args[0]);
+        case CMD_SCROLL:
+            return Scroll(args[0], args[1], args[2]);
         case CMD_SETCOORDINATESCALE:
             Host()->SetCoordinateScale(ToFloat(args[0]));
             return 1;

@@ -43,6 +43,9 @@ public:
     int StartChildScript(const char* name, const char* mode, const char* number);
     virtual int StartSubScript(const char* name, int child, int n) = 0;
 
+    // A sound at (x, y, z) as heard from the game camera: the levels of the two sides, 0 to 100.
+    static void GetPositionalSoundLevels(int nearVolume, int scale, int farVolume, int* left, int* right,
+                                         float nearDistance, float farDistance, float x, float y, float z);
     // The command a select-command wait names; 0 for any other word.
     static int HotelCommandEnum(const char* word);
     // The sketch book's close: it is no longer showing. 1.
@@ -91,6 +94,14 @@ private:
     int GoToIfEqual(const char* label, const char* a, const char* b, const char* mode);
     int GoToIfFunc(const char* label, const char* function, const char* arg);
     int GoToIfInput(const char* label, const char* word, const char* text);
+    // the game calls (GameCalls.cpp)
+    int SetOption(const char* name, const char* value);
+    int PlaySound(char args[kScriptArgs][kScriptArgSize]);
+    int FunctionCall(const char* what, const char* scope, const char* name, const char* a, const char* b);
+    int GameCall(char args[kScriptArgs][kScriptArgSize]);
+    int GoalCall(const char* what, const char* goal);
+    int SetCursor(const char* name);
+    int Scroll(const char* word, const char* second, const char* number);
     void ClearInputFlags();
     void SwitchRoomHighlightsOff();
 };
