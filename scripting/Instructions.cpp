@@ -154,12 +154,46 @@ int Instructions::DoInstruction(int, int wait, int* newWait, eCommand type, cons
             return DoStartChildScript(wait, newWait, args[0], args[1], args[2]) ? 0 : 1;
         case CMD_WAITTIMER:
             return WaitTimer(wait, newWait, args[0], args[1]);
+        case CMD_WAITGOAL:
+        case CMD_WAITCLICK:
+        case CMD_WAITSELECTCHAR:
+        case CMD_WAITSELECTCOMMAND:
+        case CMD_WAITEXECCHAR:
+        case CMD_WAITEXECROOM:
+        case CMD_GRABDOG:
+        case CMD_PLACEDOG:
+        case CMD_INPUT:
+        case CMD_NOINPUT:
+        case CMD_SETFLAG:
+        case CMD_GOTOIF:
+        case CMD_GOTOIFEQUAL:
+        case CMD_GOTOIFGOAL:
+        case CMD_GOTOIFTIME:
+        case CMD_GOTOIFMESSAGE:
+        case CMD_GOTOIFFUNC:
+        case CMD_GOTOIFINPUT:
+        case CMD_GOTOIFPLATFORM:
+            return Waits(type, wait, newWait, args);
         case CMD_GOTO:
             return GoTo(args[0]);
         case CMD_REMOVE:
             return Remove(args[0], args[1]);
         case CMD_CLEAR:
             return Clear(args[0]);
+        case CMD_SETOPTION:
+            return SetOption(args[0], args[1]);
+        case CMD_PLAYSOUND:
+            return PlaySound(args);
+        case CMD_FUNCTION:
+            return FunctionCall(args[0], args[1], args[2], args[3], args[4]);
+        case CMD_CALL:
+            return GameCall(args);
+        case CMD_GOAL:
+            return GoalCall(args[0], args[1]);
+        case CMD_SETCURSOR:
+            return SetCursor(args[0]);
+        case CMD_SCROLL:
+            return Scroll(args[0], args[1], args[2]);
         case CMD_SETCOORDINATESCALE:
             Host()->SetCoordinateScale(ToFloat(args[0]));
             return 1;
@@ -310,14 +344,6 @@ void Instructions::ReceivedMessage(MessageToScript m) {
             // the speaker boxes that message 4 closes come with the dialogue
             break;
     }
-}
-
-int Instructions::Input(ScriptInput* in) {
-    if (in && in->state && skipArmed && (in->state->held & kButtonB) && (in->state->changed & kButtonB)) {
-        skipped = 1;
-        skipArmed = 0;
-    }
-    return 1;
 }
 
 int Instructions::DoStartChildScript(int wait, int* newWait, const char* name, const char* mode,

@@ -1,6 +1,8 @@
 // scripting/Instructions.h: the interpreter state of one script slot (its flags, timers, click waits,
 // variables and highlights) and the dispatch of one instruction to its handler.
 #pragma once
+#include <cstdint>
+
 #include "scripting/ScriptTypes.h"
 #include "scripting/Substitute.h"
 
@@ -31,14 +33,23 @@ public:
     void Pauseing();         // each frame while the game is paused
     void UpdateTimer();      // each frame while the game runs
     void ReceivedMessage(MessageToScript m);
-    int Input(ScriptInput* in);  // the skip test of timer waits; 1
-    int Draw() { return 1; }     // the slot's screen pictures come with the dialogue and pictures
+    // The click waits' tests on this frame's snapshot, then its double-click reset. 1.
+    int Input(ScriptInput* in);
+    int Draw() { return 1; }  // the slot's screen pictures come with the dialogue and pictures
 
     // "startscript": waits one frame, then starts the other script; 1 when it failed to start (the
     // caller ends), 0 otherwise.
     int DoStartChildScript(int wait, int* newWait, const char* name, const char* mode, const char* number);
     int StartChildScript(const char* name, const char* mode, const char* number);
     virtual int StartSubScript(const char* name, int child, int n) = 0;
+
+    // A sound at (x, y, z) as heard from the game camera: the levels of the two sides, 0 to 100.
+    static void GetPositionalSoundLevels(int nearVolume, int scale, int farVolume, int* left, int* right,
+                                         float nearDistance, float farDistance, float x, float y, float z);
+    // The command a select-command wait names; 0 for any other word.
+    static int HotelCommandEnum(const char* word);
+    // The sketch book's close: it is no longer showing. 1.
+    int SketchCallback(int);
 
     // Set by ScriptFile::InputCallback.
     int inputFlag[kFlagCount];
@@ -70,6 +81,27 @@ private:
     int GoTo(const char* label);
     int Clear(const char* what);
     int Remove(const char* what, const char* name);
+    // the waits, the input flags and the jumps on them (Waits.cpp)
+    int Waits(eCommand type, int wait, int* newWait, char args[kScriptArgs][kScriptArgSize]);
+    int RegisterHandler(int kind, intptr_t target);
+    int WaitGoal(int wait, int* newWait, const char* who, const char* mode, const char* label);
+    int WaitClick(int wait, int* newWait, const char* kind);
+    int WaitInput(int wait, int* newWait, int kind, const char* name);
+    int InputInstruction(const char* word, const char* target);
+    int NoInput(const char* word);
+    int SetScriptFlag(const char* name, const char* value, const char* kind);
+    int GoToIf(const char* label, const char* word, const char* value);
+    int GoToIfEqual(const char* label, const char* a, const char* b, const char* mode);
+    int GoToIfFunc(const char* label, const char* function, const char* arg);
+    int GoToIfInput(const char* label, const char* word, const char* text);
+    // the game calls (GameCalls.cpp)
+    int SetOption(const char* name, const char* value);
+    int PlaySound(char args[kScriptArgs][kScriptArgSize]);
+    int FunctionCall(const char* what, const char* scope, const char* name, const char* a, const char* b);
+    int GameCall(char args[kScriptArgs][kScriptArgSize]);
+    int GoalCall(const char* what, const char* goal);
+    int SetCursor(const char* name);
+    int Scroll(const char* word, const char* second, const char* number);
     void ClearInputFlags();
     void SwitchRoomHighlightsOff();
 };

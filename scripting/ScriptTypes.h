@@ -37,6 +37,28 @@ public:
     };
     static constexpr int kFlagCount = 55;
 
+    // The kinds of player input a script can let through (a mode's script input handler), each
+    // reported as the flag MapIntToFlag gives it.
+    enum ScriptInputKind {
+        INPUT_SELECT_CHARACTER = 1,
+        INPUT_COMMAND_ICONS = 2,
+        INPUT_SELECT_COMMAND = 4,
+        INPUT_EXEC_CHARACTER = 6,
+        INPUT_EXEC_ROOM = 7,
+        INPUT_GRAB_DOG = 8,
+        INPUT_PLACE_DOG = 9,
+        INPUT_ENTER_ROOM = 10,
+        INPUT_SELECT_PART = 17,
+        INPUT_OBJECT_SELECT = 20,
+        INPUT_OBJECT_DESELECT = 21,
+        INPUT_CAMERA_MOVEMENT = 22,
+        INPUT_OBJECT_MOVEMENT = 23,
+        INPUT_OBJECT_ROTATE = 24,
+        INPUT_OBJECT_SNAP = 25,
+        INPUT_TOOL_USE = 26,
+        INPUT_GADGET_COMPLETE = 27,
+    };
+
     // What the game tells running scripts.
     enum MessageToScript {
         MESSAGE_NONE = 0,

@@ -1,0 +1,193 @@
+// scripting/GameCalls.cpp: the instructions that reach into the rest of the game: the script's click
+// option, sounds placed in the world, arithmetic on variables, the named game calls, chapter goals,
+// the pointer's cursor and the lines of the credits roll.
+#include <cmath>
+#include <cstdio>
+
+#include "engine/archive/ResourceArchive.h"
+#include "engine/sound/Sound.h"
+#include "engine/text/Strings.h"
+#include "engine/text/Tokenizer.h"
+#include "game/GameLoop.h"
+#include "game/flow/GameFlow.h"
+#include "game/ui/GameMode.h"
+#include "game/world/GameCamera.h"
+#include "game/world/Pointer.h"
+#include "platform/os/OS.h"
+#include "scripting/Instructions.h"
+#include "scripting/ScriptFile.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+constexpr struct {
+    const char* word;
+    int kind;
+} kCursors[] = {
+    {"CURSOR_NONE", 0},      {"CURSOR_DEFAULT", 1}, {"CURSOR_DEFAULT_SM", 2}, {"CURSOR_HAND", 3},
+    {"CURSOR_HAND_GRAB", 4}, {"CURSOR_NO_ANIM", 4}, {"CURSOR_HAND_GO", 5},
+};
+
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+}  // namespace
+
+void Instructions::GetPositionalSoundLevels(int nearVolume, int scale, int farVolume, int* left, int* right,
+                                            float nearDistance, float farDistance, float x, float y,
+                                            float z) {
+    const Camera::Position& cam = gGameCamera.current;
+    const float dx = x - cam.x, dy = y - cam.y, dz = z - cam.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    int distanceVolume = 0;
+    if (d <= nearDistance) {
+        distanceVolume = nearVolume;
+    } else if (d >= farDistance) {
+        distanceVolume = farVolume;
+    } else {
+        distanceVolume = int(float(nearVolume) - (d - nearDistance) / (farDistance - nearDistance) *
+                                                     float(nearVolume - farVolume));
+    }
+    const int level = Clamp(distanceVolume * scale / 100, 0, 100);
+    const float h = std::sqrt(dx * dx + dy * dy);
+    if (h == 0.0f) {
+        *left = *right = level;
+        return;
+    }
+    float c = dy / h;
+    c = c < -1.0f ? -1.0f : c > 1.0f ? 1.0f : c;
+    float angle = std::acos(c) * 180.0f / kPi;
+    if (dx < 0.0f) {
+        angle = -angle;
+    }
+    float rel = angle - cam.zAngle;
+    while (rel > 180.0f) {
+        rel -= 360.0f;
+    }
+    while (rel < -180.0f) {
+        rel += 360.0f;
+    }
+    float l = 1.0f, r = 1.0f;
+    if (rel <= -90.0f) {
+        l = 0.5f * (270.0f + rel) / 90.0f;
+        r = 0.5f * (90.0f + rel) / -90.0f;
+    } else if (rel >= 90.0f) {
+        l = 0.5f * (rel - 90.0f) / 90.0f;
+        r = 0.5f * (270.0f - rel) / 90.0f;
+    } else if (rel <= 0.0f) {
+        r = (90.0f + rel) / 90.0f;
+    } else {
+        l = (90.0f - rel) / 90.0f;
+    }
+    *left = int(l * float(level));
+    *right = int(r * float(level));
+}
+
+int Instructions::SetOption(const char* name, const char* value) {
+    if (!CaselessEqualString(name, "CLICK WAIT TIMER") && !CaselessEqualString(name, "CLICKWAITTIMER")) {
+        OSReport("Script %d: '%s' is no option; the script ends\n", id, name);
+        return 0;
+    }
+    clickWaitTimer = !CaselessEqualString(value, "FALSE");
+    return 1;
+}
+
+int Instructions::PlaySound(char args[kScriptArgs][kScriptArgSize]) {
+    const int rsid = ToInt(args[0]);
+    const int volume = VolumeGame();
+    // no number, an empty argument included, plays once; 0 loops
+    char* cursor = args[1];
+    int count = 1;
+    if (!args[1][0] || !ReadInt(&cursor, &count)) {
+        count = 1;
+    }
+    if (!args[3][0]) {
+        if (!ResourceHandle(RSID(rsid))) {
+            return 1;
+        }
+        return SoundPlayResource(unsigned(rsid), static_cast<unsigned char>(Clamp(volume, 0, 100)),
+                                 unsigned(count));
+    }
+    const int farVolume = args[8][0] ? ToInt(args[8]) : volume;
+    int left = 0, right = 0;
+    GetPositionalSoundLevels(volume, volume, farVolume, &left, &right, ToFloat(args[6]), ToFloat(args[7]),
+                             ToFloat(args[3]), ToFloat(args[4]), ToFloat(args[5]));
+    if (left > 0 || right > 0) {
+        return PlaySoundStereo(rsid, left, right, count) ? 1 : 0;
+    }
+    // out of earshot; a positional sound with the sounds switched off ends nowhere, as the plain
+    // form does
+    if (volume > 0 && ResourceHandle(RSID(rsid))) {
+        return SoundPlayResource(unsigned(rsid), static_cast<unsigned char>(Clamp(volume, 0, 100)),
+                                 unsigned(count));
+    }
+    return 1;
+}
+
+int Instructions::FunctionCall(const char* what, const char* scope, const char* name, const char* a,
+                               const char* b) {
+    if (!CaselessEqualString(what, "ADD")) {
+        OSReport("Script %d: '%s' is no function; the script ends\n", id, what);
+        return 0;
+    }
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%d", int(unsigned(ToInt(a)) + unsigned(ToInt(b))));
+    return substitutes.DoAssign(scope, name, sum);
+}
+
+int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
+    GameMode* mode = ScriptTargetMode();
+    switch (ProcToEnum(args[0])) {
+        case 2:  // FadeMusic
+            GameMode::FadeStream(2, 0, 300);
+            return 1;
+        case 7:  // Finished
+            if (CaselessEqualString(args[1], "TUTORIAL") && gCurrPlayer) {
+                gCurrPlayer->tutorialDone = 1;
+            }
+            return 1;
+        case 8:  // RemoveSkipButton
+            if (mode) {
+                mode->RemoveButton(0);
+            }
+            return 1;
+        case 0:
+            OSReport("Script %d: '%s' is no game call; the script ends\n", id, args[0]);
+            return 0;
+        default:
+            // the calls on the gadget modes, the sketch book, highlights and the hotel's selection
+            // come with those modes
+            return Unbuilt(args[0]);
+    }
+}
+
+int Instructions::GoalCall(const char* what, const char* goal) {
+    if (CaselessEqualString(what, "SET COMPLETE") || CaselessEqualString(what, "SETCOMPLETE")) {
+        SetGoalComplete(ToInt(goal));
+    }
+    return 1;
+}
+
+int Instructions::SetCursor(const char* name) {
+    for (const auto& c : kCursors) {
+        if (CaselessEqualString(name, c.word)) {
+            return ptr.SetCursor(c.kind);
+        }
+    }
+    OSReport("Script %d: '%s' is no cursor; the script ends\n", id, name);
+    return 0;
+}
+
+int Instructions::Scroll(const char* word, const char* second, const char* number) {
+    timer2 = 0;
+    if (CaselessEqualString(word, "BEGIN")) {
+        if (CaselessEqualString(second, "CREDITS")) {
+            creditsScroll = 1;
+        }
+        scrollPause = ToInt(number);
+    }
+    // the roll's lines go to the open credits screen; none opens in this build yet
+    return 1;
+}
