@@ -175,7 +175,9 @@ int GoalDogMoodBathroom::QueueWithoutGadget() {
     AddSubgoal(new GoalPlayAnim(owner, kGadgetBoutMs, kAccidentAnim, ANIM_FORWARD_ONCE, 0,
                                 Character::ANIM_TWEEN_PARAM, 0));
     AddSubgoal(new GoalDogAdjustMood(owner, DOG_MOOD_BATHROOM, 0, 0));
-    GameplayHelp(kAccidentHelp, nullptr);
+    if (gCurrPlayer) {
+        GameplayHelp(kAccidentHelp, nullptr);
+    }
     return 1;
 }
 

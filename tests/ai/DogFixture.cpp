@@ -78,6 +78,10 @@ void DogTest::SetUp() {
     dog->gadgetCounters = static_cast<int8_t*>(GameAllocateRamHeap2(Character::kGadgetCounters));
     ASSERT_NE(dog->gadgetCounters, nullptr);
     std::memset(dog->gadgetCounters, 0, Character::kGadgetCounters);
+    // registered, so that the registry's lookups find them; the fixture deletes them itself
+    Character::characterList[0] = person;
+    Character::characterList[1] = dog;
+    Character::characterCount = 2;
     Place(dog, "Lobby", 110.0f, 40.0f);
     Place(person, "Check In", 340.0f, 40.0f);
 }
@@ -89,6 +93,8 @@ void DogTest::TearDown() {
     GameFreeRamHeap2(dog->gadgetCounters);
     dog->gadgetCounters = nullptr;
     gCurrPlayer = nullptr;
+    Character::characterList[0] = Character::characterList[1] = nullptr;
+    Character::characterCount = 0;
     Callback<void>::Free();
     ParticleSystemManagerDestroy();
     ResetObjectDefinitions();
