@@ -6,6 +6,7 @@
 
 #include "ai/framework/Goal.h"
 #include "engine/frame/FrameStep.h"
+#include "engine/models/Actor.h"
 #include "game/base/Callback.h"
 #include "game/base/GameAlloc.h"
 #include "game/characters/Character.h"
@@ -23,7 +24,6 @@ constexpr const char* kRooms =
     "ROOMS\n{\n"
     "1 \"Lobby\" 0.0 , 0.0 220.0 , 140.0 300.0 0 0.0 , 0.0 0.0 , 0.0\n"
     "2 \"Check In\" 220.0 , 0.0 460.0 , 140.0 300.0 0 0.0 , 0.0 0.0 , 0.0\n"
-    "3 \"Kennel\" 0.0 , 150.0 220.0 , 290.0 300.0 0 0.0 , 0.0 0.0 , 0.0\n"
     "}\n";
 constexpr const char* kLobbyNavigation =
     "Lobby\nCircle: 0.0, 40.0, 100.0, 0\nCircle: 100.0, 0.0, 20.0, 0\n"
@@ -46,7 +46,7 @@ constexpr const char* kDefinitions =
     "6 \"Chewing Gadget\" \"Lobby\" \"06_Chew\" 1 1 0 0 0 0 0 0 0 0\n"
     "7 \"Washing Gadget\" \"Lobby\" \"07_Wash\" 1 1 0 0 0 0 0 0 0 0\n"
     "8 \"Car Door Gadget\" \"Lobby\" \"08_Car\" 1 1 0 0 0 0 0 0 0 0\n"
-    "9 \"Feeding Gadget Number 2\" \"Kennel\" \"09_Feed\" 1 1 0 0 0 0 0 0 0 0\n"
+    "9 \"Feeding Gadget Number 2\" \"Check In\" \"09_Feed\" 1 1 0 0 0 0 0 0 0 0\n"
     "}\n";
 
 }  // namespace
@@ -134,9 +134,23 @@ std::vector<int> DogTest::Queued(const GoalCompositeBase* g) {
     return types;
 }
 
+void DogTest::Animate(Character* c) {
+    actor* a = c->GetActor();
+    if (!a) {
+        return;
+    }
+    if (a->tween) {
+        a->tween(a);
+    }
+    if (!a->tween && a->frameHandler) {
+        a->frameHandler(a);
+    }
+}
+
 int DogTest::UpdateRoot(Character* c, int n) {
     int status = GOAL_INACTIVE;
     for (int i = 0; i < n; ++i) {
+        Animate(c);
         status = Goal::UpdateRoot(c->GetGoal());
     }
     return status;

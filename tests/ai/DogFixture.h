@@ -24,7 +24,9 @@ protected:
     static void Place(Character* c, const char* room, float x, float y);
     // The types of the goals queued on g, front first.
     static std::vector<int> Queued(const GoalCompositeBase* g);
-    // Updates the root goal n times; the root's status after the last.
+    // One frame of the character's actor as the game loop runs it: its tween, else its animation.
+    static void Animate(Character* c);
+    // Animates the character and updates its root goal, n times; the root's status after the last.
     int UpdateRoot(Character* c, int n = 1);
 
     int savedRate = 20;
