@@ -1,6 +1,7 @@
 // The dog's other behaviours: play with another dog, being held, wandering, the search for a part,
 // leaving the hotel, and the alley's escape route and thrown biscuit.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "ai/actions/ActionGoals.h"
@@ -14,6 +15,7 @@
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "game/world/Actors.h"
+#include "game/world/Pathfinding.h"
 #include "game/world/Rooms.h"
 #include "modes/hotel/HotelManagementMode.h"
 #include "tests/ai/DogFixture.h"
@@ -295,6 +297,29 @@ TEST_F(DogBehaviourTest, AHeldDogHoldsItsPoseUntilDropped) {
     m.type = MSG_DOG_DROPPED;
     ASSERT_EQ(Message::SendCharacter(dog, m), 1);
     EXPECT_EQ(root->GetSubgoal()->GetType(), GOAL_TYPE_FALL_TO_FLOOR);
+}
+
+TEST_F(DogBehaviourTest, WithoutAFrontDeskAnUpsetDogStaysAtHome) {
+    dog->SetGoal(nullptr);
+    PathfindingSystem::FreeAPI();
+    ResetHotelRooms();
+    ASSERT_EQ(PathfindingSystem::InitAPI(), 1);
+    std::string rooms = "ROOMS\n{\n1 \"Lobby\" 0.0 , 0.0 220.0 , 140.0 300.0 0 0.0 , 0.0 0.0 , 0.0\n}\n";
+    ASSERT_EQ(ParseHotelRoomDefinitionsText(rooms.data()), 1);
+    Place(dog, "Lobby", 110.0f, 40.0f);
+    Dog* d = TheDog();
+    {
+        GoalDogLeaveHotel leave(d);
+        ASSERT_EQ(leave.Activate(), 1);
+        EXPECT_EQ(Queued(&leave), std::vector<int>{GOAL_TYPE_GOTO_POS}) << "straight for the desk's spot";
+    }
+    dog->SetGoal(new GoalDogDecide(d, 0));
+    auto* root = static_cast<GoalCompositeBase*>(dog->GetGoal());
+    root->AddSubgoal(new GoalDogLeaveHotel(d));
+    EXPECT_EQ(dog->GetLocation(), LOCATION_LEAVING);
+    UpdateRoot(dog, 3);
+    EXPECT_EQ(dog->GetLocation(), LOCATION_HOME) << "the walk fails in no room and the dog decides again";
+    EXPECT_NE(root->GetSubgoal()->GetType(), GOAL_TYPE_DOG_LEAVE_HOTEL);
 }
 
 }  // namespace
