@@ -106,6 +106,14 @@ int GoalCompositeBase::UpdateSubgoals() {
     return r;
 }
 
+Goal* GoalCompositeBase::SubgoalAt(int i) const {
+    const GoalQueueNode* n = subgoals.head;
+    for (; n && i > 0; --i) {
+        n = n->next;
+    }
+    return n && i == 0 ? n->element : nullptr;
+}
+
 void GoalCompositeBase::DeactivateGoal() {
     status = GOAL_INACTIVE;
     RemoveAllSubgoals();

@@ -171,6 +171,8 @@ public:
     virtual int UpdateSubgoals();
 
     int SubgoalCount() const { return subgoals.count; }
+    // The i-th queued subgoal, front first; null past the end. For looking only.
+    Goal* SubgoalAt(int i) const;
     int LastSubgoalResult() const { return lastSubgoalResult; }
 
 protected:

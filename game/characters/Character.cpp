@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/dogs/DogDecide.h"
 #include "ai/framework/Goal.h"
 #include "ai/framework/GoalIdleRoot.h"
 #include "engine/archive/ResourceArchive.h"
@@ -451,7 +452,7 @@ Dog::Dog(const char* characterName, int characterId, int characterType)
 }
 
 Goal* Dog::NewRootGoal() {
-    return new GoalIdleRoot(this, GOAL_TYPE_DOG_DECIDE);
+    return new GoalDogDecide(this, 0);
 }
 
 bool Dog::IsUpset() const {

@@ -262,6 +262,12 @@ int ParseObjectDefinitions() {
     if (!LoadSetupFile(RSID_OBJECT_DEFINITIONS, "../../Data/Common/Text/ObjectDefs.txt", &text)) {
         return 0;
     }
+    const int ok = ParseObjectDefinitionsText(text);
+    FreeManagedMemory(text, 0);
+    return ok;
+}
+
+int ParseObjectDefinitionsText(char* text) {
     NameLists lists;
     const int ok = ParseDefinitions(text, lists);
     if (lists.materials) {
@@ -270,7 +276,6 @@ int ParseObjectDefinitions() {
     if (lists.models) {
         FreeManagedMemory(lists.models, 0);
     }
-    FreeManagedMemory(text, 0);
     return ok;
 }
 

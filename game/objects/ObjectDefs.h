@@ -62,6 +62,8 @@ struct GadgetInfo_tag {
 // Reads resource 16 into the two tables. 1; 0 for any malformed entry, a table or a gadget's effect
 // table overrun (reported), or a text that cannot be loaded. The tables then hold what was read.
 int ParseObjectDefinitions();
+// The same over a text read in place (the text is cut up).
+int ParseObjectDefinitionsText(char* text);
 
 ObjectInfo_tag* FindObjectInfo(const char* name);  // without regard to case; null when none
 ObjectInfo_tag* GetObjectInfo(int i);              // null outside the table

@@ -285,7 +285,8 @@ TEST_F(LocomotionTest, AWalkerStandsInFrontOfTheCharacterItGoesTo) {
         SCOPED_TRACE(c.heading);
         Place(dog, "Hall", 300.0f, 0.0f, c.heading);
         Place(person, "Lobby", 60.0f, 0.0f);
-        GoalGotoCharacter go(person, dog, 1, kSpeedWalk);
+        // not told it is coming, the dog keeps its heading
+        GoalGotoCharacter go(person, dog, 0, kSpeedWalk);
         int status = 0;
         EXPECT_NE(EndsIn(go, 3000, &status), -1);
         EXPECT_EQ(status, GOAL_COMPLETED);

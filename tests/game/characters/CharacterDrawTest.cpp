@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/framework/Goal.h"
+#include "ai/framework/GoalIdleRoot.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/frame/Render.h"
@@ -88,6 +89,10 @@ protected:
         c->bodyGroup = body;
         cast.push_back(c);
         EXPECT_NE(c->AddActor(x, y, 0.0f, heading), nullptr);
+        if (c->IsDog()) {
+            // held to what the case plays: a dog's own decisions would change its pose
+            c->SetGoal(new GoalIdleRoot(c, GOAL_TYPE_DOG_DECIDE));
+        }
         return c;
     }
     // One frame as the game loop runs it; the picture is kept before the frame ends.

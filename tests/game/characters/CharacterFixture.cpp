@@ -15,8 +15,8 @@ namespace {
 rez::ResourceData Animation(int frames) {
     std::vector<uint8_t> b(20 + 12 * size_t(frames), 0);
     b[3] = uint8_t(frames);
-    b[10] = 0x41;  // 8.0 frames a second, big-endian float
-    b[15] = 12;    // bytes per frame: the root translation
+    b[8] = 0x41;  // 8.0 frames a second, big-endian float
+    b[15] = 12;   // bytes per frame: the root translation
     return {0x07, b, false};
 }
 

@@ -23,8 +23,9 @@ protected:
 };
 
 // The animations on the fixture's archive: 10 frames for the idles, 16 for the walks, 8 for the
-// posture moves and the barks 77 to 79; the tricks and the howl, 80 to 93, are missing.
+// posture moves, the barks 77 to 79 and the dogs' sniff 93; the tricks and the howl, 80 to 90, are
+// missing.
 constexpr int kFixtureAnimations[][2] = {
-    {0, 10}, {13, 16}, {35, 10},  {37, 8},  {67, 16}, {68, 10},  {71, 10},  {77, 8},  {78, 8},  {79, 8},
-    {94, 8}, {95, 8},  {101, 10}, {105, 8}, {106, 8}, {107, 10}, {108, 10}, {114, 8}, {116, 8},
+    {0, 10}, {13, 16}, {35, 10}, {37, 8},   {67, 16}, {68, 10}, {71, 10},  {77, 8},   {78, 8},  {79, 8},
+    {93, 8}, {94, 8},  {95, 8},  {101, 10}, {105, 8}, {106, 8}, {107, 10}, {108, 10}, {114, 8}, {116, 8},
 };
