@@ -6,6 +6,8 @@
 #include "ai/actions/ActionGoals.h"
 #include "ai/locomotion/LocomotionGoals.h"
 #include "ai/people/HumanJobs.h"
+#include "engine/archive/ResourceArchive.h"
+#include "engine/frame/FrameStep.h"
 #include "engine/memory/Heap.h"
 #include "game/Startup.h"
 #include "game/characters/Character.h"
@@ -18,6 +20,9 @@
 #include "particles/PredefinedParticles.h"
 #include "tests/ai/PeopleFixture.h"
 #include "tests/fixtures/ArchiveFixtures.h"
+#include "tools/convert/BitmapConvert.h"
+#include "tools/model/SampleModels.h"
+#include "tools/rez/ArchiveWriter.h"
 
 namespace {
 
@@ -110,6 +115,39 @@ TEST_F(HumanJobs, TheVehicleDrivesOutStaysAwayComesBackAndBringsTheStray) {
     EXPECT_EQ(person->GetActor()->hidden, 0);
     EXPECT_EQ(numActors, 1) << "only the stray's actor is left";
     EXPECT_EQ(Systems(kParticlePredefined), 0) << "the dust went with the vehicle";
+}
+
+TEST_F(HumanJobs, TheVehicleShowsItsOwnModelAndChangesItsPictureForTheReturn) {
+    convert::Picture picture;
+    picture.width = picture.height = 8;
+    picture.rgba.assign(64, 0xFF8040FFu);
+    const rez::ResourceData bitmap{kResourceTypeBitmap,
+                                   convert::BitmapResource(picture, convert::BitmapOptions{})};
+    const rez::ResourceData model{kResourceTypeModel,
+                                  modelwriter::SampleGadgetModel(GoalDogmobile::RSID_VEHICLE_TEXTURE_OUT)};
+    disc->Write(
+        "Vehicle.rez",
+        rez::ArchiveWriter(60).AddGroup(64, {bitmap, bitmap}).AddGroup(73, {model, model, model}).Build());
+    ASSERT_NE(OpenResourceFile("Vehicle.rez"), nullptr);
+    ASSERT_EQ(LoadResourceGroup(64), 1);
+    ASSERT_EQ(LoadResourceGroup(73), 1);
+    const void* out = ResourceHandle(RSID(GoalDogmobile::RSID_VEHICLE_TEXTURE_OUT));
+    const void* back = ResourceHandle(RSID(GoalDogmobile::RSID_VEHICLE_TEXTURE_BACK));
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(back, out);
+    updateRatio = 1.0f;  // the loads ran frames of their own
+    updateRate = 33;
+
+    const GoalDogmobile* trip = StartTrip();
+    Frames(1);
+    const GC_model_tag* shown = trip->vehicle->model;
+    ASSERT_EQ(shown, ResourceHandle(RSID(GoalDogmobile::RSID_VEHICLE_MODEL)));
+    ASSERT_GT(uint32_t(shown->materialCount), 0u);
+    const GC_material_tag& skin = shown->materials.Get()[0];
+    EXPECT_EQ(skin.bitmap.Get(), out) << "leaving";
+    ASSERT_GT(FramesUntil([&] { return trip->stage == GoalDogmobile::kDrivingBack; }, 400), 0);
+    EXPECT_EQ(skin.bitmap.Get(), back) << "on the way back";
+    EXPECT_EQ(uint32_t(skin.bitmapId), uint32_t(GoalDogmobile::RSID_VEHICLE_TEXTURE_BACK));
 }
 
 TEST_F(HumanJobs, ATripEndedEarlyBringsThePersonBackAndTakesTheVehicleAway) {
