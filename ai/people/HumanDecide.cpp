@@ -32,6 +32,7 @@ int GoalHumanDecide::UpdateGoal() {
         RemoveAllSubgoals();
         status = GOAL_ACTIVE;
         if (again) {
+            // the recovery walk itself failed: a pause first, not a new try every frame
             AddSubgoal(new GoalHumanStandIdle(owner, kRecoveryIdleMs));
         }
         AddSubgoal(new GoalGotoRoomPosRand(owner, owner->GetRoom(), kSpeedWalk));
@@ -71,72 +72,51 @@ int GoalHumanDecide::HandleMessage(const Message& msg) {
     HotelRoomInfo* room = static_cast<HotelRoomInfo*>(msg.param);
     switch (msg.type) {
         case MSG_GO_TO_ROOM:
+            return Replace(new GoalGotoRoomPosRand(owner, room, kSpeedRun));
         case MSG_INTERACT:
+            return Replace(new GoalCommandHumanInteract(owner, dog));
         case MSG_GIVE_TREAT:
+            return Replace(new GoalCommandHumanGiveTreat(owner, dog));
         case MSG_PLAY:
+            return Replace(new GoalCommandHumanPlay(owner, dog));
         case MSG_HEAL:
+            return Replace(new GoalCommandHumanHeal(owner, dog));
         case MSG_BRUSH:
         case MSG_DISCIPLINE:
         case MSG_FEED:
-        case MSG_CLEAN_ROOM:
-        case MSG_FIX_GADGET:
-        case MSG_FRONT_DESK:
-        case MSG_WAIT_FOR_COMMAND:
-            RemoveAllSubgoals();
-            recovering = 0;
-            break;
-        case MSG_RESCUE:
-        case MSG_CANCEL_WAIT:
-            break;
-        default:
-            return 0;
-    }
-    switch (msg.type) {
-        case MSG_GO_TO_ROOM:
-            AddSubgoal(new GoalGotoRoomPosRand(owner, room, kSpeedRun));
-            break;
-        case MSG_INTERACT:
-            AddSubgoal(new GoalCommandHumanInteract(owner, dog));
-            break;
-        case MSG_GIVE_TREAT:
-            AddSubgoal(new GoalCommandHumanGiveTreat(owner, dog));
-            break;
-        case MSG_PLAY:
-            AddSubgoal(new GoalCommandHumanPlay(owner, dog));
-            break;
-        case MSG_HEAL:
-            AddSubgoal(new GoalCommandHumanHeal(owner, dog));
-            break;
-        case MSG_BRUSH:
-        case MSG_DISCIPLINE:
-        case MSG_FEED:
+            Replace(nullptr);
             QueueDogCommand(this, owner, dog, msg.type);
-            break;
+            return 1;
         case MSG_CLEAN_ROOM:
-            AddSubgoal(new GoalCleanRoom(owner, room));
-            break;
+            return Replace(new GoalCleanRoom(owner, room));
         case MSG_FIX_GADGET:
+            Replace(nullptr);
             QueueRepair(static_cast<GadgetInfo_tag*>(msg.param));
-            break;
+            return 1;
         case MSG_RESCUE:
+            // without a dog to fetch the person goes on with what it does
             if (Dog* stray = GetNewRescueDog()) {
-                RemoveAllSubgoals();
-                recovering = 0;
-                AddSubgoal(new GoalRescue(owner, stray));
+                Replace(new GoalRescue(owner, stray));
             }
-            break;
+            return 1;
         case MSG_FRONT_DESK:
-            AddSubgoal(new GoalManage(owner));
-            break;
+            return Replace(new GoalManage(owner));
         case MSG_WAIT_FOR_COMMAND:
-            AddSubgoal(new GoalWaitForCommand(owner, msg.param, CommandWaitMs()));
-            break;
+            return Replace(new GoalWaitForCommand(owner, msg.param, CommandWaitMs()));
         case MSG_CANCEL_WAIT:
             if (GetCurrentSubgoal()->GetType() == GOAL_TYPE_WAIT_FOR_COMMAND) {
                 RemoveAllSubgoals();
             }
-            break;
+            return 1;
+        default:
+            return 0;
     }
+}
+
+int GoalHumanDecide::Replace(Goal* g) {
+    RemoveAllSubgoals();
+    recovering = 0;
+    AddSubgoal(g);
     return 1;
 }
 

@@ -33,6 +33,8 @@ public:
     int recovering = 0;  // the queue holds the walk a failure queued
 
 private:
+    // Every subgoal removed, then g queued (when not null). 1
+    int Replace(Goal* g);
     // To the gadget's room, in front of it, the repair animation and the repair itself; nothing when
     // no room has the gadget's room name.
     void QueueRepair(GadgetInfo_tag* gadget);
