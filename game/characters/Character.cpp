@@ -9,6 +9,7 @@
 #include "ai/dogs/DogDecide.h"
 #include "ai/framework/Goal.h"
 #include "ai/framework/GoalIdleRoot.h"
+#include "ai/people/HumanDecide.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/math/Math.h"
@@ -441,7 +442,7 @@ Human::Human(const char* characterName, int characterId, int characterType)
 }
 
 Goal* Human::NewRootGoal() {
-    return new GoalIdleRoot(this, GOAL_TYPE_HUMAN_DECIDE);
+    return new GoalHumanDecide(this, 0);
 }
 
 Dog::Dog(const char* characterName, int characterId, int characterType)

@@ -101,6 +101,8 @@ TEST_F(ActionGoalsTest, OnceOnlyGoalsEndWithTheirAnimationOrAtOnceWithoutIt) {
 }
 
 TEST_F(ActionGoalsTest, ACommandWaitTimesOutAndLeavesTheRootEmpty) {
+    // a root that does nothing of its own, so that what the wait leaves behind shows
+    person->SetGoal(new GoalIdleRoot(person, GOAL_TYPE_HUMAN_DECIDE));
     Goal* root = person->GetGoal();
     Message wait;
     wait.type = MSG_WAIT_FOR_COMMAND;

@@ -11,6 +11,7 @@
 #include "game/objects/ObjectDefs.h"
 #include "particles/ParticleManager.h"
 #include "particles/PredefinedParticles.h"
+#include "tests/ai/HotelFixture.h"
 #include "tests/fixtures/ArchiveFixtures.h"
 #include "tests/game/objects/ObjectsFixture.h"
 
@@ -37,16 +38,7 @@ protected:
         ParticleSystemManagerDestroy();
         ObjectsTest::TearDown();
     }
-    // a few particles born at the origin, held in a sphere of 1000
-    static void Define(int n) {
-        ParticleSystemDefinition& d = gameParticleSystemInfo[n];
-        d = ParticleSystemDefinition{};
-        d.particles = 3;
-        d.generatorType = kParticleDomainSphere;
-        d.containerType = kParticleDomainSphere;
-        d.containerCoords[3] = 1000.0f;
-        d.life[0] = d.life[1] = 100;
-    }
+    static void Define(int n) { aitest::DefineTestEffect(n); }
     static int Systems() { return GetParticleSystemManager()->count; }
     static void AddSparks(float x) {
         ASSERT_EQ(ParticleSystemManagerAddOrDestroy(

@@ -11,15 +11,16 @@
 #include "engine/models/Actor.h"
 #include "game/characters/Character.h"
 #include "game/world/Rooms.h"
+#include "tests/ai/HotelFixture.h"
 #include "tests/game/characters/CharacterFixture.h"
 
 namespace {
 
+using aitest::Navigate;
+using aitest::Place;
+
 std::string Room(int id, const char* name, float left, float floor, float right) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%d \"%s\" %.1f , %.1f %.1f , %.1f 300.0 0 0.0 , 0.0 0.0 , 0.0\n", id,
-                  name, left, floor, right, floor + 140.0f);
-    return line;
+    return aitest::RoomLine(id, name, left, floor, right);
 }
 
 class LocomotionTest : public CharacterFixture {
@@ -60,20 +61,7 @@ protected:
         updateRate = 20;
         CharacterFixture::TearDown();
     }
-    void Navigate(const char* name, const std::string& body) {
-        std::string text = std::string(name) + "\n" + body;
-        ASSERT_EQ(FindHotelRoomInfo(name)->navigation.TestmodeLoad(text.data()), 1) << name;
-    }
     static HotelRoomInfo* R(const char* name) { return FindHotelRoomInfo(name); }
-    static void Place(Character* c, const char* room, float x, float y, float heading = 0.0f) {
-        c->room = room ? R(room) : nullptr;
-        c->x = x;
-        c->y = y;
-        c->z = room ? R(room)->GetFloorLevel() : 0.0f;
-        c->heading = heading;
-        c->GetPath()->Clear();
-        c->pathFinalHeading = -1.0f;
-    }
     // The update in which the goal ends (completed or failed), -1 when it has not after limit updates.
     static int EndsIn(Goal& g, int limit, int* status = nullptr) {
         for (int n = 1; n <= limit; ++n) {

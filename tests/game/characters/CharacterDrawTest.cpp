@@ -109,6 +109,10 @@ TEST_F(CharacterDraw, PeopleAndDogsStandWalkAndSit) {
     Character* rufus = Place(new Dog("Rufus", 3, 1), 1108, -40, -40, 160);
     Character* clover = Place(new Dog("Clover", 4, 1), 1108, 60, -50, 220);
     Character* pebble = Place(new Dog("Pebble", 5, 1), 1108, 0, 20, 180);
+    // the scene holds still: left to their own root goals the people would idle and walk off
+    for (Character* c : {tamsin, corwin}) {
+        c->SetGoal(new GoalIdleRoot(c, GOAL_TYPE_HUMAN_DECIDE));
+    }
     ASSERT_EQ(corwin->PlayAnim(13, 2, 0, Character::ANIM_TWEEN_PARAM), 1);
     ASSERT_EQ(clover->PlayAnim(67, 2, 0, Character::ANIM_TWEEN_PARAM), 1);
     ASSERT_EQ(pebble->PlayAnim(101, 2, 0, Character::ANIM_TWEEN_PARAM), 1);
