@@ -24,6 +24,10 @@ const unsigned short kComment[] = {'S', 'a', 'v', 'e', ' ', 'D', 'a', 't', 'a', 
 
 }  // namespace
 
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
 void Reseal(std::vector<uint8_t>& file) {
     const uLong sum = adler32(adler32(0L, Z_NULL, 0), file.data(), kSaveChecksumOffset);
     for (int i = 0; i < 4; ++i) {

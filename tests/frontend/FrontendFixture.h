@@ -2,6 +2,7 @@
 // the save layer started as start-up leaves it, the options at their defaults and player 0 chosen;
 // and the save file's three profiles filled field by field, with the file they must give.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ void Install(const FilledSave& save);
 // The options and the three saved records as the game holds them, as a save would write them; the
 // globals are left as they were.
 std::vector<uint8_t> GlobalsAsFile();
+// The big-endian word at byte at.
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at);
 // The zlib checksum of the first 3,756 bytes written at 3,756, as a save writes it.
 void Reseal(std::vector<uint8_t>& file);
 

@@ -19,16 +19,13 @@
 
 namespace {
 
+using frontendtest::Be32;
 using frontendtest::FilledSave;
 using frontendtest::kBannerPath;
 using frontendtest::kGamePath;
 
 const char* const kOldNames[3] = {"Hazel", "Rowan", "Juniper"};
 const char* const kNewNames[3] = {"Bramble", "Sorrel", "Tansy"};
-
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
 
 class SaveFileTest : public FrontendTest {
 protected:

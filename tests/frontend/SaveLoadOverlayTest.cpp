@@ -12,6 +12,7 @@
 #include "game/GameLoop.h"
 #include "game/base/Callback.h"
 #include "game/flow/GameFlow.h"
+#include "game/ui/Fade.h"
 #include "game/ui/GameMode.h"
 #include "platform/host/SystemExit.h"
 #include "platform/nand/FlashStore.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using frontendtest::Be32;
 using frontendtest::kGamePath;
 
 int doneRuns = 0;
@@ -181,6 +183,20 @@ TEST_F(SaveLoadOverlayTest, AnOverlayEndedByItsOwnerDeletesTheCallbackUnrun) {
     EXPECT_EQ(doneRuns, 0);
     EXPECT_EQ(gGamePaused, 0);
     EXPECT_EQ(Callback<void>::buffer.UsedSlots(), 0);
+}
+
+TEST_F(SaveLoadOverlayTest, AChapterEndSavesAndThenGoesOnToTheNextChapter) {
+    gCurrPlayer->stage = 3;
+    EXPECT_EQ(ChapterEndSaveCallback(1), 1);
+    ASSERT_TRUE(Running()) << "the save overlay runs under the area's mode";
+    WaitUntilGone();
+    auto saved = store.Read(kGamePath);
+    ASSERT_TRUE(saved.has_value()) << "the chapter's end saved the game";
+    EXPECT_EQ(Be32(*saved, kSaveRecordsOffset + 40), 3u) << "the current profile at its stage";
+    EXPECT_TRUE(IsTransitionActive()) << "and then the fade to the next chapter began";
+    EXPECT_EQ(gGamePaused, 1) << "held by the chapter's end until the hotel comes back";
+    ResetTransition();
+    PauseGame(0);
 }
 
 }  // namespace
