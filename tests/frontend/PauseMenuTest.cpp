@@ -13,6 +13,7 @@
 #include "game/ui/GameMode.h"
 #include "platform/host/Report.h"
 #include "platform/nand/FlashStore.h"
+#include "scripting/ScriptFile.h"
 #include "tests/frontend/FrontendFixture.h"
 
 namespace {
@@ -199,6 +200,20 @@ TEST_F(PauseMenuTest, SavingBeforeLeavingKeepsTheProgress) {
     ASSERT_TRUE(AtTitle());
     EXPECT_EQ(gCurrPlayer->stage, 6) << "the title comes back to the progress just saved";
     EXPECT_TRUE(store.Read(frontendtest::kGamePath).has_value());
+}
+
+TEST_F(PauseMenuTest, QuittingStopsARunningScriptFirst) {
+    const std::string text = "script: Tutorial\nwaittimer: 40000\nendscript:\n";
+    disc->Write("Scripts.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    scriptFile = new ScriptFile;
+    ASSERT_EQ(scriptFile->LoadFile("Scripts.txt", 0), 1);
+    ASSERT_GE(scriptFile->Start("Tutorial"), 1);
+    Press(kPauseQuit);
+    EXPECT_TRUE(scriptFile->Playing()) << "asking does not stop it";
+    Answer(true);
+    EXPECT_FALSE(scriptFile->Playing()) << "the tutorial stops once the player has chosen to leave";
+    delete scriptFile;
+    scriptFile = nullptr;
 }
 
 }  // namespace
