@@ -28,6 +28,9 @@ constexpr int kLastStage = 9;
 constexpr int kMaxPercent = 100;
 constexpr int kLastCurrentMood = 8;  // the upset mood is a help text and an icon only
 constexpr uint8_t kFreeSlot = 0xFF;
+// the two names of a saved record, from the record's start
+constexpr int kNameOffset = 0, kNameBytes = 32;
+constexpr int kAwayNameOffset = 148, kAwayNameBytes = 24;
 // the banner and the file, rounded up to whole blocks
 constexpr int kBannerFileBytes = 0x96A0 + 0x3FFF;
 constexpr int kSpaceWithBanner = 1, kFilesWithBanner = 1, kFilesWithoutBanner = 2;
@@ -59,9 +62,10 @@ bool InRange(const uint8_t* file, const GameOptions& o, const TITLE_PlayerInfoSt
     }
     for (int i = 0; i < kSavedPlayers; ++i) {
         const TITLE_PlayerInfoStruct& p = players[i];
+        static_assert(sizeof p.name == kNameBytes && sizeof p.awayName == kAwayNameBytes);
         const uint8_t* record = file + kSaveRecordsOffset + i * kPlayerInfoBytes;
-        if (!Terminated(record + offsetof(TITLE_PlayerInfoStruct, name), sizeof p.name) ||
-            !Terminated(record + offsetof(TITLE_PlayerInfoStruct, awayName), sizeof p.awayName)) {
+        if (!Terminated(record + kNameOffset, kNameBytes) ||
+            !Terminated(record + kAwayNameOffset, kAwayNameBytes)) {
             OSReport("Save file: record %d has a name without its end\n", i);
             return false;
         }
