@@ -31,7 +31,7 @@ constexpr uint8_t kFreeSlot = 0xFF;
 // the two names of a saved record, from the record's start
 constexpr int kNameOffset = 0, kNameBytes = 32;
 constexpr int kAwayNameOffset = 148, kAwayNameBytes = 24;
-// the banner and the file, rounded up to whole blocks
+// a first save asks for the banner in whole blocks and one block more for the file
 constexpr int kBannerFileBytes = 0x96A0 + 0x3FFF;
 constexpr int kSpaceWithBanner = 1, kFilesWithBanner = 1, kFilesWithoutBanner = 2;
 // the new save is written whole under this name before it replaces the old one
