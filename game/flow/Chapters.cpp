@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/SaveLoadOverlay.h"
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
 #include "game/base/Callback.h"
@@ -240,9 +241,14 @@ int CheckStageComplete(int happyPercent, int dogCount) {
 }
 
 int ChapterEndSaveCallback(int yes) {
-    if (yes) {
-        // the save overlay runs the chapter's end after it; until it comes the game goes on unsaved
-        OSReport("Game flow: the chapter's save is not made, no save overlay\n");
+    GameMode* mode = gArea ? gArea->GetGameMode() : nullptr;
+    if (yes && mode) {
+        // the chapter ends once the save is over, whatever its outcome
+        auto* save = new SaveLoadOverlay(0);
+        if (save && mode->AddChild(save)) {
+            return save->StartSaveProcess(new CallbackFunc<void>(ChapterEndEvents));
+        }
+        OSReport("Game flow: no room for the chapter's save\n");
     }
     return ChapterEndEvents();
 }

@@ -16,122 +16,14 @@
 #include "game/flow/GameFlow.h"
 #include "platform/os/ConsoleLib.h"
 #include "scripting/ScriptFile.h"
+#include "tests/fixtures/SaveRecords.h"
 #include "tests/fixtures/TestDisc.h"
 #include "tests/game/HeapFixture.h"
 
 namespace {
 
-// big-endian pieces of the expected bytes
-struct Bytes {
-    std::vector<uint8_t> b;
-    explicit Bytes(size_t n) : b(n, 0) {}
-    void Be32(size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            b[at + i] = uint8_t(v >> (24 - 8 * i));
-        }
-    }
-    void Be16(size_t at, uint16_t v) {
-        b[at] = uint8_t(v >> 8);
-        b[at + 1] = uint8_t(v);
-    }
-    void Put(size_t at, const void* p, size_t n) { std::memcpy(&b[at], p, n); }
-};
-
-uint32_t FloatBits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-// every field a value of its own, so that a field moved or swapped shows
-TITLE_PlayerInfoStruct FilledPlayer(Bytes& expect) {
-    TITLE_PlayerInfoStruct p;
-    std::memset(static_cast<void*>(&p), 0, sizeof p);
-    std::strcpy(p.name, "Hazel");
-    expect.Put(0, "Hazel", 5);
-    const struct {
-        int* field;
-        size_t offset;
-        int value;
-    } words[] = {
-        {&p.inUse, 32, 1},
-        {&p.chapterStarted, 36, 1},
-        {&p.stage, 40, -1},
-        {&p.goalDone[0], 44, 0x01020304},
-        {&p.goalDone[1], 48, 0x05060708},
-        {&p.goalDone[2], 52, 0x090A0B0C},
-        {&p.gadgetRecipeState, 140, -2},
-        {&p.nextGadget, 144, 7},
-        {&p.awayLocation, 172, 4},
-        {&p.leaveCountdown, 176, 123456},
-        {&p.remoteChannel, 1092, 3},
-        {&p.unused1096, 1096, 0x11223344},
-        {&p.scannerAlert, 1100, 1},
-        {&p.pendingRegistrationEvent, 1104, 6},
-        {&p.checkOutCounter, 1108, 9},
-        {&p.unused1112, 1112, 0x55667788},
-        {&p.clockStamp, 1236, 0x7EADBEEF},
-        {&p.SaveRecordMarker, 1240, 0x12345678},
-    };
-    for (const auto& w : words) {
-        *w.field = w.value;
-        expect.Be32(w.offset, uint32_t(w.value));
-    }
-    const uint8_t fresh[4] = {100, 0, 10, 10};
-    std::memcpy(p.unused56, fresh, 4);
-    expect.Put(56, fresh, 4);
-    for (int i = 0; i < 80; ++i) {
-        p.unused60[i] = uint8_t(200 + i);
-        expect.b[60 + i] = uint8_t(200 + i);
-    }
-    std::strcpy(p.awayName, "Biscuit");
-    expect.Put(148, "Biscuit", 7);
-    p.dogLeft = 0xA1B2;
-    expect.Be16(180, 0xA1B2);
-    p.poundFlag = 0xC3D4;
-    expect.Be16(182, 0xC3D4);
-    for (int i = 0; i < kSavedCharacters; ++i) {
-        SavedCharacter& c = p.characters[i];
-        const size_t at = 184 + 28 * size_t(i);
-        c.x = float(i) + 0.5f;
-        c.y = -float(i);
-        c.z = 2.0f;
-        c.heading = 90.0f + float(i);
-        expect.Be32(at, FloatBits(c.x));
-        expect.Be32(at + 4, FloatBits(c.y));
-        expect.Be32(at + 8, FloatBits(c.z));
-        expect.Be32(at + 12, FloatBits(c.heading));
-        c.index = uint8_t(i == 29 ? 0xFF : i);
-        c.location = uint8_t(i % 5);
-        c.mood = uint8_t(i % 9);
-        expect.b[at + 16] = c.index;
-        expect.b[at + 17] = c.location;
-        expect.b[at + 18] = c.mood;
-        for (int m = 0; m < 8; ++m) {
-            c.moodLevels[m] = uint8_t(i * 8 + m);
-            expect.b[at + 19 + m] = c.moodLevels[m];
-        }
-        c.unused = 0x5A;
-        expect.b[at + 27] = 0x5A;
-    }
-    for (int i = 0; i < 50; ++i) {
-        p.foundObjects[i] = uint8_t(i * 3 + 1);
-        expect.b[1024 + i] = p.foundObjects[i];
-    }
-    for (int i = 0; i < 15; ++i) {
-        p.gadgetStates[i] = uint8_t(0xE0 + i);
-        expect.b[1074 + i] = p.gadgetStates[i];
-    }
-    for (int k = 0; k < kHelpMessages; ++k) {
-        p.helpShown[k] = k % 2 ? 1 : 0x100 + k;
-        expect.Be32(1116 + 4 * size_t(k), uint32_t(p.helpShown[k]));
-    }
-    p.tutorialDone = 1;
-    expect.Be16(1232, 1);
-    p.gameStarted = 0xBEEF;
-    expect.Be16(1234, 0xBEEF);
-    return p;
-}
+using Bytes = fixtures::RecordBytes;
+using fixtures::FilledPlayer;
 
 std::vector<uint8_t> Write(TITLE_PlayerInfoStruct& p) {
     std::vector<uint8_t> out(kPlayerInfoBytes, 0xCC);
