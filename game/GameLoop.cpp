@@ -146,6 +146,7 @@ int RunScreenLoop() {
     if (gPowerOff) {
         return 1;
     }
+    SetDefaultGameData();
     if (!LoadPreGameResources()) {
         if (gPowerOff) {
             DisposePreGameResources();

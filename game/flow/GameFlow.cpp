@@ -114,6 +114,11 @@ int InitOptions() {
     return 1;
 }
 
+int SetDefaultGameData() {
+    // the records keep what the setup file's options and the save file's load put there
+    return 1;
+}
+
 int BrightnessGammaCode(int v) {
     const int tenth = v / 10;
     if (tenth < 0) {

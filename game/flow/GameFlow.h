@@ -49,6 +49,9 @@ int VolumeWiimote();
 // The options' defaults, backed up, and the brightness applied. 1.
 int InitOptions();
 
+// The screen loop's start-up hook for the game data: the options and records stay as they are. 1.
+int SetDefaultGameData();
+
 // Display gamma code 7 + v / 10 for v / 10 of 0 to 10, 1 below, 30 above; then one retrace. 1.
 int SetBrightness(int v);
 int BrightnessGammaCode(int v);
