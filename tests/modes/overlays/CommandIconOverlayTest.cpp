@@ -261,4 +261,34 @@ TEST_F(CommandRing, TheRingOfADogThatLeavesDropsItsIconsAndGoes) {
     EXPECT_EQ(hotel->commandRing, nullptr) << "the hotel must not keep a ring that is gone";
 }
 
+TEST_F(CommandRing, TheScriptsWaitingForAPickDecideIt) {
+    const struct {
+        const char* what;
+        intptr_t target;  // of a waiting handler of the pick's kind
+        int active;
+        unsigned restricted;  // the hotel's restriction flag
+        int icon;
+        bool picked;
+    } cases[] = {
+        {"a handler for another command leaves the pick free", COMMAND_FEED, 0, 0, COMMAND_GO_TO, true},
+        {"a handler for this command refuses it", COMMAND_GO_TO, 0, 0, COMMAND_GO_TO, false},
+        {"a handler for any command allows it over the restriction", -1, 1, 0x01, COMMAND_GO_TO, true},
+        {"the restriction alone refuses it", COMMAND_FEED, 1, 0x01, COMMAND_GO_TO, false},
+    };
+    HotelManagementMode* hotel = MakeHotel();
+    Character* tamsin = Place("Tamsin");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hotel->ClearScriptInputHandlers();
+        ASSERT_EQ(hotel->SetScriptInputHandler({4, c.active, nullptr, 0, c.target}), 1);
+        hotel->SetFlag(0x01, c.restricted != 0);
+        CommandIconOverlay* ring = Open(tamsin);
+        OpenFully();
+        ring->ButtonHandler(c.icon);
+        EXPECT_EQ(ring->picked, c.picked ? 1 : 0);
+        ring->Exit();
+    }
+    hotel->ClearScriptInputHandlers();
+}
+
 }  // namespace
