@@ -14,6 +14,7 @@
 #include "engine/models/Model.h"
 #include "engine/screen/Screen.h"
 #include "engine/sound/Sound.h"
+#include "frontend/SaveFile.h"
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
 #include "game/areas/Area.h"
@@ -146,6 +147,7 @@ int RunScreenLoop() {
     if (gPowerOff) {
         return 1;
     }
+    SetDefaultGameData();
     if (!LoadPreGameResources()) {
         if (gPowerOff) {
             DisposePreGameResources();

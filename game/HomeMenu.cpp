@@ -23,6 +23,7 @@
 #include "platform/hbm/TPL.h"
 #include "platform/mtx/MTX.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSFastCast.h"
 #include "platform/os/OSPanic.h"
 #include "platform/sc/SC.h"
 #include "platform/vi/VI.h"
@@ -106,6 +107,8 @@ int Init() {
             return 0;
         }
     }
+    // the menu's drawing converts its layout through the processor's fast casts
+    OSInitFastCast();
     KPADInit();
     MIXInit();
     SYNInit();

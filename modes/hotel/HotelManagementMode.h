@@ -53,6 +53,17 @@ public:
     int InitRegistrationMode();
     // a dog sent searching has found a part of the next gadget
     void PartFound(Dog* dog);
+
+    // The player's action offered to the scripts (kind a ScriptInputKind, with the command, character
+    // and room it is about): 1 when it may go ahead.
+    int CheckRestrictedInput(int kind, int command, Character* character, HotelRoomInfo* room);
+    // The selected character stops waiting for a command and an open ring collapses; the selection
+    // stays. 1.
+    int RemoveCharacterCommandIcons();
+    // A dog arriving at the front desk walks into the check-in room. 1.
+    int DogEnter(Character* dog);
+    // A dog leaving the hotel: its actor goes, when it has one. 1.
+    int DogLeave(Character* dog);
 };
 
 // the one instance while a game runs; null otherwise

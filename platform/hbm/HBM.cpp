@@ -8,6 +8,7 @@
 #include "platform/hbm/SYN.h"
 #include "platform/hbm/TPL.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSFastCast.h"
 
 namespace {
 
@@ -19,16 +20,20 @@ struct Box {
     float left, top, right, bottom;  // panel units, y up
 };
 
+// the layout is kept in whole panel units and turned into floats by the processor's fast casts, so
+// the menu needs the quantisation registers its caller sets up
 struct Button {
     int select;
     const char* label;
-    Box box;
+    s16 left, top, right, bottom;
+
+    Box box() const { return {OSs16tof32(left), OSs16tof32(top), OSs16tof32(right), OSs16tof32(bottom)}; }
 };
 
 const Button kButtons[] = {
-    {HBM_SELECT_CLOSE, "CLOSE", {-110.0f, 120.0f, 110.0f, 60.0f}},
-    {HBM_SELECT_MENU, "WII MENU", {-250.0f, -20.0f, -30.0f, -90.0f}},
-    {HBM_SELECT_RESET, "RESET", {30.0f, -20.0f, 250.0f, -90.0f}},
+    {HBM_SELECT_CLOSE, "CLOSE", -110, 120, 110, 60},
+    {HBM_SELECT_MENU, "WII MENU", -250, -20, -30, -90},
+    {HBM_SELECT_RESET, "RESET", 30, -20, 250, -90},
 };
 
 struct Menu {
@@ -125,7 +130,7 @@ void HBMDelete() {
 void HBMInit() {
     menu.open = menu.info != nullptr;
     menu.selected = HBM_SELECT_NULL;
-    const Box& close = kButtons[0].box;
+    const Box close = kButtons[0].box();
     menu.pointerX = (close.left + close.right) / 2;
     menu.pointerY = (close.top + close.bottom) / 2;
 }
@@ -151,7 +156,7 @@ int HBMCalc(const HBMControllerData* controllers) {
         choice = HBM_SELECT_CLOSE;
     } else if (pad->trig & KPAD_BUTTON_A) {
         for (const Button& b : kButtons) {
-            if (Inside(b.box, menu.pointerX, menu.pointerY)) {
+            if (Inside(b.box(), menu.pointerX, menu.pointerY)) {
                 choice = b.select;
             }
         }
@@ -171,10 +176,10 @@ void HBMDraw() {
     Quad({-280.0f, 200.0f, 280.0f, -130.0f}, {60, 70, 110, 255});
     Label("HOME MENU", 0.0f, 165.0f, 4.0f, {255, 255, 255, 255});
     for (const Button& b : kButtons) {
-        bool over = Inside(b.box, menu.pointerX, menu.pointerY);
-        Quad(b.box, over ? GXColor{120, 170, 240, 255} : GXColor{200, 200, 210, 255});
-        Label(b.label, (b.box.left + b.box.right) / 2, (b.box.top + b.box.bottom) / 2, 3.0f,
-              {30, 30, 50, 255});
+        const Box box = b.box();
+        bool over = Inside(box, menu.pointerX, menu.pointerY);
+        Quad(box, over ? GXColor{120, 170, 240, 255} : GXColor{200, 200, 210, 255});
+        Label(b.label, (box.left + box.right) / 2, (box.top + box.bottom) / 2, 3.0f, {30, 30, 50, 255});
     }
     // the pointer: an arrow with its tip on the pointed place, outlined so that it shows on white
     const float x = menu.pointerX, y = menu.pointerY;
@@ -228,7 +233,8 @@ void HomeMenuPointer(float* x, float* y) {
 void HomeMenuButtonPixel(int button, int* x, int* y) {
     for (const Button& b : kButtons) {
         if (b.select == button) {
-            float cx = (b.box.left + b.box.right) / 2, cy = (b.box.top + b.box.bottom) / 2;
+            const Box box = b.box();
+            float cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
             *x = int((cx + kHalfWidth) * 640.0f / (2 * kHalfWidth));
             *y = int((kHalfHeight - cy) * 528.0f / (2 * kHalfHeight));
         }

@@ -43,7 +43,9 @@ constexpr int HBM_SELECT_CLOSE = 0;  // back to the game
 constexpr int HBM_SELECT_MENU = 1;   // the console's system menu
 constexpr int HBM_SELECT_RESET = 2;  // restart the console
 
-void HBMCreate(const HBMDataInfo* info);  // takes the record; the menu is closed until HBMInit
+// Takes the record; the menu is closed until HBMInit. The menu's layout goes through the processor's
+// fast casts: the caller sets the quantisation registers first (OSInitFastCast).
+void HBMCreate(const HBMDataInfo* info);
 void HBMDelete();
 void HBMInit();  // opens the menu with the pointer on "close"
 void HBMSetAdjustFlag(BOOL flag);

@@ -17,6 +17,7 @@
 #include "platform/dvd/DVDHost.h"
 #include "platform/hbm/HBM.h"
 #include "platform/host/Options.h"
+#include "platform/os/OSFastCast.h"
 #include "platform/vi/VI.h"
 #include "tests/game/GameFixture.h"
 #include "tools/audio/DspAdpcmEncoder.h"
@@ -90,6 +91,24 @@ protected:
 
     GC_file_tag* failingFile = nullptr;
 };
+
+TEST_F(HomeMenuTest, TheSetUpLeavesTheFastCastRegistersAsTheMenuNeedsThem) {
+    const struct {
+        int reg;
+        u32 type;
+    } set[] = {{OS_FASTCAST_U8, OS_GQR_U8},
+               {OS_FASTCAST_U16, OS_GQR_U16},
+               {OS_FASTCAST_S8, OS_GQR_S8},
+               {OS_FASTCAST_S16, OS_GQR_S16}};
+    for (const auto& r : set) {
+        EXPECT_EQ(OSGetGQR(r.reg), OSMakeGQR(r.type, 0)) << "GQR" << r.reg;
+    }
+    // and the menu it prepared answers its buttons
+    Replay(PressButton(HBM_SELECT_CLOSE));
+    gHomeMenuActive = 1;
+    HomeMenuControlHandler();
+    EXPECT_EQ(HBMGetSelectBtnNum(), HBM_SELECT_CLOSE);
+}
 
 TEST_F(HomeMenuTest, ARequestRunsTheMenuSilencedUntilItIsClosed) {
     Replay("x5 wait\nhome\n");

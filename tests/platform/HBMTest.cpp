@@ -4,6 +4,8 @@
 
 #include "platform/hbm/HBM.h"
 #include "platform/hbm/TPL.h"
+#include "platform/host/Report.h"
+#include "platform/os/OSFastCast.h"
 #include "platform/os/OSFont.h"
 #include "platform/os/OSPanic.h"
 #include "tests/fixtures/ConsoleTest.h"
@@ -59,6 +61,7 @@ class HostHomeMenu : public ConsoleTest {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
+        OSInitFastCast();
         HBMCreate(&info);
         HBMInit();
     }
@@ -101,6 +104,16 @@ TEST_F(HostHomeMenu, AAwayFromTheButtonsKeepsItOpenAndHomeClosesIt) {
     EXPECT_TRUE(host::HomeMenuOpen());
     EXPECT_EQ(Frame(20, 500, KPAD_BUTTON_HOME), HBM_SELECT_CLOSE);
     EXPECT_EQ(HBMGetSelectBtnNum(), HBM_SELECT_CLOSE);
+}
+
+TEST_F(HostHomeMenu, WithoutTheFastCastsNoButtonCanBeChosen) {
+    int x = 0, y = 0;
+    host::HomeMenuButtonPixel(HBM_SELECT_RESET, &x, &y);
+    host::ResetQuantisationRegisters();
+    HBMInit();
+    EXPECT_EQ(Frame(x, y, KPAD_BUTTON_A), HBM_SELECT_NULL)
+        << "the menu's layout goes through the fast casts, which its caller must set up";
+    EXPECT_NE(host::StopReportCapture().find("GQR5"), std::string::npos);
 }
 
 TEST_F(HostHomeMenu, NoRemoteKeepsItOpen) {

@@ -6,6 +6,7 @@
 #include "platform/host/Report.h"
 #include "platform/os/ConsoleLib.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSFastCast.h"
 #include "platform/types/ArenaPtr.h"
 #include "platform/vi/VI.h"
 #include "tests/fixtures/ConsoleTest.h"
@@ -83,6 +84,55 @@ TEST_F(OSTest, CalendarConversionRoundTrips) {
 TEST_F(OSTest, ReportIsCapturedButSilentByDefault) {
     OSReport("Actors: pool full (%d)\n", 100);
     EXPECT_EQ(host::StopReportCapture(), "Actors: pool full (100)\n");
+}
+
+TEST_F(OSTest, FastCastsConvertThroughTheirRegisters) {
+    OSInitFastCast();
+    const struct {
+        int reg;
+        u32 value;
+    } set[] = {{2, OSMakeGQR(OS_GQR_U8, 0)},
+               {3, OSMakeGQR(OS_GQR_U16, 0)},
+               {4, OSMakeGQR(OS_GQR_S8, 0)},
+               {5, OSMakeGQR(OS_GQR_S16, 0)}};
+    for (const auto& r : set) {
+        EXPECT_EQ(OSGetGQR(r.reg), r.value) << "GQR" << r.reg;
+    }
+    EXPECT_EQ(OSGetGQR(5), 0x00070007u);
+    EXPECT_EQ(OSu8tof32(255), 255.0f);
+    EXPECT_EQ(OSu16tof32(65535), 65535.0f);
+    EXPECT_EQ(OSs8tof32(-128), -128.0f);
+    EXPECT_EQ(OSs16tof32(-300), -300.0f);
+    // stores truncate toward zero and hold to the type's range
+    const struct {
+        float in;
+        int u8v, s8v, s16v;
+    } stores[] = {{2.9f, 2, 2, 2}, {-2.9f, 0, -2, -2}, {300.0f, 255, 127, 300}, {-40000.0f, 0, -128, -32768}};
+    for (const auto& c : stores) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(OSf32tou8(c.in), c.u8v);
+        EXPECT_EQ(OSf32tos8(c.in), c.s8v);
+        EXPECT_EQ(OSf32tos16(c.in), c.s16v);
+    }
+    // a scaled register: loads multiply by 2^-scale, stores by 2^scale
+    OSSetGQR(OS_FASTCAST_S16, OSMakeGQR(OS_GQR_S16, 3));
+    EXPECT_EQ(OSs16tof32(8), 1.0f);
+    EXPECT_EQ(OSf32tos16(1.5f), 12);
+    OSSetGQR(OS_FASTCAST_S16, OSMakeGQR(OS_GQR_S16, -2));
+    EXPECT_EQ(OSs16tof32(3), 12.0f);
+}
+
+TEST_F(OSTest, ACastThroughARegisterNotSetForItGivesNothingAndSaysSoOnce) {
+    EXPECT_EQ(OSGetGQR(5), 0u) << "the registers start unset";
+    EXPECT_EQ(OSs16tof32(100), 0.0f);
+    EXPECT_EQ(OSs16tof32(100), 0.0f);
+    OSSetGQR(OS_FASTCAST_U8, OSMakeGQR(OS_GQR_S8, 0));
+    EXPECT_EQ(OSu8tof32(7), 0.0f) << "a register of another type must not convert";
+    EXPECT_EQ(host::StopReportCapture(),
+              "OS: GQR5 (0x00000000) is not set for this cast\n"
+              "OS: GQR2 (0x00060006) is not set for this cast\n");
+    OSSetGQR(0, 0x12345678);
+    EXPECT_EQ(OSGetGQR(0), 0u) << "register 0 is the compiler's";
 }
 
 TEST_F(OSTest, RandKeepsTheConsolesRangeAndSequence) {

@@ -8,6 +8,7 @@
 
 #include "engine/memory/Heap.h"
 #include "engine/models/Actor.h"
+#include "frontend/SaveFile.h"
 #include "game/GameLoop.h"
 #include "game/Startup.h"
 #include "game/areas/Area.h"
@@ -105,6 +106,30 @@ TEST(OptionsRecord, TheDefaultsAreTheNewGamesOnes) {
     const std::vector<uint8_t> expect = {0, 0, 0, 42, 0, 0, 0, 30, 1, 100, 100, 0,
                                          0, 0, 0, 0,  0, 0, 0, 0,  0, 0,   0,   0};
     EXPECT_EQ(out, expect);
+}
+
+TEST(OptionsRecord, TheScreenLoopsDefaultGameDataLeavesEveryRecordAsItWas) {
+    // what a save file's load left: options of the player's own and a profile in slot 1
+    InitOptions();
+    gGameOptions.brightness = 70;
+    gGameOptions.unlockedClips = 4;
+    Bytes expectPlayer(kPlayerInfoBytes);
+    gPlayerInfo[1] = FilledPlayer(expectPlayer);
+    SetPlayer(1);
+    std::vector<uint8_t> options(kGameOptionsBytes);
+    SaveStream os(SaveStream::kWrite, options.data(), options.size());
+    gGameOptions.Transfer(os);
+
+    EXPECT_EQ(SetDefaultGameData(), 1);
+    EXPECT_EQ(gCurrPlayer, &gPlayerInfo[1]);
+    EXPECT_EQ(Write(gPlayerInfo[1]), expectPlayer.b);
+    EXPECT_EQ(Write(gBackupPlayerInfo), expectPlayer.b);
+    std::vector<uint8_t> after(kGameOptionsBytes);
+    SaveStream as(SaveStream::kWrite, after.data(), after.size());
+    gGameOptions.Transfer(as);
+    EXPECT_EQ(after, options);
+    const std::vector<uint8_t> zero(kPlayerInfoBytes, 0);
+    EXPECT_EQ(Write(gPlayerInfo[0]), zero) << "an unused slot stays empty";
 }
 
 // the dogs of the flow's chapters, placed on records of the test's own

@@ -9,6 +9,7 @@
 #include "engine/memory/Heap.h"
 #include "engine/text/Strings.h"
 #include "game/areas/Area.h"
+#include "game/objects/GadgetScript.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/world/Actors.h"
 #include "game/world/Elevators.h"
@@ -251,6 +252,53 @@ TEST_F(SampleHotel, TheHotelAreaShowsItsSceneryAndPlacesItsGadgetInItsRoom) {
     }
     EXPECT_EQ(FindNextActor(kActorObject, nullptr), nullptr) << "the area's objects leave with it";
     DestroyActors();
+    ResetObjectDefinitions();
+}
+
+TEST_F(SampleHotel, EveryGadgetsRecipeReadsWithItsPartsAndTools) {
+    SetDefaultHeap(&mem2Heap);
+    ASSERT_EQ(LoadResourceGroup(70), 1);
+    RestoreDefaultHeap();
+    ASSERT_EQ(LoadResourceGroup(69), 1);
+    ASSERT_EQ(ParseObjectDefinitions(), 1) << "a gadget without a recipe must not fail the definitions";
+    ASSERT_GE(GetGadgetCount(), 2);
+    int recipes = 0;
+    for (int i = 1; i < GetGadgetCount(); ++i) {
+        const GadgetInfo_tag* g = GetGadgetInfo(i);
+        SCOPED_TRACE(g->name);
+        resourceHeader header;
+        const bool present = GetResourceHeader(RSID((19 << 16) + i), &header) && header.data;
+        GadgetBuildingScript* script = nullptr;
+        if (!present) {
+            EXPECT_EQ(LoadGadgetBuildingScript(g, &script), 0);
+            EXPECT_EQ(script, nullptr);
+            continue;
+        }
+        ++recipes;
+        ASSERT_EQ(LoadGadgetBuildingScript(g, &script), 1);
+        ASSERT_GT(script->count, 0) << "every line of the recipe reads";
+        int weight = 0;
+        unsigned kinds = 0;
+        for (int k = 0; k < script->count; ++k) {
+            const GadgetBuildingScriptEntry& step = script->steps[k];
+            SCOPED_TRACE(step.step);
+            EXPECT_NE(step.object, nullptr) << "the part is defined";
+            if (step.kind == STEP_TOOL || step.kind == STEP_TOOL_USED) {
+                EXPECT_NE(step.secondObject, nullptr) << "the tool is defined";
+            }
+            for (short before : step.prerequisites) {
+                EXPECT_LT(before, step.step) << "a step waits only for earlier ones";
+            }
+            weight += step.weight;
+            kinds |= 1u << step.kind;
+        }
+        EXPECT_EQ(weight, 100) << "the steps share the whole completion";
+        if (i == 1) {
+            EXPECT_EQ(kinds, 0x1Fu) << "the first gadget's recipe has a step of every kind";
+        }
+        DisposeGadgetBuildingScript(&script);
+    }
+    EXPECT_GE(recipes, 1);
     ResetObjectDefinitions();
 }
 
