@@ -148,6 +148,8 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
                 gCurrPlayer->tutorialDone = 1;
             }
             return 1;
+        case 5:  // SetHighlight
+            return SetHighlightCall(args[1], args[2], args[3]);
         case 8:  // RemoveSkipButton
             if (mode) {
                 mode->RemoveButton(0);

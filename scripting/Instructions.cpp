@@ -180,6 +180,22 @@ int Instructions::DoInstruction(int, int wait, int* newWait, eCommand type, cons
             return Remove(args[0], args[1]);
         case CMD_CLEAR:
             return Clear(args[0]);
+        case CMD_PLACEACTOR:
+        case CMD_PLACEACTORROOM:
+        case CMD_REMOVEACTOR:
+        case CMD_WALKTO:
+        case CMD_WALKTOROOM:
+        case CMD_CLEARWAYPOINTS:
+        case CMD_ADDWAYPOINT:
+        case CMD_ADDWAYPOINTROOM:
+        case CMD_WALKWAYPOINTS:
+        case CMD_SETCAMERA:
+        case CMD_SETCAMERACHAR:
+        case CMD_SETCAMERACOORD:
+        case CMD_FADE:
+        case CMD_WAITFADEOUT:
+        case CMD_WAITFADEIN:
+            return Staging(type, wait, newWait, args);
         case CMD_SETOPTION:
             return SetOption(args[0], args[1]);
         case CMD_PLAYSOUND:

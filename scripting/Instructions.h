@@ -6,7 +6,10 @@
 #include "scripting/ScriptTypes.h"
 #include "scripting/Substitute.h"
 
+struct CameraPosition;
 struct ScriptInput;
+struct Vector;
+class Character;
 class ScriptFile;
 
 constexpr int kScriptArgs = 10;
@@ -46,6 +49,8 @@ public:
     // A sound at (x, y, z) as heard from the game camera: the levels of the two sides, 0 to 100.
     static void GetPositionalSoundLevels(int nearVolume, int scale, int farVolume, int* left, int* right,
                                          float nearDistance, float farDistance, float x, float y, float z);
+    // "call" SetHighlight: a HUD button's, a room's or a character's highlight on or off. 1.
+    int SetHighlightCall(const char* kind, const char* name, const char* state);
     // The command a select-command wait names; 0 for any other word.
     static int HotelCommandEnum(const char* word);
     // The sketch book's close: it is no longer showing. 1.
@@ -94,6 +99,15 @@ private:
     int GoToIfEqual(const char* label, const char* a, const char* b, const char* mode);
     int GoToIfFunc(const char* label, const char* function, const char* arg);
     int GoToIfInput(const char* label, const char* word, const char* text);
+    // the staging of scenes (Staging.cpp)
+    int Staging(eCommand type, int wait, int* newWait, char args[kScriptArgs][kScriptArgSize]);
+    Character* StagedCharacter(const char* name);  // null, reported, when there is none
+    int RoomPoint(const char* roomName, const char* a, const char* b, Vector* out);
+    int PlaceActor(Character* c, const Vector& p, float heading);
+    int WalkTo(Character* c, const Vector& target, float heading);
+    int FollowPath(Character* c, int speed);
+    int MoveCamera(const char* mode, const char* time, const CameraPosition& p);
+    int SetCamera(const char* mode, const char* time, const char* index);
     // the game calls (GameCalls.cpp)
     int SetOption(const char* name, const char* value);
     int PlaySound(char args[kScriptArgs][kScriptArgSize]);

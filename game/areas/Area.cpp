@@ -26,6 +26,7 @@
 Area* gArea = nullptr;
 Area* gAreaFacade = nullptr;
 void* envResource = nullptr;
+int envResourceSize = 0;
 
 namespace {
 
@@ -663,7 +664,9 @@ int LoadAreaResource(int rsid) {
     if (!GetResourceHandle(RSID(rsid), &data) || !data) {
         return 0;
     }
+    resourceHeader h{};
     envResource = data;
+    envResourceSize = GetResourceHeader(RSID(rsid), &h) ? int(uint32_t(h.unpackedSize)) : 0;
     return 1;
 }
 

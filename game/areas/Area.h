@@ -145,9 +145,10 @@ public:
     PARTICLESYSTEMTAG* particleSystems[kAreaParticleSystems];
 };
 
-extern Area* gArea;        // the current area, or null
-extern Area* gAreaFacade;  // the hotel area, built once and kept while other areas are visited
-extern void* envResource;  // the resource LoadAreaResource had last
+extern Area* gArea;          // the current area, or null
+extern Area* gAreaFacade;    // the hotel area, built once and kept while other areas are visited
+extern void* envResource;    // the resource LoadAreaResource had last
+extern int envResourceSize;  // its bytes, as unpacked
 
 // Switches the current area: the music stops, the hotel is kept (its mode deactivated) or any other
 // area deleted, then the hotel's mode reactivated for 2 or a new area loaded. The caller installs

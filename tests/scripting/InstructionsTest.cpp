@@ -7,6 +7,7 @@
 #include "engine/frame/FrameStep.h"
 #include "engine/input/Input.h"
 #include "game/GameLoop.h"
+#include "game/ui/Fade.h"
 #include "game/world/Pointer.h"
 #include "platform/host/Report.h"
 #include "tests/scripting/ScriptFixture.h"
@@ -34,9 +35,9 @@ TEST_F(ScriptTest, EveryKeywordDispatchesToItsHandler) {
         {"text: 1, 0, 0, 0, Tamsin, WII, 0", kUnbuilt},
         {"setfont: 46", kGoesOn},
         {"restorefont:", kGoesOn},
-        {"placeactor: Pebble, 0, 0, 0", kUnbuilt},
-        {"removeactor: Pebble", kUnbuilt},
-        {"walkto: Pebble, 0, 0, 0", kUnbuilt},
+        {"placeactor: Pebble, 0, 0, 0", kGoesOn},
+        {"removeactor: Pebble", kGoesOn},
+        {"walkto: Pebble, 0, 0, 0", kGoesOn},
         {"noinput: block", kGoesOn},
         {"waitselectchar: Tamsin", kWaits},
         {"waitselectcommand: Feed", kWaits},
@@ -46,13 +47,15 @@ TEST_F(ScriptTest, EveryKeywordDispatchesToItsHandler) {
         {"waitgrabdog: Pebble", kWaits},
         {"placedog: Lobby", kWaits},
         {"waitplacedog: Lobby", kWaits},
-        {"setcamera: 0, 0, 0", kUnbuilt},
-        {"setcamerachar: 0, 0, 0, Tamsin", kUnbuilt},
-        {"setcameracoord: 0, 1, 0, 0, 0, 0, 0, 0, 1, 400", kUnbuilt},
-        {"fade:", kUnbuilt},
-        {"waitfadeout:", kUnbuilt},
-        {"waitfadein:", kUnbuilt},
-        {"walktoroom: Corwin, Lobby, 0, 0", kUnbuilt},
+        {"setcamera: 0, 0, 0", kGoesOn},
+        {"setcamera: 4, 0, 0", kEnds},
+        {"setcamerachar: 0, 0, 0, Tamsin", kGoesOn},
+        {"setcameracoord: 0, 1, 0, 0, 0, 0, 0, 0, 1, 400", kGoesOn},
+        {"setcameracoord: -1, 1, 0, 0, 0, 0, 0, 0, 1, 400", kEnds},
+        {"fade:", kGoesOn},
+        {"waitfadeout:", kGoesOn},
+        {"waitfadein:", kGoesOn},
+        {"walktoroom: Corwin, Lobby, 0, 0", kGoesOn},
         {"label: Anywhere", kGoesOn},
         {"goto: Target", kGoesOn},
         {"gotoif: Target, Temp Bool, TRUE", kGoesOn},
@@ -70,10 +73,10 @@ TEST_F(ScriptTest, EveryKeywordDispatchesToItsHandler) {
         {"input: Sketch Showing", kEnds},
         {"gotoifplatform: Target, WII", kGoesOn},
         {"setflag: Temp Bool, TRUE", kGoesOn},
-        {"clearwaypoints: Tamsin", kUnbuilt},
-        {"addwaypoint: Tamsin, 0, 0, 0", kUnbuilt},
-        {"walkwaypoints: Tamsin, 1, -1", kUnbuilt},
-        {"addwaypointroom: Tamsin, Lobby, 0, 0", kUnbuilt},
+        {"clearwaypoints: Tamsin", kGoesOn},
+        {"addwaypoint: Tamsin, 0, 0, 0", kGoesOn},
+        {"walkwaypoints: Tamsin, 1, -1", kGoesOn},
+        {"addwaypointroom: Tamsin, Lobby, 0, 0", kGoesOn},
         {"remove: VAR, x", kGoesOn},
         {"remove: CHARICONS", kUnbuilt},
         {"remove: NOSCOPE, x", kGoesOn},
@@ -87,7 +90,7 @@ TEST_F(ScriptTest, EveryKeywordDispatchesToItsHandler) {
         {"goal: SET COMPLETE, 1", kGoesOn},
         {"setcursor: CURSOR_HAND", kGoesOn},
         {"setcursor: CURSOR_PAW", kEnds},
-        {"placeactorroom: Tamsin, Lobby, 0, 0", kUnbuilt},
+        {"placeactorroom: Tamsin, Lobby, 0, 0", kGoesOn},
         {"setcoordinatescale: 2.0", kGoesOn},
         {"setoption: CLICK WAIT TIMER, TRUE", kGoesOn},
         {"setoption: VOLUME, 3", kEnds},
@@ -113,6 +116,7 @@ TEST_F(ScriptTest, EveryKeywordDispatchesToItsHandler) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         SubstituteInstructions::ResetGlobals();
+        ResetTransition();  // "fade" leaves one running
         RestartReport();
         ScriptFile* h = Host(std::string("script: K\n") + c.line +
                              "\nlabel: Target\nassign: VARGLOBAL, after, 1\nwaittimer: 100000\nendscript:\n"
