@@ -2,10 +2,11 @@
 // frame, the speech box with its time-out, the goals page, and closing by a button.
 #include "modes/hotel/CharacterHud.h"
 
+#include <cstring>
+
 #include "engine/archive/ResourceArchive.h"
 #include "engine/formats/GC_bitmap.h"
 #include "engine/input/Input.h"
-#include "engine/text/Strings.h"
 #include "engine/text/TextOutput.h"
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
@@ -120,7 +121,9 @@ CharacterHudOverlay::~CharacterHudOverlay() {
 int CharacterHudOverlay::IssueMessage(const char* text, int durationMs) {
     messageStart = gGameTimer;
     messageShowing = 1;
-    CopyString(messageText, sizeof messageText, text ? text : "");
+    // a longer text is cut, as the panel's buffer holds 263 characters
+    std::strncpy(messageText, text ? text : "", sizeof messageText - 1);
+    messageText[sizeof messageText - 1] = '\0';
     messageDuration = durationMs;
     return 1;
 }
