@@ -14,6 +14,7 @@
 #include "game/base/Callback.h"
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
+#include "game/objects/ObjectDefs.h"
 #include "game/ui/Fade.h"
 #include "game/ui/GameMode.h"
 #include "game/world/Actors.h"
@@ -113,6 +114,52 @@ TEST_F(HotelTest, AnActivationPlacesEveryArrivingDogAtTheFrontDesk) {
         DisposeActor(a);
         dog->currentMood = DOG_MOOD_NONE;
     }
+}
+
+TEST_F(HotelTest, ALoadedGameRestoresItsCharactersObjectsAndGadgets) {
+    Dog* rufus = Character::FindDog("Rufus");
+    Dog* clover = Character::FindDog("Clover");
+    ASSERT_TRUE(rufus && clover);
+    HotelRoomInfo* lobby = FindHotelRoomInfo("Lobby");
+    ASSERT_NE(lobby, nullptr);
+    TITLE_PlayerInfoStruct& p = *gCurrPlayer;
+    for (SavedCharacter& slot : p.characters) {
+        slot.index = 0xFF;
+    }
+    const Vector at = lobby->GetRoomCenter();
+    p.characters[0] = {at.x, at.y, at.z, 90.0f, rufus->registryIndex, 0, DOG_MOOD_THIRSTY, {255, 0, 128}, 0};
+    p.characters[1] = {at.x, at.y, at.z, 0.0f, uint8_t(Character::GetCount()),
+                       0,    0,    {},   0};  // no such character
+    p.characters[2] = {at.x + 10.0f, at.y, at.z, 0.0f, clover->registryIndex, 0, 0, {}, 0};
+    std::strcpy(p.awayName, "Clover");
+    p.awayLocation = LOCATION_POUND;
+    std::memset(p.foundObjects, 0, sizeof p.foundObjects);
+    p.foundObjects[0] = 0x01;  // object 0, least significant bit first
+    p.gadgetStates[1] = 0x85;  // broken, wear 5
+    ASSERT_EQ(hotel->RestoreSavedCharacters(), 1);
+    ASSERT_NE(rufus->GetActor(), nullptr);
+    EXPECT_EQ(rufus->GetRoom(), lobby);
+    EXPECT_EQ(rufus->GetActor()->rotation[2], 90.0f) << "the saved heading";
+    EXPECT_EQ(rufus->currentMood, DOG_MOOD_THIRSTY);
+    EXPECT_EQ(rufus->moodLevels[1], 1000000) << "a byte of 255 is the full level";
+    EXPECT_EQ(rufus->moodLevels[2], 0);
+    EXPECT_EQ(rufus->moodLevels[3], 128 * 1000000 / 255);
+    ASSERT_NE(clover->GetActor(), nullptr);
+    EXPECT_EQ(clover->GetLocation(), LOCATION_POUND) << "the dog away waits at the pound";
+    EXPECT_EQ(clover->GetActor()->visible, 0);
+    EXPECT_EQ(clover->GetActor()->frozen, 1);
+    ASSERT_NE(GetObjectInfo(0), nullptr);
+    EXPECT_EQ(GetObjectInfo(0)->found, 1);
+    ASSERT_NE(GetGadgetInfo(1), nullptr);
+    EXPECT_EQ(GetGadgetInfo(1)->broken, 1);
+    EXPECT_EQ(GetGadgetInfo(1)->wear, 5);
+    p.foundObjects[0] = 0x02;
+    p.gadgetStates[1] = 0x7F;
+    p.awayLocation = 0;
+    hotel->RestoreSavedCharacters();
+    EXPECT_EQ(GetObjectInfo(0)->found, 0) << "bit 1 is the next object's";
+    EXPECT_EQ(GetGadgetInfo(1)->broken, 0);
+    EXPECT_EQ(GetGadgetInfo(1)->wear, 127);
 }
 
 TEST_F(HotelTest, AnEventPositionShowsOnceThenTheSavedPositionAgain) {
