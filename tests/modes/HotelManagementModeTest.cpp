@@ -43,11 +43,10 @@ int CountPixels(int x0, int y0, int x1, int y1, Test test) {
     return n;
 }
 
-// An overlay that starts the hotel's tune as it closes, as a front-desk form does (the sample disc's
-// tune does not play, so the stream is only marked as running).
+// An overlay that starts the hotel's tune as it closes, as a front-desk form does.
 class TuneOnClose : public GameMode {
 public:
-    ~TuneOnClose() override { GameMode::GetStream(2)->stopRequested = 0; }
+    ~TuneOnClose() override { GameMode::PlayStream(2, 516, 100, 1); }
 };
 
 TEST_F(HotelTest, AnActivationPlacesEveryArrivingDogAtTheFrontDesk) {
@@ -186,8 +185,7 @@ TEST_F(HotelTest, TheHotelTunesAlternateOnEachActivation) {
 }
 
 TEST_F(HotelTest, LeavingClosesTheOverlaysBeforeTheMusicStops) {
-    GC_stream_tag* music = GameMode::GetStream(2);
-    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(GameMode::StreamPlaying(2), 1) << "the hotel's tune";
     hotel->AddChild(new TuneOnClose);
     hotel->characterHud = new CharacterHudOverlay(PlacedDog("Pebble"), 0, 0);
     hotel->AddChild(hotel->characterHud);
@@ -195,7 +193,7 @@ TEST_F(HotelTest, LeavingClosesTheOverlaysBeforeTheMusicStops) {
     hotel->sketchOpen = 1;
     hotel->roomFlight = 1;
     SetArea(AREA_NONE);
-    EXPECT_EQ(music->stopRequested, 1) << "the music stops after the overlays: none outlives the hotel";
+    EXPECT_EQ(GameMode::StreamPlaying(2), 0) << "the music stops after the overlays: none outlives the hotel";
     EXPECT_EQ(hotel->children.Count(), 0);
     EXPECT_EQ(hotel->characterHud, nullptr);
     EXPECT_EQ(hotel->selectedCharacter, nullptr);
