@@ -310,8 +310,11 @@ int CharacterHudOverlay::DrawGoals() {
     if (goalsBackground.bitmap) {
         DrawScreenPolyRotEx(&goalsBackground, 270.0f);
     }
+    // the boxes, then the check marks over them
+    for (const ScreenPolyData& box : goalBoxes) {
+        DrawPoly(box);
+    }
     for (int k = 0; k < 3; ++k) {
-        DrawPoly(goalBoxes[k]);
         if (goalDone[k]) {
             DrawPoly(goalChecks[k]);
         }

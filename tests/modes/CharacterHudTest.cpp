@@ -127,4 +127,11 @@ TEST_F(CharacterHudTest, ThePanelAndItsSpeechBoxInTheHotel) {
     ExpectScreen("hotel-panel");
 }
 
+TEST_F(CharacterHudTest, TheGoalsPageListsTheChaptersGoals) {
+    gCurrPlayer->goalDone[1] = 1;
+    Panel(nullptr, kHudModal | kHudClosable | kHudGoals);
+    Frames(2);  // the boxes and check marks take their places from the second frame
+    ExpectScreen("hotel-goals");
+}
+
 }  // namespace

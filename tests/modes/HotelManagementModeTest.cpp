@@ -115,6 +115,20 @@ TEST_F(HotelTest, AnActivationPlacesEveryArrivingDogAtTheFrontDesk) {
     }
 }
 
+TEST_F(HotelTest, ADogAtTheFrontDeskWalksIntoTheCheckInRoom) {
+    Dog* rufus = Character::FindDog("Rufus");
+    ASSERT_NE(rufus, nullptr);
+    ASSERT_EQ(hotel->DogEnter(rufus), 1);
+    ASSERT_NE(rufus->GetActor(), nullptr);
+    EXPECT_EQ(rufus->GetActor()->position[0], 340.0f);
+    EXPECT_EQ(rufus->GetActor()->position[1], 150.0f);
+    ASSERT_TRUE(rufus->GetGoal() && rufus->GetGoal()->HasSubgoals());
+    EXPECT_EQ(rufus->GetGoal()->GetSubgoal()->GetType(), GOAL_TYPE_GOTO_ROOM_POS_RAND);
+    ASSERT_EQ(hotel->DogLeave(rufus), 1);
+    EXPECT_EQ(rufus->GetActor(), nullptr);
+    EXPECT_EQ(hotel->DogLeave(rufus), 1) << "a dog no longer placed";
+}
+
 TEST_F(HotelTest, ALoadedGameRestoresItsCharactersObjectsAndGadgets) {
     Dog* rufus = Character::FindDog("Rufus");
     Dog* clover = Character::FindDog("Clover");
