@@ -418,4 +418,10 @@ TEST_F(AlleyTest, TheCrossPadLooksAroundWithinTheAlleysLimits) {
     EXPECT_EQ(gGameCamera.current.xAngle, 60.0f);
 }
 
+TEST_F(AlleyTest, TheStreetIsSeenFromThePlayersEndWithTheDogOnIt) {
+    ASSERT_NE(EnterAlley(), nullptr);
+    Frames(5);
+    ExpectScreen("alley");
+}
+
 }  // namespace

@@ -155,4 +155,10 @@ TEST_F(PoundTest, WithNoDogToFetchPayingOnlyTakesThePlayerHome) {
     ASSERT_TRUE(RunUntilHotel(400));
 }
 
+TEST_F(PoundTest, TheHallIsSeenFromTheStandpointWithPayInTheCorner) {
+    ASSERT_NE(EnterPound(), nullptr);
+    Frames(5);
+    ExpectScreen("pound");
+}
+
 }  // namespace
