@@ -336,8 +336,10 @@ TEST_F(AlleyTest, ExitWhileTheDogIsThereSendsItToThePound) {
     ASSERT_NE(mode, nullptr);
     Dog* dog = mode->alleyDog;
     ASSERT_NE(dog, nullptr);
-    ASSERT_EQ(mode->ButtonHandler(0), 1);
-    EXPECT_TRUE(IsTransitionActive());
+    const GameMode::Button* exit = mode->GetButton(0);
+    ASSERT_NE(exit, nullptr);
+    Click(exit->normal.dx + exit->normal.dw / 2, exit->normal.dy + exit->normal.dh / 2);
+    EXPECT_TRUE(IsTransitionActive()) << "pressing EXIT fades out";
     ASSERT_TRUE(RunUntilHotel(200));
     EXPECT_EQ(hotel->activations, 1) << "the hotel comes back through its activation";
     EXPECT_EQ(dog->GetLocation(), LOCATION_POUND);

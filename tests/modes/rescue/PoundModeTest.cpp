@@ -130,7 +130,10 @@ TEST_F(PoundTest, APauseOfTheGameClockDelaysTheReturn) {
 TEST_F(PoundTest, AfterPayingTheGameFadesBackToTheHotelWhereTheDogArrives) {
     PoundMode* mode = EnterPound();
     ASSERT_NE(mode, nullptr);
-    ASSERT_EQ(mode->ButtonHandler(kPoundPayButton), 1);
+    const GameMode::Button* pay = mode->GetButton(kPoundPayButton);
+    ASSERT_NE(pay, nullptr);
+    Click(pay->normal.dx + pay->normal.dw / 2, pay->normal.dy + pay->normal.dh / 2);
+    EXPECT_EQ(dog->GetLocation(), LOCATION_ARRIVING) << "pressing Pay pays";
     ASSERT_TRUE(RunUntilHotel(400));
     EXPECT_EQ(hotel->activations, 1) << "the hotel comes back through its activation";
     EXPECT_EQ(dog->GetLocation(), LOCATION_ARRIVING);
