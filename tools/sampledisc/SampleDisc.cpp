@@ -502,6 +502,12 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                             {id == first ? kResourceTypeModel : kTypeCollisionModel, bytes, true});
                     }
                     writer.AddGroup(at, std::move(members));
+                } else if (kind == "prop-models") {
+                    std::vector<rez::ResourceData> members;
+                    for (std::vector<uint8_t>& bytes : PropModels()) {
+                        members.push_back({kResourceTypeModel, std::move(bytes), true});
+                    }
+                    writer.AddGroup(at, std::move(members));
                 } else if (kind == "area-layers") {
                     // an area's layer group: the scenery model made from the rooms, the object
                     // placements and the environment text

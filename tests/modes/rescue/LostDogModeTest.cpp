@@ -420,9 +420,12 @@ TEST_F(AlleyTest, TheCrossPadLooksAroundWithinTheAlleysLimits) {
     EXPECT_EQ(gGameCamera.current.xAngle, 60.0f);
 }
 
-TEST_F(AlleyTest, TheStreetIsSeenFromThePlayersEndWithTheDogOnIt) {
-    ASSERT_NE(EnterAlley(), nullptr);
-    Frames(5);
+TEST_F(AlleyTest, TheStreetIsSeenFromThePlayersEndWithTheDogOnItAndABiscuitFlying) {
+    LostDogMode* mode = EnterAlley();
+    ASSERT_NE(mode, nullptr);
+    mode->maxThrowTotal = 12;
+    ASSERT_EQ(mode->ThrowBiscuit(), 1);
+    Frames(10);
     ExpectScreen("alley");
 }
 

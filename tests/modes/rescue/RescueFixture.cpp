@@ -1,7 +1,9 @@
 // tests/modes/rescue/RescueFixture.cpp: the hotel kept while the rescues are visited.
 #include "tests/modes/rescue/RescueFixture.h"
 
+#include "engine/archive/ResourceArchive.h"
 #include "engine/math/Math.h"
+#include "engine/memory/Heap.h"
 #include "engine/models/Skeleton.h"
 #include "game/areas/Area.h"
 #include "game/flow/GameFlow.h"
@@ -13,6 +15,10 @@ void RescueTest::SetUp() {
     // the overlays' stand-in root gives way to the hotel's area
     SetArea(AREA_NONE);
     root = nullptr;
+    // the alley's props, with the fixed resources
+    SetDefaultHeap(&mem1Heap);
+    ASSERT_EQ(LoadResourceGroup(RSID(73)), 1);
+    RestoreDefaultHeap();
     // the dogs are drawn posed, as the game's start-up allows
     ASSERT_EQ(InitTrigTables(), 1);
     ASSERT_EQ(InitSkinningBuffers(kSkinningBufferSize), 1);
