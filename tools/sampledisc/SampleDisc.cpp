@@ -360,18 +360,35 @@ rez::ResourceData IntroMovie(int width, int height, int frameCount) {
 
 // The synthesised sound group at id (508-510: a bark, triple bark or howl per body type), with members
 // for the people's body 1107 and the dogs' 1108.
-std::vector<rez::ResourceData> DogSoundGroup(int id) {
+// The synthesised sound at id (tools/audio), or null when the sound map leaves it free.
+const audiotools::SampleResource* SynthesisedSound(int id) {
     static const std::vector<audiotools::SampleResource> sounds = audiotools::BuildSampleSounds(2);
     for (const audiotools::SampleResource& r : sounds) {
-        if (int(r.id) == id && r.type == audiotools::kSampleTypeGroup) {
-            std::vector<rez::ResourceData> members;
-            for (const audiotools::SampleResource& m : r.members) {
-                members.push_back({m.type, m.bytes, m.pack, m.flags, m.streamHeaders});
-            }
-            return members;
+        if (int(r.id) == id) {
+            return &r;
         }
     }
-    throw std::runtime_error("no dog sound group at " + std::to_string(id));
+    return nullptr;
+}
+
+rez::ResourceData SoundData(const audiotools::SampleResource& r) {
+    return {r.type, r.bytes, r.pack, r.flags, r.streamHeaders};
+}
+
+std::vector<rez::ResourceData> SoundMembers(const audiotools::SampleResource& r) {
+    std::vector<rez::ResourceData> members;
+    for (const audiotools::SampleResource& m : r.members) {
+        members.push_back(SoundData(m));
+    }
+    return members;
+}
+
+std::vector<rez::ResourceData> DogSoundGroup(int id) {
+    const audiotools::SampleResource* r = SynthesisedSound(id);
+    if (!r || r->type != audiotools::kSampleTypeGroup) {
+        throw std::runtime_error("no dog sound group at " + std::to_string(id));
+    }
+    return SoundMembers(*r);
 }
 
 void Range(const std::string& word, int* first, int* last) {
@@ -470,6 +487,16 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.Add(at, {audiotools::kSampleTypeSound, audiotools::ClickSound(), false});
                 } else if (kind == "dog-sounds") {
                     writer.AddGroup(at, DogSoundGroup(id));
+                } else if (kind == "sounds") {
+                    const audiotools::SampleResource* r = SynthesisedSound(id);
+                    if (!r) {
+                        throw std::runtime_error("no synthesised sound at " + std::to_string(id));
+                    }
+                    if (r->type == audiotools::kSampleTypeGroup) {
+                        writer.AddGroup(at, SoundMembers(*r));
+                    } else {
+                        writer.Add(at, SoundData(*r));
+                    }
                 } else if (kind == "bone-button") {
                     if (arg(0) != "left" && arg(0) != "right") {
                         throw std::runtime_error("a bone button is 'left' or 'right'");

@@ -7,7 +7,9 @@
 
 #include "ai/dogs/DogBehaviourGoals.h"
 #include "ai/framework/Goal.h"
+#include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
+#include "engine/sound/Sound.h"
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
 #include "game/characters/Character.h"
@@ -241,6 +243,30 @@ TEST_F(AlleyTest, TheAmbienceFollowsTheDogsDistance) {
     }
     mode->alleyDog = nullptr;
     EXPECT_EQ(mode->AmbienceClip(), 533) << "without a dog";
+}
+
+TEST_F(AlleyTest, EachAmbienceClipIsChosenForWhereTheDogIsWhenTheLastOneEnds) {
+    LostDogMode* mode = EnterAlley();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(mode->alleyDog, nullptr);
+    ASSERT_EQ(mode->rangeLoaded, 1);
+    GC_soundChannel_tag* channel = GameMode::GetChannel(kAlleyAmbienceChannel);
+    ASSERT_NE(channel, nullptr);
+    const auto clip = [](int rsid) { return static_cast<GC_sound_tag*>(ResourceHandle(RSID(rsid))); };
+    ASSERT_NE(clip(528), nullptr);
+    EXPECT_EQ(channel->sound, clip(528)) << "a dog at x 200 is heard near";
+    // the dog is frozen far off while the clip plays out
+    mode->alleyDog->GetActor()->frozen = 1;
+    mode->alleyDog->x = 1150.0f;
+    for (int i = 0; i < 500 && channel->sound != clip(532); ++i) {
+        Frames(1);
+    }
+    EXPECT_EQ(channel->sound, clip(532)) << "the next clip is the one for x 1150";
+    EXPECT_NE(channel->voice, nullptr) << "and it plays";
+
+    mode->ButtonHandler(0);
+    ASSERT_TRUE(RunUntilHotel(200));
+    EXPECT_EQ(ResourceLoaded(RSID(527)), 0) << "the alley's sounds go with it";
 }
 
 TEST_F(AlleyTest, ANewDogArrivesRunningAndWithoutNeeds) {
