@@ -6,10 +6,11 @@
 #include "modes/hotel/HotelManagementMode.h"
 #include "tests/modes/overlays/OverlayFixture.h"
 
-// the hotel mode as the visits see it: only its activations are counted
+// the hotel mode as the visits see it (built as the overlays' tests build theirs): only its
+// activations are counted
 class CountingHotel : public HotelManagementMode {
 public:
-    CountingHotel() : HotelManagementMode(2) {}
+    CountingHotel() : HotelManagementMode(-1) {}
     int Activate() override {
         ++activations;
         return 1;
