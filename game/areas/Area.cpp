@@ -19,6 +19,8 @@
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/GameMode.h"
 #include "game/world/Actors.h"
+#include "modes/rescue/LostDogMode.h"
+#include "modes/rescue/PoundMode.h"
 #include "particles/ParticleManager.h"
 #include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
@@ -542,8 +544,15 @@ int Area::SetGameMode(AreaMode m) {
     if (m == AREAMODE_HOTEL) {
         return 0;
     }
-    // the play modes come with their modes' code; until then an area shows its scenery alone
-    return SetGameMode(static_cast<GameMode*>(nullptr));
+    switch (m) {
+        case AREAMODE_LOST_DOG:
+            return SetGameMode(new LostDogMode);
+        case AREAMODE_POUND:
+            return SetGameMode(new PoundMode);
+        default:
+            // the play modes come with their modes' code; until then an area shows its scenery alone
+            return SetGameMode(static_cast<GameMode*>(nullptr));
+    }
 }
 
 int Area::GameModeUpdate() {

@@ -123,4 +123,17 @@ std::vector<std::vector<uint8_t>> ObjectCollisionModels() {
     return {modelwriter::WriteCollisionModel(modelwriter::Triangles(modelwriter::SampleGadget(0)))};
 }
 
+std::vector<std::vector<uint8_t>> PropModels() {
+    using modelwriter::AddBox;
+    modelwriter::SubModel biscuit;
+    biscuit.colors = true;
+    AddBox(biscuit, {0.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 2.0f}, {190, 140, 70, 255});
+    // the van's floor 72 units below its origin: at z 180 and scale 5 its wheels touch z -180
+    modelwriter::SubModel van;
+    van.colors = true;
+    AddBox(van, {0.0f, 0.0f, -62.0f}, {14.0f, 24.0f, 10.0f}, {200, 200, 190, 255});
+    AddBox(van, {0.0f, -20.0f, -49.0f}, {13.0f, 4.0f, 3.0f}, {60, 80, 110, 255});
+    return {modelwriter::WriteModel(biscuit), modelwriter::WriteModel(van)};
+}
+
 }  // namespace sampledisc

@@ -20,4 +20,9 @@ std::vector<uint8_t> PlacementLevel(const std::string& path);
 std::vector<std::vector<uint8_t>> ObjectModels();
 std::vector<std::vector<uint8_t>> ObjectCollisionModels();
 
+// The prop models of group 73 as far as they exist: 0 the alley's biscuit, 1 the van that drives off
+// at the alley's far end (its model sits low, so that at the alley's height and scale it stands on
+// the street).
+std::vector<std::vector<uint8_t>> PropModels();
+
 }  // namespace sampledisc

@@ -360,30 +360,45 @@ rez::ResourceData IntroMovie(int width, int height, int frameCount) {
 
 // The synthesised sound group at id (508-510: a bark, triple bark or howl per body type), with members
 // for the people's body 1107 and the dogs' 1108.
-std::vector<rez::ResourceData> DogSoundGroup(int id) {
+// The synthesised sound at id (tools/audio), or null when the sound map leaves it free.
+const audiotools::SampleResource* SynthesisedSound(int id) {
     static const std::vector<audiotools::SampleResource> sounds = audiotools::BuildSampleSounds(2);
     for (const audiotools::SampleResource& r : sounds) {
-        if (int(r.id) == id && r.type == audiotools::kSampleTypeGroup) {
-            std::vector<rez::ResourceData> members;
-            for (const audiotools::SampleResource& m : r.members) {
-                members.push_back({m.type, m.bytes, m.pack, m.flags, m.streamHeaders});
-            }
-            return members;
+        if (int(r.id) == id) {
+            return &r;
         }
     }
-    throw std::runtime_error("no dog sound group at " + std::to_string(id));
+    return nullptr;
+}
+
+rez::ResourceData SoundData(const audiotools::SampleResource& r) {
+    return {r.type, r.bytes, r.pack, r.flags, r.streamHeaders};
+}
+
+std::vector<rez::ResourceData> SoundMembers(const audiotools::SampleResource& r) {
+    std::vector<rez::ResourceData> members;
+    for (const audiotools::SampleResource& m : r.members) {
+        members.push_back(SoundData(m));
+    }
+    return members;
+}
+
+std::vector<rez::ResourceData> DogSoundGroup(int id) {
+    const audiotools::SampleResource* r = SynthesisedSound(id);
+    if (!r || r->type != audiotools::kSampleTypeGroup) {
+        throw std::runtime_error("no dog sound group at " + std::to_string(id));
+    }
+    return SoundMembers(*r);
 }
 
 // The synthesised streamed music at id (515, 516: the hotel's tunes), stereo, with the header bytes
 // a load keeps.
 rez::ResourceData MusicStream(int id) {
-    static const std::vector<audiotools::SampleResource> sounds = audiotools::BuildSampleSounds(2);
-    for (const audiotools::SampleResource& r : sounds) {
-        if (int(r.id) == id && r.type == audiotools::kSampleTypeStream) {
-            return {r.type, r.bytes, r.pack, r.flags, r.streamHeaders};
-        }
+    const audiotools::SampleResource* r = SynthesisedSound(id);
+    if (!r || r->type != audiotools::kSampleTypeStream) {
+        throw std::runtime_error("no music stream at " + std::to_string(id));
     }
-    throw std::runtime_error("no music stream at " + std::to_string(id));
+    return SoundData(*r);
 }
 
 void Range(const std::string& word, int* first, int* last) {
@@ -484,6 +499,16 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.AddGroup(at, DogSoundGroup(id));
                 } else if (kind == "music") {
                     writer.Add(at, MusicStream(id));
+                } else if (kind == "sounds") {
+                    const audiotools::SampleResource* r = SynthesisedSound(id);
+                    if (!r) {
+                        throw std::runtime_error("no synthesised sound at " + std::to_string(id));
+                    }
+                    if (r->type == audiotools::kSampleTypeGroup) {
+                        writer.AddGroup(at, SoundMembers(*r));
+                    } else {
+                        writer.Add(at, SoundData(*r));
+                    }
                 } else if (kind == "bone-button") {
                     if (arg(0) != "left" && arg(0) != "right") {
                         throw std::runtime_error("a bone button is 'left' or 'right'");
@@ -514,6 +539,12 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                          id == first ? ObjectModels() : ObjectCollisionModels()) {
                         members.push_back(
                             {id == first ? kResourceTypeModel : kTypeCollisionModel, bytes, true});
+                    }
+                    writer.AddGroup(at, std::move(members));
+                } else if (kind == "prop-models") {
+                    std::vector<rez::ResourceData> members;
+                    for (std::vector<uint8_t>& bytes : PropModels()) {
+                        members.push_back({kResourceTypeModel, std::move(bytes), true});
                     }
                     writer.AddGroup(at, std::move(members));
                 } else if (kind == "area-layers") {
