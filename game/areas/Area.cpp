@@ -19,6 +19,9 @@
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/GameMode.h"
 #include "game/world/Actors.h"
+#include "modes/visit/GadgetBuildingMode.h"
+#include "modes/visit/GadgetSearchingMode.h"
+#include "modes/visit/RoomInteriorMode.h"
 #include "particles/ParticleManager.h"
 #include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
@@ -542,8 +545,27 @@ int Area::SetGameMode(AreaMode m) {
     if (m == AREAMODE_HOTEL) {
         return 0;
     }
-    // the play modes come with their modes' code; until then an area shows its scenery alone
-    return SetGameMode(static_cast<GameMode*>(nullptr));
+    GameMode* built = nullptr;
+    switch (m) {
+        case AREAMODE_ROOM_INTERIOR: {
+            auto* room = new RoomInteriorMode(0, 0);
+            if (room) {
+                room->AddExitButton();
+            }
+            built = room;
+            break;
+        }
+        case AREAMODE_GADGET_BUILDING:
+            built = new GadgetBuildingMode(gCurrPlayer ? GetGadgetInfo(gCurrPlayer->nextGadget) : nullptr);
+            break;
+        case AREAMODE_GADGET_SEARCHING:
+            built = new GadgetSearchingMode;
+            break;
+        default:
+            // the modes not in this game yet leave the area with its scenery alone
+            break;
+    }
+    return SetGameMode(built);
 }
 
 int Area::GameModeUpdate() {
