@@ -516,7 +516,10 @@ int GadgetBuildingMode::PickUp(int i) {
         pos[1] = scale * e.target.y + kOriginY;
     }
     actor* a = nullptr;
-    AddStepActor(e, kActorObject, pos, heading, &a);
+    if (!AddStepActor(e, kActorObject, pos, heading, &a)) {
+        // nothing to carry: the part stays among the icons
+        return 1;
+    }
     held = a;
     e.state = STEP_HELD;
     selected = i;

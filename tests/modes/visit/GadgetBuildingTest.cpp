@@ -217,6 +217,16 @@ TEST_F(GadgetBuilding, TheLensGadgetIsBuiltThroughEveryKindOfStep) {
     EXPECT_NE(m->GetButton(kBuildExitButton), nullptr);
 }
 
+TEST_F(GadgetBuilding, WithTheActorsUsedUpAPartStaysAmongTheIcons) {
+    actor* a = nullptr;
+    while (AddActor(0, 0, 0, kActorModel, &a)) {
+    }
+    m->ButtonHandler(kBuildFirstIcon + Index(1));
+    EXPECT_EQ(m->state, BUILD_FREE);
+    EXPECT_EQ(Step(1).state, STEP_FREE);
+    EXPECT_EQ(m->held, nullptr);
+}
+
 TEST_F(GadgetBuilding, ARefusedFinishIsAskedAgainUntilTheScriptsAllowIt) {
     for (int step : {1, 3, 5}) {
         Step(step).state = STEP_PLACED;
