@@ -13,7 +13,9 @@
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/Fade.h"
 #include "game/world/Actors.h"
+#include "game/world/Pointer.h"
 #include "modes/visit/GadgetBuildingMode.h"
+#include "modes/visit/GadgetSearchingMode.h"
 #include "tests/modes/visit/VisitFixture.h"
 
 namespace {
@@ -151,6 +153,9 @@ protected:
         EXPECT_EQ(Step(toolStep).state, STEP_FREE) << "the tool is free again";
     }
 
+    // every step in order: the parts placed by hand, the tools worked by replayed gestures
+    void BuildTheLens();
+
     GadgetInfo_tag* lens = nullptr;
     GadgetBuildingMode* m = nullptr;
 };
@@ -193,6 +198,29 @@ TEST_F(GadgetBuilding, PuttingAPartBackFreesItsStep) {
 }
 
 TEST_F(GadgetBuilding, TheLensGadgetIsBuiltThroughEveryKindOfStep) {
+    BuildTheLens();
+}
+
+TEST_F(GadgetBuilding, AWorkshopVisitFindsTheLensAndBuildsTheGadget) {
+    ObjectInfo_tag* lens = FindObjectInfo("01_lensA");
+    lens->found = 0;
+    EnterWorkshop();
+    auto* searching = static_cast<GadgetSearchingMode*>(gArea->GetGameMode());
+    searching->highlighted = ActorOf(lens);
+    ASSERT_NE(searching->highlighted, nullptr);
+    Buttons(Pointer::SELECT_BUTTON, Pointer::SELECT_BUTTON);
+    searching->Input();
+    Buttons(0, 0);
+    ASSERT_EQ(lens->found, 1);
+    searching->ButtonHandler(2);
+    RunFade();
+    m = static_cast<GadgetBuildingMode*>(gArea->GetGameMode());
+    ASSERT_NE(m, static_cast<GameMode*>(searching));
+    ASSERT_NE(m->script, nullptr);
+    BuildTheLens();
+}
+
+void GadgetBuilding::BuildTheLens() {
     EXPECT_EQ(Step(4).state, STEP_FREE) << "a searched step is never placed";
     Place(1);
     std::vector<int> screwMeter;
