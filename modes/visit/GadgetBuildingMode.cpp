@@ -242,29 +242,34 @@ int GadgetBuildingMode::UpdateStep() {
     }
 }
 
-int GadgetBuildingMode::AddStepActor(const GadgetBuildingScriptEntry& e, int type, const float pos[3],
-                                     float heading, actor** out) {
+int GadgetBuildingMode::AddObjectActor(ObjectInfo_tag* object, int type, const float pos[3], float rotX,
+                                       float rotY, float heading, actor** out) {
     actor* a = nullptr;
+    *out = nullptr;
     if (!AddActor(pos[0], pos[1], heading, type, &a)) {
-        OSReport("GadgetBuildingMode: no actor for step %d\n", int(e.step));
-        *out = nullptr;
+        OSReport("GadgetBuildingMode: no actor for '%s'\n", object ? object->name : "");
         return 0;
     }
     a->position[2] = pos[2];
-    a->rotation[0] = e.targetRotation[0];
-    a->rotation[1] = e.targetRotation[1];
+    a->rotation[0] = rotX;
+    a->rotation[1] = rotY;
     a->areaNumber = static_cast<uint8_t>(CurrentArea());
     for (float& s : a->scale) {
         s = scale;
     }
-    if (e.object) {
-        a->owner = e.object;
-        a->model = e.object->modelHandle ? e.object->modelHandle
-                                         : static_cast<GC_model_tag*>(ResourceHandle(RSID(e.object->model)));
+    if (object) {
+        a->owner = object;
+        a->model = object->modelHandle ? object->modelHandle
+                                       : static_cast<GC_model_tag*>(ResourceHandle(RSID(object->model)));
         a->draw = DrawActorModel;
     }
     *out = a;
     return 1;
+}
+
+int GadgetBuildingMode::AddStepActor(const GadgetBuildingScriptEntry& e, int type, const float pos[3],
+                                     float heading, actor** out) {
+    return AddObjectActor(e.object, type, pos, e.targetRotation[0], e.targetRotation[1], heading, out);
 }
 
 void GadgetBuildingMode::DisposeHeld() {
@@ -800,7 +805,7 @@ int GadgetBuildingMode::HandleGadgetComplete() {
     if (!ScriptPlaying()) {
         const float* c = gadget->completionCamera;
         gGameCamera.Set(Camera::Position{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
-        if (gCurrPlayer && gCurrPlayer->nextGadget >= 3) {
+        if (gadget->number >= 3) {
             GameplayHelp(kCompleteHelp, nullptr);
         }
         PlayRandomVO(kCompleteVoices, 100);

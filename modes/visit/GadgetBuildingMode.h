@@ -122,6 +122,10 @@ private:
     int Snap();
     void UpdateUIAnimation();
     void DrawMeter();
+    // The object's model (none without one) at pos, scaled, in this area; 0 (reported) when the pool
+    // is full.
+    int AddObjectActor(ObjectInfo_tag* object, int type, const float pos[3], float rotX, float rotY,
+                       float heading, actor** out);
     int AddStepActor(const GadgetBuildingScriptEntry& e, int type, const float pos[3], float heading,
                      actor** out);
     void FinishToolStep();

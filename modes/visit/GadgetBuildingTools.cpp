@@ -79,21 +79,9 @@ int GadgetBuildingMode::PrepareTool() {
     held = nullptr;
     ObjectInfo_tag* object = item->object;
     if (object && object->model) {
-        actor* a = nullptr;
-        if (AddActor(scale * step.target.x - 21.0f - t * s, scale * step.target.y + 184.0f - t * c, heading,
-                     kActorObject, &a)) {
-            a->position[2] = scale * step.target.z + 1.0f + l;
-            a->rotation[0] = rotX;
-            a->rotation[1] = rotY;
-            a->model = object->modelHandle ? object->modelHandle
-                                           : static_cast<GC_model_tag*>(ResourceHandle(RSID(object->model)));
-            a->draw = DrawActorModel;
-            a->owner = object;
-            for (float& k : a->scale) {
-                k = scale;
-            }
-            held = a;
-        }
+        const float pos[3] = {scale * step.target.x - 21.0f - t * s, scale * step.target.y + 184.0f - t * c,
+                              scale * step.target.z + 1.0f + l};
+        AddObjectActor(object, kActorObject, pos, rotX, rotY, heading, &held);
     }
     state = BUILD_TOOL;
     item->state = STEP_HELD;
