@@ -1,9 +1,10 @@
 // modes/visit/GadgetBuildingTools.cpp: the tool half of the building mode: the hammer swung, the
 // screwdriver twisted and the tape held, read from the remote each frame and driving the meter.
+#include "modes/visit/GadgetBuildingMode.h"
+
 #include <cmath>
 #include <cstring>
 
-#include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/input/Input.h"
 #include "engine/sound/Sound.h"
@@ -13,7 +14,6 @@
 #include "game/objects/ObjectDefs.h"
 #include "game/world/Actors.h"
 #include "game/world/Pointer.h"
-#include "modes/visit/GadgetBuildingMode.h"
 
 namespace {
 
