@@ -9,10 +9,15 @@
 #include "engine/text/Strings.h"
 #include "engine/text/Tokenizer.h"
 #include "game/GameLoop.h"
+#include "game/areas/Area.h"
 #include "game/flow/GameFlow.h"
+#include "game/objects/ObjectDefs.h"
 #include "game/ui/GameMode.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
+#include "modes/visit/GadgetBuildingMode.h"
+#include "modes/visit/GadgetSearchingMode.h"
+#include "modes/visit/SketchOverlay.h"
 #include "platform/os/OS.h"
 #include "scripting/Instructions.h"
 #include "scripting/ScriptFile.h"
@@ -155,14 +160,100 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
                 mode->RemoveButton(0);
             }
             return 1;
+        case 1:  // FlashUI
+            if (mode && (CaselessEqualString(args[1], "HOTCOLDFLASH") ||
+                         CaselessEqualString(args[1], "HOT COLD FLASH"))) {
+                // the scripts flash the meter only while the building mode runs
+                static_cast<GadgetBuildingMode*>(mode)->StartUIAnimation(ToInt(args[2]), 1);
+            }
+            return 1;
+        case 3:  // Gadget
+            return DoGadgetCall(args[1], args[2], args[3]);
+        case 4:  // ShowSketch
+            return ShowSketch(args[1]);
         case 0:
             OSReport("Script %d: '%s' is no game call; the script ends\n", id, args[0]);
             return 0;
         default:
-            // the calls on the gadget modes, the sketch book, highlights and the hotel's selection
-            // come with those modes
+            // the hotel's deselection comes with its selection
             return Unbuilt(args[0]);
     }
+}
+
+int Instructions::DoGadgetCall(const char* what, const char* value, const char* modeName) {
+    GameMode* mode = ScriptTargetMode();
+    if (!mode) {
+        return 1;
+    }
+    // the scripts name the mode that runs; the call does not test it
+    if (CaselessEqualString(what, "ALLOWEXIT") || CaselessEqualString(what, "ALLOW EXIT")) {
+        const int allow = CaselessEqualString(value, "TRUE");
+        if (CaselessEqualString(modeName, "GADGET SEARCHING MODE") ||
+            CaselessEqualString(modeName, "GADGETSEARCHINGMODE")) {
+            static_cast<GadgetSearchingMode*>(mode)->SetAllowExit(allow);
+        } else {
+            static_cast<GadgetBuildingMode*>(mode)->SetAllowExit(allow);
+        }
+    } else if ((CaselessEqualString(what, "CAMERA ANIMATION") ||
+                CaselessEqualString(what, "CAMERAANIMATION")) &&
+               CaselessEqualString(value, "ROTATE")) {
+        static_cast<GadgetBuildingMode*>(mode)->StartCameraAnimation(ToFloat(modeName), 0);
+    }
+    return 1;
+}
+
+int Instructions::ShowSketch(const char* gadget) {
+    char buffer[kScriptArgSize];
+    CopyString(buffer, int(sizeof buffer), gadget);
+    char* cursor = buffer;
+    int n = 0;
+    if (!ReadInt(&cursor, &n)) {
+        n = 0;
+    }
+    GameMode* mode = ScriptTargetMode();
+    scriptFlag[FLAG_SKETCH_SHOWING] = 0;
+    if (!mode) {
+        return 1;
+    }
+    auto* callback = new CallbackMethod<Instructions, int>(this, &Instructions::SketchCallback);
+    SketchOverlay* book = new SketchOverlay(callback, 0, n);
+    if (!book) {
+        delete callback;
+    }
+    scriptFlag[FLAG_SKETCH_SHOWING] = book && mode->AddChild(book) ? 1 : 0;
+    return 1;
+}
+
+int Instructions::GameModeCall(const char* what, const char* area, const char* modeName, const char* gadget) {
+    if (CaselessEqualString(what, "EXIT")) {
+        return 1;
+    }
+    if (!CaselessEqualString(what, "ENTER")) {
+        OSReport("Script %d: gamemode '%s' is neither ENTER nor EXIT; the script ends\n", id, what);
+        return 0;
+    }
+    if (area[0]) {
+        SetArea(ToRoomNumber(area));
+    }
+    GameMode* m = nullptr;
+    if (CaselessEqualString(modeName, "GADGET SEARCHING MODE") ||
+        CaselessEqualString(modeName, "GADGETSEARCHINGMODE")) {
+        m = new GadgetSearchingMode;
+    } else if (CaselessEqualString(modeName, "GADGET BUILDING MODE") ||
+               CaselessEqualString(modeName, "GADGETBUILDINGMODE")) {
+        GadgetInfo_tag* g = FindGadgetInfo(gadget);
+        if (!g) {
+            OSReport("Script %d: no gadget '%s' to build; the mode stays\n", id, gadget);
+            return 1;
+        }
+        m = new GadgetBuildingMode(g);
+    }
+    if (m && gArea) {
+        gArea->SetGameMode(m);
+    } else {
+        delete m;
+    }
+    return 1;
 }
 
 int Instructions::GoalCall(const char* what, const char* goal) {

@@ -204,6 +204,8 @@ int Instructions::DoInstruction(int, int wait, int* newWait, eCommand type, cons
             return FunctionCall(args[0], args[1], args[2], args[3], args[4]);
         case CMD_CALL:
             return GameCall(args);
+        case CMD_GAMEMODE:
+            return GameModeCall(args[0], args[1], args[2], args[3]);
         case CMD_GOAL:
             return GoalCall(args[0], args[1]);
         case CMD_SETCURSOR:

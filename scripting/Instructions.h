@@ -55,6 +55,12 @@ public:
     static int HotelCommandEnum(const char* word);
     // The sketch book's close: it is no longer showing. 1.
     int SketchCallback(int);
+    // "call" Gadget: leaving a gadget mode allowed or not, or the building mode's camera turn. 1.
+    int DoGadgetCall(const char* what, const char* value, const char* mode);
+    // "call" ShowSketch: the sketch book on the gadget named by number, SketchShowing raised. 1.
+    int ShowSketch(const char* gadget);
+    // "gamemode" ENTER (an area, then the searching or building mode) or EXIT; 0 for another word.
+    int GameModeCall(const char* what, const char* area, const char* mode, const char* gadget);
 
     // Set by ScriptFile::InputCallback.
     int inputFlag[kFlagCount];

@@ -21,6 +21,9 @@
 #include "game/world/Actors.h"
 #include "modes/rescue/LostDogMode.h"
 #include "modes/rescue/PoundMode.h"
+#include "modes/visit/GadgetBuildingMode.h"
+#include "modes/visit/GadgetSearchingMode.h"
+#include "modes/visit/RoomInteriorMode.h"
 #include "particles/ParticleManager.h"
 #include "particles/PredefinedParticles.h"
 #include "platform/os/OS.h"
@@ -544,15 +547,33 @@ int Area::SetGameMode(AreaMode m) {
     if (m == AREAMODE_HOTEL) {
         return 0;
     }
+    GameMode* built = nullptr;
     switch (m) {
+        case AREAMODE_ROOM_INTERIOR: {
+            auto* room = new RoomInteriorMode(0, 0);
+            if (room) {
+                room->AddExitButton();
+            }
+            built = room;
+            break;
+        }
+        case AREAMODE_GADGET_BUILDING:
+            built = new GadgetBuildingMode(gCurrPlayer ? GetGadgetInfo(gCurrPlayer->nextGadget) : nullptr);
+            break;
+        case AREAMODE_GADGET_SEARCHING:
+            built = new GadgetSearchingMode;
+            break;
         case AREAMODE_LOST_DOG:
-            return SetGameMode(new LostDogMode);
+            built = new LostDogMode;
+            break;
         case AREAMODE_POUND:
-            return SetGameMode(new PoundMode);
+            built = new PoundMode;
+            break;
         default:
-            // the play modes come with their modes' code; until then an area shows its scenery alone
-            return SetGameMode(static_cast<GameMode*>(nullptr));
+            // the modes not in this game yet leave the area with its scenery alone
+            break;
     }
+    return SetGameMode(built);
 }
 
 int Area::GameModeUpdate() {

@@ -555,6 +555,17 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.AddGroup(at, {{kResourceTypeModel, HotelModel(folder + "/" + arg(0)), true},
                                          {kResourceTypeLevel, PlacementLevel(folder + "/" + arg(1)), true},
                                          environment});
+                } else if (kind == "placements") {
+                    // a group of placement levels, one member per file; "-" leaves a member empty
+                    std::vector<rez::ResourceData> members;
+                    for (const std::string& file : args) {
+                        if (file == "-") {
+                            members.push_back({kResourceTypeLevel, {}, false});
+                        } else {
+                            members.push_back({kResourceTypeLevel, PlacementLevel(folder + "/" + file), true});
+                        }
+                    }
+                    writer.AddGroup(at, std::move(members));
                 } else if (kind == "sprite") {
                     writer.Add(at, {kResourceTypeBitmap,
                                     ParticlePicture(arg(0), integer(1), uint8_t(integer(2)),

@@ -1,0 +1,293 @@
+// tests/modes/visit/GadgetBuildingTest.cpp: the building mode: the snap measure and the meter, the
+// scripts' say, and the lens viewing gadget built step by step with parts placed and tools worked by
+// replayed swings, twists and a held button.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/frame/FrameStep.h"
+#include "game/GameLoop.h"
+#include "game/areas/Area.h"
+#include "game/flow/GameFlow.h"
+#include "game/objects/GadgetScript.h"
+#include "game/objects/ObjectDefs.h"
+#include "game/ui/Fade.h"
+#include "game/world/Actors.h"
+#include "game/world/Pointer.h"
+#include "modes/visit/GadgetBuildingMode.h"
+#include "modes/visit/GadgetSearchingMode.h"
+#include "tests/modes/visit/VisitFixture.h"
+
+namespace {
+
+GadgetBuildingScriptEntry Entry(unsigned char rotations, float rotation) {
+    GadgetBuildingScriptEntry e{};
+    e.target = Vector(0, 0, 0);
+    e.targetRotation[2] = rotation;
+    e.rotations = rotations;
+    return e;
+}
+
+TEST(GadgetSnap, TheMeasureAddsTheAngleErrorToTheDistance) {
+    const struct {
+        const char* what;
+        unsigned char rotations;
+        float along;  // units from the part's place
+        float heading;
+        float d;
+    } cases[] = {
+        {"in place", 0x01, 0, 0, 0},
+        {"45 units off", 0x01, 45, 0, 45},
+        {"a single heading, 50 degrees off", 0x01, 5, 50, 20},
+        {"a single heading, 40 degrees off", 0x01, 0, 40, 12},
+        {"between two headings 45 apart", 0x03, 0, 20, 0},
+        {"the far side of a single heading", 0x01, 0, 350, 3},
+        {"every heading allowed", 0xFF, 0, 123, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GadgetBuildingScriptEntry e = Entry(c.rotations, 0);
+        const float pos[3] = {-21.0f + c.along, 184.0f, 1.0f};
+        EXPECT_NEAR(GadgetBuildingMode::SnapDistance(e, pos, c.heading, 1.0f, nullptr), c.d, 1e-3f);
+    }
+}
+
+TEST(GadgetSnap, TheMeterReadsFromFortyUnitsAndSnapsAtTwenty) {
+    const struct {
+        float d;
+        int last;
+        int proximity;
+        int shown;
+    } cases[] = {
+        {45, 7, 7, 7},     {40, 7, 7, 7},   {39, 0, 5, 5},    {39.9f, 0, 0, 5},
+        {20, 0, 100, 100}, {21, 0, 95, 95}, {0, 0, 200, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d);
+        const int p = GadgetBuildingMode::ProximityFor(c.d, c.last);
+        EXPECT_EQ(p, c.proximity);
+        EXPECT_EQ(GadgetBuildingMode::MeterShown(p), c.shown);
+    }
+}
+
+TEST(GadgetSnap, TheRotateHintNeedsAHeadingFarOffAndLimitedTurns) {
+    const float pos[3] = {-21.0f, 184.0f, 1.0f};
+    int hint = -1;
+    GadgetBuildingMode::SnapDistance(Entry(0x01, 0), pos, 90, 1.0f, &hint);
+    EXPECT_EQ(hint, 1);
+    GadgetBuildingMode::SnapDistance(Entry(0x01, 0), pos, 30, 1.0f, &hint);
+    EXPECT_EQ(hint, 0);
+    GadgetBuildingMode::SnapDistance(Entry(0xFF, 0), pos, 100, 1.0f, &hint);
+    EXPECT_EQ(hint, 0) << "a part that may turn every way is never told to";
+}
+
+TEST(GadgetSnap, TheHotelPositionFollowsTheNextGadget) {
+    float p[3] = {};
+    EXPECT_EQ(GadgetBuildingMode::GadgetHotelPosition(2, p), 1);
+    EXPECT_FLOAT_EQ(p[0], -232.0f);
+    EXPECT_EQ(GadgetBuildingMode::GadgetHotelPosition(1, p), 0) << "no entry before the first gadget";
+    EXPECT_EQ(GadgetBuildingMode::GadgetHotelPosition(16, p), 0);
+}
+
+class GadgetBuilding : public VisitTest {
+protected:
+    void SetUp() override {
+        VisitTest::SetUp();
+        ASSERT_EQ(SetArea(AREA_CORWINS_WORKSHOP_GADGET), 1);
+        lens = FindGadgetInfo("Lens Viewing Gadget");
+        ASSERT_NE(lens, nullptr);
+        FindObjectInfo("01_lensA")->found = 1;
+        gArea->SetGameMode(new GadgetBuildingMode(lens));
+        m = static_cast<GadgetBuildingMode*>(gArea->GetGameMode());
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->skipBuild, 0) << "the finished placement is on the disc";
+        ASSERT_NE(m->script, nullptr);
+    }
+
+    int Index(int step) const {
+        for (int i = 0; i < m->script->count; ++i) {
+            if (m->script->steps[i].step == step) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no step " << step;
+        return 0;
+    }
+    GadgetBuildingScriptEntry& Step(int step) const { return m->script->steps[Index(step)]; }
+
+    // picks the part's icon, then puts it on its place and heading
+    void Place(int step) {
+        ASSERT_EQ(m->state, BUILD_FREE);
+        ASSERT_NE(m->GetButton(kBuildFirstIcon + Index(step)), nullptr) << "the part has an icon";
+        m->ButtonHandler(kBuildFirstIcon + Index(step));
+        ASSERT_EQ(m->state, BUILD_PLACING);
+        ASSERT_NE(m->held, nullptr);
+        const GadgetBuildingScriptEntry& e = Step(step);
+        m->held->position[0] = e.target.x - 21.0f;
+        m->held->position[1] = e.target.y + 184.0f;
+        m->held->position[2] = e.target.z + 1.0f;
+        m->held->rotation[2] = e.targetRotation[2];
+        m->Update();
+        EXPECT_EQ(e.state, STEP_PLACED) << "step " << step << " snapped in";
+    }
+
+    // picks the tool, then plays the replay until the step is in (at most the frames given)
+    void Work(int toolStep, int step, const std::string& line, int frames,
+              std::vector<int>* meter = nullptr) {
+        ASSERT_EQ(m->toolStep, &Step(step)) << "the step waits for its tool";
+        m->ButtonHandler(kBuildFirstIcon + Index(toolStep));
+        ASSERT_EQ(m->state, BUILD_TOOL);
+        EXPECT_EQ(m->buttons.head, nullptr) << "no buttons while a tool is worked";
+        std::string text;
+        for (int i = 0; i < frames; ++i) {
+            text += line + "\n";
+        }
+        Replay(text);
+        for (int i = 0; i < frames && Step(step).state != STEP_PLACED; ++i) {
+            Frames(1);
+            if (meter && (meter->empty() || meter->back() != m->proximity) && m->state == BUILD_TOOL) {
+                meter->push_back(m->proximity);
+            }
+        }
+        EXPECT_EQ(Step(step).state, STEP_PLACED) << "step " << step << " worked in " << frames << " frames";
+        EXPECT_EQ(Step(toolStep).state, STEP_FREE) << "the tool is free again";
+    }
+
+    // every step in order: the parts placed by hand, the tools worked by replayed gestures
+    void BuildTheLens();
+
+    GadgetInfo_tag* lens = nullptr;
+    GadgetBuildingMode* m = nullptr;
+};
+
+TEST_F(GadgetBuilding, TheScriptsAreAskedAboutPartsToolsAndTheEnd) {
+    ObjectInfo_tag* tripod = FindObjectInfo("01_tripod");
+    ObjectInfo_tag* tube = FindObjectInfo("01_Tube");
+    ExpectAnswers(m,
+                  {
+                      {"picking that part", 20, tripod, 20, tripod, 1},
+                      {"picking any part", 20, nullptr, 20, tube, 1},
+                      {"picking another part", 20, tripod, 20, tube, 0},
+                      {"putting back", 21, nullptr, 21, tripod, 1},
+                      {"snapping in", 25, tripod, 25, tripod, 1},
+                      {"using a tool, no object", 26, nullptr, 26, nullptr, 1},
+                      {"finishing, no object", 27, nullptr, 27, nullptr, 1},
+                      {"exit never matches a handler", 28, nullptr, 28, nullptr, 0},
+                  },
+                  [&](int kind, ObjectInfo_tag* asked) { return m->CheckRestrictedInput(kind, 0, asked); });
+}
+
+TEST_F(GadgetBuilding, AWrongToolIsRefusedAndThePartStaysFree) {
+    Place(1);
+    ASSERT_EQ(m->toolStep, &Step(2));
+    m->ButtonHandler(kBuildFirstIcon + Index(10));  // the tape for the screwdriver's step
+    EXPECT_EQ(m->state, BUILD_FREE);
+    EXPECT_EQ(m->toolTarget, nullptr);
+}
+
+TEST_F(GadgetBuilding, PuttingAPartBackFreesItsStep) {
+    m->ButtonHandler(kBuildFirstIcon + Index(1));
+    ASSERT_EQ(m->state, BUILD_PLACING);
+    Buttons(0x0080, 0x0080);
+    m->Input();
+    Buttons(0, 0);
+    EXPECT_EQ(m->state, BUILD_FREE);
+    EXPECT_EQ(Step(1).state, STEP_FREE);
+    EXPECT_EQ(m->held, nullptr);
+    EXPECT_NE(m->GetButton(kBuildFirstIcon + Index(1)), nullptr) << "its icon is back";
+}
+
+TEST_F(GadgetBuilding, TheLensGadgetIsBuiltThroughEveryKindOfStep) {
+    BuildTheLens();
+}
+
+TEST_F(GadgetBuilding, AWorkshopVisitFindsTheLensAndBuildsTheGadget) {
+    ObjectInfo_tag* lens = FindObjectInfo("01_lensA");
+    lens->found = 0;
+    EnterWorkshop();
+    auto* searching = static_cast<GadgetSearchingMode*>(gArea->GetGameMode());
+    searching->highlighted = ActorOf(lens);
+    ASSERT_NE(searching->highlighted, nullptr);
+    Buttons(Pointer::SELECT_BUTTON, Pointer::SELECT_BUTTON);
+    searching->Input();
+    Buttons(0, 0);
+    ASSERT_EQ(lens->found, 1);
+    searching->ButtonHandler(2);
+    RunFade();
+    m = static_cast<GadgetBuildingMode*>(gArea->GetGameMode());
+    ASSERT_NE(m, static_cast<GameMode*>(searching));
+    ASSERT_NE(m->script, nullptr);
+    BuildTheLens();
+}
+
+void GadgetBuilding::BuildTheLens() {
+    EXPECT_EQ(Step(4).state, STEP_FREE) << "a searched step is never placed";
+    Place(1);
+    std::vector<int> screwMeter;
+    Work(9, 2, "twist", 400, &screwMeter);
+    ASSERT_FALSE(screwMeter.empty());
+    for (size_t i = 1; i < screwMeter.size(); ++i) {
+        EXPECT_GE(screwMeter[i], screwMeter[i - 1]) << "the screw only goes in";
+    }
+    Place(3);
+    Place(5);
+    Work(10, 6, "A", 30);
+    EXPECT_EQ(Step(7).state, STEP_PLACED) << "the AUTO step placed itself once the tape was on";
+    std::vector<int> hammerMeter;
+    Work(11, 8, "shake", 600, &hammerMeter);
+    EXPECT_EQ(hammerMeter, (std::vector<int>{0, 34, 68}));
+    EXPECT_EQ(m->state, BUILD_COMPLETE);
+    EXPECT_EQ(gCurrPlayer->nextGadget, lens->number + 1);
+    EXPECT_EQ(gCurrPlayer->gadgetRecipeState, -1);
+    Frames(2);
+    EXPECT_EQ(m->completeCount, 2);
+    EXPECT_EQ(m->GetButton(kBuildFirstIcon + Index(9)), nullptr) << "no tools once complete";
+    EXPECT_NE(m->GetButton(kBuildExitButton), nullptr);
+}
+
+TEST_F(GadgetBuilding, WithTheActorsUsedUpAPartStaysAmongTheIcons) {
+    actor* a = nullptr;
+    while (AddActor(0, 0, 0, kActorModel, &a)) {
+    }
+    m->ButtonHandler(kBuildFirstIcon + Index(1));
+    EXPECT_EQ(m->state, BUILD_FREE);
+    EXPECT_EQ(Step(1).state, STEP_FREE);
+    EXPECT_EQ(m->held, nullptr);
+}
+
+TEST_F(GadgetBuilding, ARefusedFinishIsAskedAgainUntilTheScriptsAllowIt) {
+    for (int step : {1, 3, 5}) {
+        Step(step).state = STEP_PLACED;
+    }
+    for (int step : {2, 6, 8}) {
+        Step(step).playerTool = 0;
+        Step(step).kind = STEP_AUTO;
+    }
+    m->SetFlag(0x01, 1);
+    m->UpdateStep();
+    EXPECT_NE(m->state, BUILD_COMPLETE);
+    m->Update();
+    EXPECT_NE(m->state, BUILD_COMPLETE) << "still blocked";
+    EXPECT_EQ(m->completeCount, 0) << "the completion waits for the scripts";
+    AddHandler(m, 27, 0, 1);
+    m->Update();
+    EXPECT_EQ(m->state, BUILD_COMPLETE);
+}
+
+TEST_F(GadgetBuilding, AGadgetThatCannotBeShownGoesBackToTheHotel) {
+    const struct {
+        const char* what;
+        GadgetInfo_tag* g;
+    } cases[] = {{"no gadget", nullptr}, {"no finished placement", FindGadgetInfo("Chewing Gadget")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* other = new GadgetBuildingMode(c.g);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->skipBuild, 1);
+        EXPECT_EQ(other->Update(), 1);
+        delete other;
+        ResetTransition();
+    }
+}
+
+}  // namespace
