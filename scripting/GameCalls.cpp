@@ -13,6 +13,7 @@
 #include "game/ui/GameMode.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
+#include "modes/hotel/HotelManagementMode.h"
 #include "platform/os/OS.h"
 #include "scripting/Instructions.h"
 #include "scripting/ScriptFile.h"
@@ -150,6 +151,12 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             return 1;
         case 5:  // SetHighlight
             return SetHighlightCall(args[1], args[2], args[3]);
+        case 6:  // DeselectChar
+            // the selection is the hotel's; elsewhere there is none to drop
+            if (gHotelManagementMode && mode == gHotelManagementMode) {
+                gHotelManagementMode->DeselectCharacters();
+            }
+            return 1;
         case 8:  // RemoveSkipButton
             if (mode) {
                 mode->RemoveButton(0);
@@ -159,8 +166,7 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             OSReport("Script %d: '%s' is no game call; the script ends\n", id, args[0]);
             return 0;
         default:
-            // the calls on the gadget modes, the sketch book, highlights and the hotel's selection
-            // come with those modes
+            // the calls on the gadget modes and the sketch book come with those modes
             return Unbuilt(args[0]);
     }
 }
