@@ -348,4 +348,34 @@ TEST_F(HotelInput, DeselectingClosesTheRingAndThePanel) {
     EXPECT_EQ(sent[0].to, tamsin);
 }
 
+TEST_F(HotelInput, PlusOpensThePauseMenuOnItsReleaseAndMinusFocusesTheNextGadget) {
+    joystickState* js = GetActiveJoystickState();
+    js->held = js->changed = kButtonPlus;
+    hotel->Input();
+    EXPECT_EQ(hotel->children.Count(), 0) << "not on the press";
+    js->held = 0;
+    hotel->Input();
+    EXPECT_EQ(hotel->children.Count(), 1) << "the pause menu on the release";
+    hotel->RemoveChildren();
+    js->changed = 0;
+
+    hotel->followSelected = 1;
+    hotel->focusTime = 500;
+    Press(kAtNothing, kButtonMinus);
+    EXPECT_NE(hotel->focusedGadget, nullptr);
+    EXPECT_EQ(hotel->followSelected, 0);
+    EXPECT_EQ(hotel->focusTime, 0);
+    hotel->focusedGadget = nullptr;
+    Select(tamsin, -1);
+    hotel->characterHud->messageShowing = 1;
+    Press(kAtNothing, kButtonMinus);
+    EXPECT_EQ(hotel->focusedGadget, nullptr) << "not while the panel talks";
+    hotel->characterHud->messageShowing = 0;
+    hotel->SetFlag(0x01, 1);
+    Press(kAtNothing, kButtonMinus | kButton1);
+    EXPECT_EQ(hotel->focusedGadget, nullptr) << "the restriction refuses browsing";
+    EXPECT_EQ(hotel->selectedCharacter, tamsin);
+    hotel->SetFlag(0x01, 0);
+}
+
 }  // namespace
