@@ -15,6 +15,7 @@
 #include "game/ui/GameMode.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
+#include "modes/hotel/HotelManagementMode.h"
 #include "modes/visit/GadgetBuildingMode.h"
 #include "modes/visit/GadgetSearchingMode.h"
 #include "modes/visit/SketchOverlay.h"
@@ -155,6 +156,12 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             return 1;
         case 5:  // SetHighlight
             return SetHighlightCall(args[1], args[2], args[3]);
+        case 6:  // DeselectChar
+            // the selection is the hotel's; elsewhere there is none to drop
+            if (gHotelManagementMode && mode == gHotelManagementMode) {
+                gHotelManagementMode->DeselectCharacters();
+            }
+            return 1;
         case 8:  // RemoveSkipButton
             if (mode) {
                 mode->RemoveButton(0);
@@ -171,12 +178,9 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             return DoGadgetCall(args[1], args[2], args[3]);
         case 4:  // ShowSketch
             return ShowSketch(args[1]);
-        case 0:
+        default:
             OSReport("Script %d: '%s' is no game call; the script ends\n", id, args[0]);
             return 0;
-        default:
-            // the hotel's deselection comes with its selection
-            return Unbuilt(args[0]);
     }
 }
 

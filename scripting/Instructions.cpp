@@ -10,6 +10,7 @@
 #include "game/GameLoop.h"
 #include "game/ui/GameMode.h"
 #include "game/world/Rooms.h"
+#include "modes/hotel/HotelManagementMode.h"
 #include "platform/os/OS.h"
 #include "scripting/ScriptFile.h"
 
@@ -277,8 +278,11 @@ int Instructions::Clear(const char* what) {
 
 int Instructions::Remove(const char* what, const char* name) {
     if (CaselessEqualString(what, "CHARICONS")) {
-        OSReport("Script %d: 'remove' of the command icons is not available; the script ends\n", id);
-        return 0;
+        // the command icons are the hotel's; elsewhere there are none to close
+        if (gHotelManagementMode && ScriptTargetMode() == gHotelManagementMode) {
+            gHotelManagementMode->RemoveCharacterCommandIcons();
+        }
+        return 1;
     }
     // a failing removal does not end the script
     substitutes.DoRemoveSub(what, name);

@@ -70,9 +70,10 @@ int ScriptGoalOver(const char* who) {
     return !current || !current->GetFlag(Goal::kScriptFlag);
 }
 
-// the hotel's room under the pointer in this frame's input, null outside the hotel
+// the hotel's room under the pointer now, null outside the hotel; the hotel's own note of it is a
+// frame old when the scripts read their input, and holds the room being entered during an entry
 HotelRoomInfo* RoomUnderPointer() {
-    return gHotelManagementMode ? gHotelManagementMode->pointerRoom : nullptr;
+    return gHotelManagementMode ? gHotelManagementMode->GetRoomSelectHit() : nullptr;
 }
 
 }  // namespace

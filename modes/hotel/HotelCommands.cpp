@@ -28,18 +28,15 @@ bool Matches(const GameMode::ScriptHandler& h, int kind, int command, Character*
         case HOTEL_INPUT_SELECT:
         case HOTEL_INPUT_OPEN_RING:
         case HOTEL_INPUT_GRAB:
+        case HOTEL_INPUT_DOG_COMMAND:  // the character is the dog commanded
             return h.target == 0 || h.target == reinterpret_cast<intptr_t>(character);
-        case HOTEL_INPUT_CLOSE:
-            return true;
         case HOTEL_INPUT_COMMAND:
             return h.target == -1 || h.target == command;
-        case HOTEL_INPUT_DOG_COMMAND:
-            return h.target == 0;
         case HOTEL_INPUT_ROOM_COMMAND:
         case HOTEL_INPUT_PLACE:
         case HOTEL_INPUT_ENTER_ROOM:
             return h.target == 0 || h.target == reinterpret_cast<intptr_t>(room);
-        default:  // the HUD buttons and the browsing buttons are never waited for
+        default:  // closing, the HUD buttons and the browsing buttons: no script waits for them
             return false;
     }
 }
@@ -76,4 +73,3 @@ int HotelManagementMode::RemoveCharacterCommandIcons() {
     }
     return 1;
 }
-

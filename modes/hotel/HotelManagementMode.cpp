@@ -331,7 +331,7 @@ int HotelManagementMode::Update() {
     UpdateCamera();
     CheckStageComplete();
     CountHappyDogs();
-    // the pending command's pointer cursor belongs to the selection's input
+    UpdateCursor();
     UpdateRegistration();
     UpdateButtons();
     UpdateScanner();
@@ -399,7 +399,7 @@ int HotelManagementMode::DrawStarRating() {
 
 int HotelManagementMode::ButtonHandler(int id) {
     if (id != kSkipButton) {
-        return 1;
+        return HudButtonHandler(id);
     }
     if (GetButton(kSkipButton) && !endingTutorial) {
         RemoveButton(kSkipButton);
@@ -407,8 +407,7 @@ int HotelManagementMode::ButtonHandler(int id) {
             new CallbackMethod<HotelManagementMode, void>(this, &HotelManagementMode::EndTutorialCallback));
         endingTutorial = 1;
     }
-    CancelWait(selectedCharacter);
-    commandRing = nullptr;
+    RemoveCharacterCommandIcons();
     return 1;
 }
 

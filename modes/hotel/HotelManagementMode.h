@@ -25,6 +25,9 @@ public:
     int Update() override;
     int Draw() override;
     int ButtonHandler(int id) override;
+    // The pointer and the buttons: selections, command rings, commands, room visits, the pause menu
+    // and the browsing buttons; each action offered to the scripts first. 1.
+    int Input() override;
 
     // the characters a quick-play start placed
     Character* testHumans[5] = {};
@@ -84,6 +87,9 @@ public:
     void SetRegistrationEventTimer();
     // the row of picture buttons along the bottom of the hotel screen. 1.
     int UpdateButtons();
+    // A press of one of the row's buttons (every id but the "Skip" button's), offered to the scripts
+    // first. 1.
+    int HudButtonHandler(int id);
     // the front desk's customers and the radio scanner's strays, once a frame. 1.
     int UpdateRegistration();
     int UpdateScanner();
@@ -99,7 +105,27 @@ public:
     // The selected character stops waiting for a command and an open ring collapses; the selection
     // stays. 1.
     int RemoveCharacterCommandIcons();
+    // As RemoveCharacterCommandIcons, and the selection and its panel go too. 1.
+    int DeselectCharacters();
+    // The room whose front the pointer's ray meets (strictly inside its bounds), first in registry
+    // order; null when the ray misses every room or does not point into the hotel.
+    HotelRoomInfo* GetRoomSelectHit();
+    // The pointer's cursor for the pending command, or the hand over a character. The cursor's result.
+    int UpdateCursor();
+    // The command picked on the open ring (0 none yet), -1 with no ring open.
+    int PendingCommand() const;
+
+private:
+    // a command given: its confirmation, the ring closed, no button highlighted
+    void CommandGiven(Character* s, int command);
+    // c selected with the camera following it; the ring closed
+    void Follow(Character* c);
+    void RebuildPanel(Character* c, unsigned hudFlags);
 };
+
+// The dog a family may adopt: at stage 9 the first puppy in the hotel, else the first placed stray;
+// null when neither is there.
+Dog* GetAdoptee();
 
 // the one instance while a game runs; null otherwise
 extern HotelManagementMode* gHotelManagementMode;
