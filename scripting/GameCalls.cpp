@@ -150,6 +150,9 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             return 1;
         case 5:  // SetHighlight
             return SetHighlightCall(args[1], args[2], args[3]);
+        case 6:  // DeselectChar: the speaker boxes close with the selection
+            CleanUpDialogue();
+            return 1;
         case 8:  // RemoveSkipButton
             if (mode) {
                 mode->RemoveButton(0);
@@ -159,8 +162,8 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             OSReport("Script %d: '%s' is no game call; the script ends\n", id, args[0]);
             return 0;
         default:
-            // the calls on the gadget modes, the sketch book, highlights and the hotel's selection
-            // come with those modes
+            // the calls on the gadget modes, the sketch book and the hotel's buttons come with those
+            // modes
             return Unbuilt(args[0]);
     }
 }
