@@ -47,6 +47,7 @@ Dialogue::Dialogue()
       table(nullptr),
       strings(nullptr),
       overlay(nullptr),
+      tableId(0),
       tableSize(0),
       overlayMode(-1) {
     text = blank;
@@ -82,6 +83,7 @@ int Dialogue::LoadTable(int rsid) {
     tableLoaded = 0;
     table = nullptr;
     strings = nullptr;
+    tableId = rsid;
     tableSize = 0;
     void* data = nullptr;
     resourceHeader header{};
@@ -183,6 +185,10 @@ int Dialogue::Text(const char* number, const char* name, const char* platform, i
         }
     }
 
+    // the channel outlives its scripts, and its table may have been released or loaded anew since
+    if (tableLoaded && ResourceHandle(RSID(tableId)) != table) {
+        LoadTable(tableId);
+    }
     if (!tableLoaded && ScriptFile::Globals.defaultTable > 0) {
         LoadTable(ScriptFile::Globals.defaultTable);
     }

@@ -60,6 +60,7 @@ public:
     const unsigned char* table;
     const char* strings;
     CharacterHudOverlay* overlay;
+    int tableId;      // the table's resource, looked at again before each line
     int tableSize;    // bytes of the table resource, which bound its offsets
     int overlayMode;  // the box's mode id, which tells it from a later mode at the same address
 };
@@ -86,5 +87,5 @@ struct ScreenPolyInstructions {
     // A size of -1 takes the bitmap's own.
     int Add(int id, int x, int y, int w, int h, int sx, int sy, int sw, int sh, int flags);
     void Remove(int id);  // the later ones move down one place
-    int Draw() const;     // the shown ones in table order; 1
+    int Draw() const;     // the shown ones whose bitmaps are still loaded, in table order; 1
 };

@@ -75,7 +75,8 @@ void ScreenPolyInstructions::Remove(int id) {
 
 int ScreenPolyInstructions::Draw() const {
     for (int i = 0; i < count; ++i) {
-        if (shown[i]) {
+        // a picture whose bitmap was released since it was added is not drawn
+        if (shown[i] && ResourceHandle(RSID(ids[i])) == entries[i].poly.bitmap) {
             DrawScreenPolyEx(&entries[i].poly);
         }
     }

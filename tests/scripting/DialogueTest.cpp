@@ -292,6 +292,20 @@ TEST_F(DialogueTest, AChannelWithoutATableTakesTheGlobalDefault) {
     EXPECT_EQ(current->command[0].dialogue[1].tableLoaded, 1);
 }
 
+TEST_F(DialogueTest, AReleasedTableIsNoLongerRead) {
+    ScriptFile* h = Run("loaddialogue: 12, 0");
+    Dialogue& d = h->command[0].dialogue[0];
+    ASSERT_EQ(d.tableLoaded, 1);
+    resourceHeaders[kTable].data.Set(nullptr);  // released, as a range is given back
+    // the channel outlives the script that loaded its table; a later line finds the table gone
+    d.Text("1", "Tamsin", "", 0);
+    EXPECT_EQ(d.tableLoaded, 0);
+    EXPECT_STREQ(d.text, " ");
+    const std::vector<CharacterHudOverlay*> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_STREQ(boxes[0]->messageText, " ");
+}
+
 TEST_F(DialogueTest, TheLineOutsideTheTableIsTheBlank) {
     // line 1's offset points past the end; line 2's text runs to the end without its NUL
     std::vector<uint8_t> bytes = TableBytes({{{0, 2}, "unended"}});

@@ -203,4 +203,18 @@ TEST_F(ScreenPicturesTest, ShownPicturesDrawInTheOrderTheyWereAdded) {
     }
 }
 
+TEST_F(ScreenPicturesTest, APictureWhoseBitmapWasReleasedIsNotDrawn) {
+    ASSERT_TRUE(
+        Run("screenpolyadd: 61, 60, 60, -1, -1, 0, 0, -1, -1, 0\n"
+            "screenpolyadd: 62, 100, 60, -1, -1, 0, 0, -1, -1, 0"));
+    PutResource(kGreen, 0x26, nullptr);  // released while the script runs
+    ASSERT_EQ(RenderStartScreen(), 1);
+    EXPECT_EQ(host->Draw(), 1);
+    ASSERT_EQ(RenderDoneScreen(), 1);
+    const uint32_t* shown = host::LastPresentedFrame();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown[65 * host::kFrameWidth + 65] & 0xFFFFFFu, 0u);
+    EXPECT_EQ(shown[65 * host::kFrameWidth + 105] & 0xFFFFFFu, Rgba(40, 60, 220) & 0xFFFFFFu);
+}
+
 }  // namespace
