@@ -156,7 +156,8 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             return 1;
         case 5:  // SetHighlight
             return SetHighlightCall(args[1], args[2], args[3]);
-        case 6:  // DeselectChar
+        case 6:  // DeselectChar: the speaker boxes close with the selection
+            CleanUpDialogue();
             // the selection is the hotel's; elsewhere there is none to drop
             if (gHotelManagementMode && mode == gHotelManagementMode) {
                 gHotelManagementMode->DeselectCharacters();

@@ -197,6 +197,20 @@ int Instructions::DoInstruction(int, int wait, int* newWait, eCommand type, cons
         case CMD_WAITFADEOUT:
         case CMD_WAITFADEIN:
             return Staging(type, wait, newWait, args);
+        case CMD_LOADDIALOGUE:
+        case CMD_DIALOGUEBOX:
+        case CMD_XYTEXT:
+        case CMD_TEXT:
+            return DialogueInstruction(type, args);
+        case CMD_SCREENPOLYADD:
+        case CMD_SCREENPOLYREMOVE:
+        case CMD_SCREENPOLYREMOVEALL:
+        case CMD_SCREENPOLYSHOW:
+        case CMD_SCREENPOLYHIDE:
+        case CMD_SCREENPOLYNEWPOSITION:
+        case CMD_SCREENPOLYINCPOSITION:
+        case CMD_SCREENPOLYLAYER:
+            return Pictures(type, args);
         case CMD_SETOPTION:
             return SetOption(args[0], args[1]);
         case CMD_PLAYSOUND:
@@ -226,7 +240,7 @@ int Instructions::DoInstruction(int, int wait, int* newWait, eCommand type, cons
         case CMD_NONE:
             return 0;
         default:
-            // every other keyword acts on the characters, rooms, camera, dialogue or modes
+            // every other keyword enters or leaves a play mode
             return Unbuilt(word);
     }
 }
@@ -308,6 +322,7 @@ void Instructions::Initializations() {
     creditsScroll = 0;
     roomsHighlighted = roomHighlightPending = charactersHighlighted = highlightedRoom = 0;
     std::memset(messageFlag, 0, sizeof messageFlag);
+    screenPolys.Clear();
     ClearInputFlags();
 }
 
@@ -318,6 +333,8 @@ void Instructions::SwitchRoomHighlightsOff() {
 }
 
 void Instructions::StopScript() {
+    CleanUpDialogue();
+    screenPolys.Clear();
     ClearInputFlags();
     if (roomsHighlighted) {
         roomHighlightPending = 0;
@@ -362,8 +379,10 @@ void Instructions::ReceivedMessage(MessageToScript m) {
             }
             messageFlag[m] = 1;
             break;
+        case MESSAGE_CHANGED_CHAR_HUD:
+            CleanUpDialogue();
+            break;
         default:
-            // the speaker boxes that message 4 closes come with the dialogue
             break;
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "scripting/Dialogue.h"
 #include "scripting/ScriptTypes.h"
 #include "scripting/Substitute.h"
 
@@ -38,7 +39,7 @@ public:
     void ReceivedMessage(MessageToScript m);
     // The click waits' tests on this frame's snapshot, then its double-click reset. 1.
     int Input(ScriptInput* in);
-    int Draw() { return 1; }  // the slot's screen pictures come with the dialogue and pictures
+    int Draw() { return screenPolys.Draw(); }  // the slot's shown pictures, in table order; 1
 
     // "startscript": waits one frame, then starts the other script; 1 when it failed to start (the
     // caller ends), 0 otherwise.
@@ -67,6 +68,8 @@ public:
     char inputText[kFlagCount][kInputTextSize];
 
     SubstituteInstructions substitutes;  // the slot's VAR and CONST tables and the host's shared pair
+    Dialogue dialogue[kDialogueChannels];
+    ScreenPolyInstructions screenPolys;
 
     int timer1;  // the free-running timer of "gotoiftime"
     int timer2;  // the timer of "waittimer"
@@ -114,6 +117,12 @@ private:
     int FollowPath(Character* c, int speed);
     int MoveCamera(const char* mode, const char* time, const CameraPosition& p);
     int SetCamera(const char* mode, const char* time, const char* index);
+    // the dialogue channels (Dialogue.cpp)
+    int DialogueInstruction(eCommand type, char args[kScriptArgs][kScriptArgSize]);
+    Dialogue* Channel(const char* word);  // null, reported, outside 0 to 2
+    void CleanUpDialogue();               // the channels that showed something close their boxes
+    // the screen pictures (ScreenPictures.cpp)
+    int Pictures(eCommand type, char args[kScriptArgs][kScriptArgSize]);
     // the game calls (GameCalls.cpp)
     int SetOption(const char* name, const char* value);
     int PlaySound(char args[kScriptArgs][kScriptArgSize]);

@@ -12,6 +12,7 @@
 #include "platform/os/OS.h"
 
 ScriptFile* scriptFile = nullptr;
+ScriptGlobals ScriptFile::Globals = {};
 
 GameMode* ScriptTargetMode() {
     return FrameGameMode();

@@ -85,6 +85,8 @@ public:
 
     int SlotOf(int id) const;  // -1 when no slot holds the id
 
+    static ScriptGlobals Globals;  // the dialogue defaults of every host, zero at start
+
     int sketchIconHighlight;
     int buttonHighlight;
     int id[kScriptSlots];  // -1 for a free slot

@@ -8,6 +8,7 @@
 
 #include "engine/archive/ResourceArchive.h"
 #include "engine/memory/Heap.h"
+#include "scripting/Dialogue.h"
 #include "tests/scripting/ScriptFixture.h"
 
 namespace {
@@ -68,6 +69,21 @@ TEST_F(SampleScripts, EveryScriptStartsAndRunsWithoutAnUnreadableLine) {
             EXPECT_EQ(Reported().find(fault), std::string::npos) << Reported();
         }
     }
+}
+
+TEST_F(SampleScripts, TheTutorialsLinesHaveTheirTextsAndVoices) {
+    Dialogue d;
+    ASSERT_EQ(d.LoadTable(12), 1) << "the start-up range keeps the table loaded";
+    for (int language = 0; language < 5; ++language) {
+        for (int line : {1, 2, 20}) {
+            EXPECT_GT(std::string(d.Line(line, language)).size(), 10u) << "line " << line;
+        }
+    }
+    EXPECT_STREQ(d.Line(3, 0), "") << "a line the scripts never show";
+    EXPECT_EQ(Dialogue::VoiceOf(1), 571);
+    EXPECT_EQ(Dialogue::VoiceOf(2), 572);
+    EXPECT_EQ(Dialogue::VoiceOf(20), 590);
+    EXPECT_EQ(Dialogue::VoiceOf(3), 0);
 }
 
 TEST_F(SampleScripts, TheTextsUseEveryKeyword) {

@@ -4,9 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/types/Types.h"
 #include "scripting/ScriptFile.h"
 #include "tests/fixtures/ConsoleTest.h"
 #include "tests/fixtures/TestDisc.h"
+
+class GameMode;
 
 class ScriptTest : public ConsoleTest {
 protected:
@@ -25,4 +28,19 @@ protected:
 
     std::unique_ptr<fixtures::TestDisc> disc;
     ScriptFile* current = nullptr;
+};
+
+// A host with a mode current in the frame's area, to take the script's input handlers and its speaker
+// boxes as the hotel's would; ramHeap2 and the mode tree's pools for it.
+class ScriptModeTest : public ScriptTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // one field with these buttons held, the changed ones as given
+    void Press(ScriptFile* h, u16 held, u16 changed);
+    int Handlers() const;
+
+    void* block = nullptr;
+    GameMode* mode = nullptr;
 };

@@ -17,49 +17,6 @@
 
 namespace {
 
-// a host with a mode to take the script's input handlers, as the hotel's would
-class ScriptModeTest : public ScriptTest {
-protected:
-    void SetUp() override {
-        ScriptTest::SetUp();
-        ASSERT_EQ(AllocateMemory(&block, kRamHeap2Bytes), 1);
-        ASSERT_EQ(InitMemoryHeap(&ramHeap2, block, static_cast<char*>(block) + kRamHeap2Bytes, 512, 32, 0, 0),
-                  1);
-        ASSERT_EQ(GameMode::childrenPool.Init(kModeChildLinks, 1, "children"), 1);
-        ASSERT_EQ(GameMode::buttonPool.Init(kModeButtons, 1, "buttons"), 1);
-        ASSERT_EQ(GameMode::scriptHandlerPool.Init(kModeScriptHandlers, 1, "handlers"), 1);
-        mode = new GameMode;
-        ASSERT_EQ(SetFrameGameMode(mode), 1);
-        SetActiveController(0);
-    }
-    void TearDown() override {
-        delete current;
-        current = nullptr;
-        SetArea(AREA_NONE);
-        delete gArea;
-        gArea = nullptr;
-        GameMode::childrenPool.Free();
-        GameMode::buttonPool.Free();
-        GameMode::scriptHandlerPool.Free();
-        DisposeMemoryHeap(&ramHeap2);
-        ScriptTest::TearDown();
-    }
-
-    // one field with these buttons held, the changed ones as given
-    void Press(ScriptFile* h, u16 held, u16 changed) {
-        controllers[0].held = held;
-        controllers[0].changed = changed;
-        Frame(h);
-        controllers[0].held = held;
-        controllers[0].changed = 0;
-    }
-
-    int Handlers() const { return mode->scriptHandlers.Count(); }
-
-    void* block = nullptr;
-    GameMode* mode = nullptr;
-};
-
 constexpr const char* kAfter = "\nassign: VARGLOBAL, after, 1\nwaittimer: 100000\nendscript:\n";
 
 TEST_F(ScriptModeTest, TwoClickWaitsNeedTwoPresses) {

@@ -549,6 +549,13 @@ std::vector<uint8_t> BarkSound(int dog) {
     return Bark(dog).bytes;
 }
 
+SampleResource DialogueVoice(int line) {
+    // Tamsin speaks the tutorial; a longer line for every fourth number
+    SampleResource r = Voice(uint32_t(570 + line) * 31, 4 + line % 4, 210);
+    r.id = uint32_t(570 + line);
+    return r;
+}
+
 std::vector<SampleResource> BuildSampleSounds(int bodyTypes) {
     std::vector<SampleResource> out;
     auto add = [&](uint32_t id, SampleResource r) {

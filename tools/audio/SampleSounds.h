@@ -29,6 +29,9 @@ struct SampleResource {
 // 546, 548 and the dialogue voices 570-808 are not returned and stay empty.
 std::vector<SampleResource> BuildSampleSounds(int bodyTypes = 2);
 
+// The recorded voice of dialogue line n (0-238), a mono streamed sound for id 570 + n.
+SampleResource DialogueVoice(int line);
+
 // The pieces, for the tools and the tests.
 std::vector<uint8_t> ClickSound();    // 468: a decaying 2 kHz tick of 30 ms
 std::vector<uint8_t> RefusalSound();  // 491: 400 Hz, then 250 Hz, 250 ms in all

@@ -101,9 +101,36 @@ std::vector<rez::ResourceData> TextGroup(const std::string& listPath) {
     return members;
 }
 
-// the dialogue table: an 8-byte header, six blocks of 2,000 offsets, then the texts (one empty text)
+// the dialogue table: an 8-byte header, six blocks of 2,000 offsets, then the texts from byte 48,008,
+// the first one empty; every line without a text points at it
 rez::ResourceData EmptyDialogue() {
     return {kTypeDialogue, std::vector<uint8_t>(48008 + 1, 0), true};
+}
+
+// the table with the lines of a text file, each "n text" (n 0-1999), in the five languages' blocks
+rez::ResourceData Dialogue(const std::string& path) {
+    rez::ResourceData table = EmptyDialogue();
+    std::vector<uint8_t>& bytes = table.bytes;
+    const std::vector<uint8_t> source = Latin1(ReadFile(path));
+    std::istringstream lines(std::string(source.begin(), source.end()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        size_t end = 0;
+        const int n = std::stoi(line, &end);
+        if (n < 0 || n >= 2000) {
+            throw std::runtime_error("dialogue line " + std::to_string(n) + " outside 0-1999");
+        }
+        const std::string text = line.substr(line.find_first_not_of(' ', end));
+        const uint32_t offset = uint32_t(bytes.size() - 48008);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        for (int language = 0; language < 5; ++language) {
+            PutBE32(bytes, 8 + 8000 * size_t(language) + 4 * size_t(n), offset);
+        }
+    }
+    return table;
 }
 
 // a subtitle table for the five languages without rows
@@ -449,7 +476,10 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                 } else if (kind == "group") {
                     writer.AddGroup(at, {});
                 } else if (kind == "dialogue") {
-                    writer.Add(at, EmptyDialogue());
+                    writer.Add(at, args.empty() ? EmptyDialogue() : Dialogue(folder + "/" + arg(0)));
+                } else if (kind == "dialogue-voice") {
+                    const audiotools::SampleResource r = audiotools::DialogueVoice(id - 570);
+                    writer.Add(at, {r.type, r.bytes, r.pack, r.flags, r.streamHeaders});
                 } else if (kind == "subtitles") {
                     writer.Add(at, EmptySubtitles());
                 } else if (kind == "picture") {
