@@ -143,7 +143,9 @@ int CreditScreen::ScrollTextLine(const char* text) {
     }
     ++lastLine;
     char* line = lines[lastLine];
-    CopyString(line, kScrollLineBytes, text ? text : "");
+    // a longer line is cut: the roll has room for 100 characters
+    std::strncpy(line, text ? text : "", kScrollLineBytes - 1);
+    line[kScrollLineBytes - 1] = 0;
     for (char* c = line; *c; ++c) {
         if (*c == '%') {
             *c = ',';

@@ -122,8 +122,10 @@ int StartupScreen::GetNamesFromPlayerInfo() {
     for (int i = 0; i < kNameLines; ++i) {
         Names->nameOnEntry[i] = 0;
         if (gPlayerInfo[i].inUse) {
+            // a name from a save may lack its terminator
             char name[kNameBytes];
-            CopyString(name, sizeof name, gPlayerInfo[i].name);
+            std::memcpy(name, gPlayerInfo[i].name, kNameBytes - 1);
+            name[kNameBytes - 1] = 0;
             Names->SetText(i, name);
             Names->owner[i] = 0;
             Names->continuable[i] = Names->nameOnEntry[i] = Names->HaveValidName(i);
