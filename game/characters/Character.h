@@ -168,6 +168,9 @@ public:
     void SetHighlight(int on) { highlight = on; }
     int GetHighlight() const { return highlight; }
 
+    // A new root goal for this kind of character: a dog's decides what it does next.
+    virtual Goal* NewRootGoal() = 0;
+
     int GetActorType() const;  // 2 human, 3 dog
     bool IsDog() const { return type >= 1 && type <= 3; }
     bool IsHuman() const { return type == 0; }
@@ -255,8 +258,6 @@ protected:
     int highlight = 0;
     // Plays the animation as it is, with no posture move. keepLoops leaves the loop count as it is.
     int StartAnim(int id, int mode, int startFrame, float blend, int keepLoops);
-    // A new root goal for this kind of character.
-    virtual Goal* NewRootGoal() = 0;
 };
 
 class Human : public Character {
@@ -266,7 +267,6 @@ public:
     static const uint8_t interactCommandList[6];
     static const uint8_t healCommandList[6];
 
-protected:
     Goal* NewRootGoal() override;
 };
 
@@ -298,7 +298,6 @@ public:
     int satisfiedWaitTimer = 0;
     int capFlag = 0;
 
-protected:
     Goal* NewRootGoal() override;
 };
 

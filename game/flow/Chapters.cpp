@@ -17,6 +17,7 @@
 #include "game/ui/Dialogs.h"
 #include "game/ui/Fade.h"
 #include "game/ui/GameMode.h"
+#include "modes/hotel/HotelManagementMode.h"
 #include "particles/ParticleManager.h"
 #include "platform/os/ConsoleLib.h"
 #include "platform/os/OS.h"
@@ -223,13 +224,18 @@ void DogRescued(Dog* dog) {
     }
 }
 
-int CheckStageComplete(int happyPercent, int dogCount) {
+int CheckStageComplete() {
     TITLE_PlayerInfoStruct& p = *gCurrPlayer;
+    const int happyPercent = gHotelManagementMode ? gHotelManagementMode->happyDogPercent : 0;
+    const int dogCount = gHotelManagementMode ? gHotelManagementMode->dogCount : 0;
     if (happyPercent >= kHappyPercentToFinish && p.goalDone[0] && p.goalDone[1] && p.goalDone[2]) {
         p.chapterStarted = 0;
         p.checkOutCounter = 0;
         p.unused1112 = 0;
         p.goalDone[0] = p.goalDone[1] = p.goalDone[2] = 0;
+        if (gHotelManagementMode) {
+            gHotelManagementMode->ResetScannerTime();
+        }
         if (p.stage + 2 > gGameOptions.unlockedClips) {
             gGameOptions.unlockedClips = static_cast<unsigned char>(p.stage + 2);
         }
@@ -289,6 +295,9 @@ int PlayChapterMovie() {
 int ChapterStartEvents() {
     TITLE_PlayerInfoStruct& p = *gCurrPlayer;
     ++p.stage;
+    if (gHotelManagementMode) {
+        gHotelManagementMode->SetRegistrationEventTimer();
+    }
     const int chapter = p.stage + 1;
     switch (chapter) {
         case 2:

@@ -155,16 +155,18 @@ void DogRescued(Dog* dog);  // goal slot 0 of stages 2 ("Clover") and 3 (any oth
 
 // Chapters.
 constexpr int kHappyPercentToFinish = 60;
-// Called by the hotel mode every frame with its happy-dog percentage and dog count: with 60 % or more
-// and the three goals done the chapter ends (the flags cleared, the clips unlocked, the question to
-// save or the game's end); below 60 % with dogs in the hotel the keep-them-happy help. 1.
-int CheckStageComplete(int happyPercent, int dogCount);
+// Called by the hotel mode every frame; reads its happy-dog percentage and dog count (none without the
+// hotel mode): with 60 % or more and the three goals done the chapter ends (the flags cleared, the
+// scanner's timer reset, the clips unlocked, the question to save or the game's end); below 60 % with
+// dogs in the hotel the keep-them-happy help. 1.
+int CheckStageComplete();
 int ChapterEndSaveCallback(int yes);  // the answer to the chapter-end question; 1
 int ChapterEndEvents();               // the fade to the next chapter's movie, or to the credits; 1
 int GameEndCallback(int);             // as ChapterEndEvents
 int PlayChapterMovie();               // the hotel re-entered, which plays the movie; 1
-// The next chapter: stage + 1 and the chapter's own events (people arrive, a dog falls sick, a
-// gadget breaks); a dog is drawn among the placed dogs only, and none when none is placed. 1.
+// The next chapter: stage + 1, the front desk's timer restarted, and the chapter's own events (people arrive,
+// a dog falls sick, a gadget breaks); a dog is drawn among the placed dogs only, and none when none is
+// placed. 1.
 int ChapterStartEvents();
 
 // Help. The help message of a DogMood and its kind (1 normal, 2 heal, 0 none).

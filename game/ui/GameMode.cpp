@@ -582,8 +582,9 @@ int GameMode::DestroyAPI() {
         DeleteStream(&s);
         s = nullptr;
     }
+    // after the power or reset button the channels went with the sound services: only forgotten
     for (GC_soundChannel_tag*& c : channels) {
-        if (c) {
+        if (c && !servicesShutDown) {
             DeleteSoundChannel(&c);
         }
         c = nullptr;
@@ -591,12 +592,14 @@ int GameMode::DestroyAPI() {
     return 1;
 }
 
+// once the power or reset button has taken the sound services down, the streams and channels are
+// gone with them: the tree's own pointers are no longer followed
 GC_stream_tag* GameMode::GetStream(int i) {
-    return i >= 0 && i < kModeStreams ? streams[i] : nullptr;
+    return i >= 0 && i < kModeStreams && !servicesShutDown ? streams[i] : nullptr;
 }
 
 GC_soundChannel_tag* GameMode::GetChannel(int i) {
-    return i >= 0 && i < kModeChannels ? channels[i] : nullptr;
+    return i >= 0 && i < kModeChannels && !servicesShutDown ? channels[i] : nullptr;
 }
 
 int GameMode::PlayStream(int i, int rsid, int volume, int loop) {

@@ -14,6 +14,7 @@
 #include "engine/models/Model.h"
 #include "engine/models/Skeleton.h"
 #include "game/GameLoop.h"
+#include "game/areas/Area.h"
 #include "game/base/GameAlloc.h"
 #include "game/objects/ObjectDefs.h"
 #include "particles/ParticleManager.h"
@@ -233,6 +234,8 @@ int AddActor(float x, float y, float heading, int type, actor** out) {
     std::memset(static_cast<void*>(a), 0, sizeof *a);
     a->type = uint8_t(type);
     a->visible = 1;
+    // the area it is made in: leaving the hotel hides and freezes its own actors by this number
+    a->areaNumber = uint8_t(gArea ? gArea->GetAreaNum() : 0);
     a->startX = x;
     a->startY = y;
     a->startHeading = heading;

@@ -77,27 +77,3 @@ int HotelManagementMode::RemoveCharacterCommandIcons() {
     return 1;
 }
 
-int HotelManagementMode::DogEnter(Character* dog) {
-    if (!dog || !dog->AddActor(kDeskX, kDeskY, kDeskZ, 0.0f)) {
-        return 1;
-    }
-    HotelRoomInfo* checkIn = FindHotelRoomInfo("Check In");
-    if (!checkIn) {
-        OSReport("Hotel: no room \"Check In\" for %s to walk into\n", dog->name);
-        return 1;
-    }
-    if (Goal* root = dog->GetGoal()) {
-        root->RemoveAllSubgoals();
-        if (Goal* walk = new GoalGotoRoomPosRand(dog, checkIn, 1)) {
-            root->AddSubgoal(walk);
-        }
-    }
-    return 1;
-}
-
-int HotelManagementMode::DogLeave(Character* dog) {
-    if (dog && dog->GetActor()) {
-        DisposeActor(dog->GetActor());
-    }
-    return 1;
-}

@@ -15,9 +15,16 @@ struct GadgetInfo_tag;
 
 class HotelManagementMode : public GameMode {
 public:
-    // start: 0 new game, 1 quick play, 2 loaded game
+    // start: 0 new game (the tutorial), 1 quick play (the test characters), 2 loaded game (the hotel
+    // rebuilt from the current player record). The game camera is set to the hotel's front at once.
     explicit HotelManagementMode(int start);
-    ~HotelManagementMode() override;
+    ~HotelManagementMode() override;  // every actor disposed
+
+    int Activate() override;
+    int Deactivate() override;
+    int Update() override;
+    int Draw() override;
+    int ButtonHandler(int id) override;
 
     // the characters a quick-play start placed
     Character* testHumans[5] = {};
@@ -43,15 +50,47 @@ public:
     int musicTrack = 0;  // which of the two hotel tunes the next activation plays
     int checkInCustomer = 0;
 
+    // An arriving dog at the front desk, walking into the check-in room. 1.
+    int DogEnter(Character* dog);
+    // A leaving dog's actor goes. 1.
+    int DogLeave(Character* dog);
+    // Built gadgets shown, the others hidden; their rooms and positions, sparks on broken ones. 1.
+    int SetupGadgets();
+    int RestoreSavedCharacters();  // a loaded game's characters, found objects and gadgets. 1
+    int AddTestCharacters();       // quick play's six dogs and the staff. 1
+    // The happy-dog count of this frame: dogs with an actor, and those without a need at home.
+    void CountHappyDogs();
+    int DrawDogHappyPercent();  // 1
+    int DrawStarRating();       // from stage 6 on; 1
+
+    // Fade callbacks that leave the hotel (and the end of the tutorial). 1.
+    int EndTutorialCallback();
+    int EnterPetshopCallback();
+    int EnterPoundCallback();
+    int EnterAlleyCallback();
+    int EnterRoomCallback();  // the area of pointerRoom
+    int SketchCallback(int);  // the sketch book closed
+
+    // The camera: the step at the head of Update, the D-pad's pan and zoom, a click on the panel's
+    // portrait, the focused gadget's caption at the head of Draw. 1.
+    int UpdateCamera();
+    int ScrollInput();
+    int PortraitSelectInput(Character* c);
+    int DrawGadgetCaption();
+
     // the front desk's and the radio scanner's timers
     void ResetScannerTime();
     void ResetRegistrationTime();
     void SetRegistrationEventTimer();
     // the row of picture buttons along the bottom of the hotel screen. 1.
     int UpdateButtons();
+    // the front desk's customers and the radio scanner's strays, once a frame. 1.
+    int UpdateRegistration();
+    int UpdateScanner();
     // opens the front-desk form for the pending event; the receptionist has reached the desk. 1.
     int InitRegistrationMode();
-    // a dog sent searching has found a part of the next gadget
+    // A dog sent searching has found a part of the next gadget: the first searchable step not found
+    // yet is marked found and Corwin says so; nothing when no searchable part is left.
     void PartFound(Dog* dog);
 
     // The player's action offered to the scripts (kind a ScriptInputKind, with the command, character
@@ -60,11 +99,21 @@ public:
     // The selected character stops waiting for a command and an open ring collapses; the selection
     // stays. 1.
     int RemoveCharacterCommandIcons();
-    // A dog arriving at the front desk walks into the check-in room. 1.
-    int DogEnter(Character* dog);
-    // A dog leaving the hotel: its actor goes, when it has one. 1.
-    int DogLeave(Character* dog);
 };
 
 // the one instance while a game runs; null otherwise
 extern HotelManagementMode* gHotelManagementMode;
+extern int tutorialScriptID;  // the running "Tutorial" script's id
+// a camera position the next activation shows instead of the saved one (the gadget building mode's)
+extern int gEventPositionAvailable;
+extern Camera::Position gEventPosition;
+extern int gNewDogAtPound;     // the alley's dog ran off to the pound
+extern int gPlayStartupMovie;  // set by a new game
+extern int gSkipMovies;        // the chapters' story movies are not played
+
+// The hotel camera's limits.
+constexpr float kHotelCameraNearY = -590.0f;
+constexpr float kHotelCameraFarY = -1030.0f;
+constexpr float kHotelCameraHalfWidth = 232.0f;  // x at full zoom
+constexpr float kHotelCameraLowZ = 90.0f, kHotelCameraHighZ = 880.0f, kHotelCameraZInset = 160.0f;
+constexpr int kHotelFollowDelay = 250;  // ms after a selection

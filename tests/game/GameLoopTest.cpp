@@ -14,6 +14,8 @@
 #include "game/characters/Character.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/world/Actors.h"
+#include "game/world/Pathfinding.h"
+#include "game/world/Rooms.h"
 #include "particles/ParticleManager.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Options.h"
@@ -167,6 +169,7 @@ TEST(FixedResources, TheReleaseGivesEveryPieceBack) {
     w.Add(15, 0x00,
           {'C', 'H', 'A', 'R', 'A', 'C', 'T', 'E', 'R', 'S', ' ', '{', ' ', '}', 0});  // the characters
     w.Add(16, 0x00, {'O', 'B', 'J', 'E', 'C', 'T', 'S', ' ', '{', ' ', '}', 0});  // the object definitions
+    w.Add(17, 0x00, {'R', 'O', 'O', 'M', 'S', ' ', '{', ' ', '}', 0});            // the hotel's rooms
     for (int id :
          {63, 64, 69, 70, 71, 72, 73, 74, 101, 102, 535, 537, 1101, 1103, 1104, 1107, 2320, 2321, 2326}) {
         w.AddGroup(uint32_t(id), {text(1), text(2)});
@@ -179,7 +182,7 @@ TEST(FixedResources, TheReleaseGivesEveryPieceBack) {
     ASSERT_EQ(InitResources(10000), 1);
     ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
     ResetGameLoop();
-    ASSERT_EQ(LoadResourceRange(15, 16), 1);
+    ASSERT_EQ(LoadResourceRange(15, 17), 1);
     const fixtures::HeapState mem1 = fixtures::SnapshotHeap(mem1Heap);
     const fixtures::HeapState mem2 = fixtures::SnapshotHeap(mem2Heap);
     ASSERT_EQ(LoadFixedResources(), 1);
@@ -214,13 +217,17 @@ TEST(FixedResources, TheSampleDiscHoldsThemAll) {
     SetDefaultHeap(&mem2Heap);
     ASSERT_EQ(LoadResourceRange(10, 32), 1);
     RestoreDefaultHeap();
+    ASSERT_EQ(PathfindingSystem::InitAPI(), 1) << "the rooms' navigation lives in its heap";
     ASSERT_EQ(LoadFixedResources(), 1);
     EXPECT_EQ(ResourceLoaded(102), 1) << "the hotel's scenery comes with the fixed resources";
+    EXPECT_NE(FindHotelRoomInfo("Lobby"), nullptr) << "the hotel's rooms are read with the fixed resources";
     const ObjectInfo_tag* gadget = FindObjectInfo(GetGadgetInfo(1)->objectName);
     ASSERT_NE(gadget, nullptr);
     EXPECT_NE(gadget->modelHandle, nullptr) << "the object models are loaded before the definitions are read";
     ASSERT_EQ(Character::Dispose(), 1);
     ASSERT_EQ(DisposeFixedResources(), 1);
+    PathfindingSystem::FreeAPI();
+    ResetHotelRooms();
     ResetObjectDefinitions();
     ResetResources();
     Wii_DisposeHeap();

@@ -137,9 +137,9 @@ double DifferentPixels(const std::string& shot, const std::string& golden) {
 
 TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
     // field 40: the hold of the health-and-safety screen; 112: its fade-out; 160: the intro movie;
-    // 200: the HOME menu over the frame loop; 225: the frame loop's empty world after the menu closed
-    const int frames[] = {40, 112, 160, 200, 225};
-    std::string args = "--frames 230 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/boot.txt'";
+    // 235: the HOME menu over the frame loop; 260: the hotel, its dogs and staff, after the menu closed
+    const int frames[] = {40, 112, 160, 235, 260};
+    std::string args = "--frames 265 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/boot.txt'";
     for (int f : frames) {
         args += " --screenshot " + std::to_string(f) + ":'" +
                 (dir / ("boot-" + std::to_string(f) + ".png")).string() + "'";
@@ -147,8 +147,8 @@ TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
     const Outcome run = Start(args);
     EXPECT_EQ(run.status, 0) << "an orderly shut-down is a success\n" << run.err;
     EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
-    const std::string ending = ", ended by the power button at field 230 (--frames)";
-    EXPECT_EQ(run.last.rfind("brindlemoor: ran 23", 0), 0u)
+    const std::string ending = ", ended by the power button at field 265 (--frames)";
+    EXPECT_EQ(run.last.rfind("brindlemoor: ran 26", 0), 0u)
         << "the fields run to the shut-down: " << run.last;
     EXPECT_EQ(run.last.substr(run.last.size() - std::min(run.last.size(), ending.size())), ending)
         << "one closing line with the reason and without the hint, since the run wrote screenshots: "
@@ -163,12 +163,12 @@ TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
 }
 
 TEST_F(WholeProgram, AResetFromTheHomeMenuStartsTheGameAgainAndTheRunGoesOn) {
-    // fields 60 and 280: the health-and-safety screen's hold at power-on and in the boot after the
-    // reset; 470: the frame loop after the restarted game's HOME menu closed
-    const fs::path first = dir / "reset-60.png", again = dir / "reset-280.png", after = dir / "reset-470.png";
-    const Outcome run = Start("--frames 480 --input '" + std::string(BRINDLEMOOR_REPLAYS) +
-                              "/reset.txt' --screenshot 60:'" + first.string() + "' --screenshot 280:'" +
-                              again.string() + "' --screenshot 470:'" + after.string() + "'");
+    // fields 60 and 315: the health-and-safety screen's hold at power-on and in the boot after the
+    // reset; 540: the frame loop after the restarted game's HOME menu closed
+    const fs::path first = dir / "reset-60.png", again = dir / "reset-315.png", after = dir / "reset-540.png";
+    const Outcome run = Start("--frames 550 --input '" + std::string(BRINDLEMOOR_REPLAYS) +
+                              "/reset.txt' --screenshot 60:'" + first.string() + "' --screenshot 315:'" +
+                              again.string() + "' --screenshot 540:'" + after.string() + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     const size_t reset = run.err.find("Select Btn:2");
     ASSERT_NE(reset, std::string::npos) << "the menu's RESET must be chosen\n" << run.err;
@@ -180,7 +180,7 @@ TEST_F(WholeProgram, AResetFromTheHomeMenuStartsTheGameAgainAndTheRunGoesOn) {
         << "the replay's later lines open and close the menu of the restarted game\n"
         << run.err;
     EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
-    EXPECT_NE(run.last.find(" with 1 reset, ended by the power button at field 480 (--frames)"),
+    EXPECT_NE(run.last.find(" with 1 reset, ended by the power button at field 550 (--frames)"),
               std::string::npos)
         << "--frames counts the fields of the whole run: " << run.last;
     EXPECT_EQ(DifferentPixels(again.string(), first.string()), 0.0)
@@ -189,10 +189,10 @@ TEST_F(WholeProgram, AResetFromTheHomeMenuStartsTheGameAgainAndTheRunGoesOn) {
 }
 
 TEST_F(WholeProgram, PowerPressedAroundAResetEndsTheRun) {
-    // RESET is chosen at field 210, the game shuts down over the next two fields and starts again; the
+    // RESET is chosen at field 245, the game shuts down over the next two fields and starts again; the
     // power button at any of these fields, whether the old game, neither or the new one sees it, ends
     // the run in order, where a lost press would leave the restarted game running for ever
-    for (int frames = 210; frames <= 213; ++frames) {
+    for (int frames = 245; frames <= 248; ++frames) {
         SCOPED_TRACE(frames);
         const Outcome run =
             Start("--frames " + std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/reset.txt'");

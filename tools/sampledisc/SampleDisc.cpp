@@ -374,6 +374,18 @@ std::vector<rez::ResourceData> DogSoundGroup(int id) {
     throw std::runtime_error("no dog sound group at " + std::to_string(id));
 }
 
+// The synthesised streamed music at id (515, 516: the hotel's tunes), stereo, with the header bytes
+// a load keeps.
+rez::ResourceData MusicStream(int id) {
+    static const std::vector<audiotools::SampleResource> sounds = audiotools::BuildSampleSounds(2);
+    for (const audiotools::SampleResource& r : sounds) {
+        if (int(r.id) == id && r.type == audiotools::kSampleTypeStream) {
+            return {r.type, r.bytes, r.pack, r.flags, r.streamHeaders};
+        }
+    }
+    throw std::runtime_error("no music stream at " + std::to_string(id));
+}
+
 void Range(const std::string& word, int* first, int* last) {
     size_t dash = word.find('-');
     *first = std::stoi(word.substr(0, dash));
@@ -470,6 +482,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                     writer.Add(at, {audiotools::kSampleTypeSound, audiotools::ClickSound(), false});
                 } else if (kind == "dog-sounds") {
                     writer.AddGroup(at, DogSoundGroup(id));
+                } else if (kind == "music") {
+                    writer.Add(at, MusicStream(id));
                 } else if (kind == "bone-button") {
                     if (arg(0) != "left" && arg(0) != "right") {
                         throw std::runtime_error("a bone button is 'left' or 'right'");

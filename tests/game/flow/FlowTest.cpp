@@ -15,6 +15,7 @@
 #include "game/base/SaveStream.h"
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
+#include "modes/hotel/HotelManagementMode.h"
 #include "platform/os/ConsoleLib.h"
 #include "scripting/ScriptFile.h"
 #include "tests/fixtures/SaveRecords.h"
@@ -174,6 +175,22 @@ protected:
         Character::Dispose();
         HeapTest::TearDown();
     }
+    // the hotel mode whose count the chapter's check reads, made for the check and deleted after it
+    int CheckWithHotel(int happyPercent, int dogs) {
+        auto* hotel = new HotelManagementMode(-1);
+        if (!hotel) {
+            ADD_FAILURE() << "no hotel mode";
+            return 0;
+        }
+        gHotelManagementMode = hotel;
+        hotel->happyDogPercent = happyPercent;
+        hotel->dogCount = dogs;
+        hotel->scannerEventTime = 1234;
+        const int result = CheckStageComplete();
+        scannerReset = hotel->scannerEventTime == 0;
+        delete hotel;
+        return result;
+    }
     void Place(Character* c) {
         actor* a = &actors[c->registryIndex];
         a->owner = c;
@@ -181,6 +198,7 @@ protected:
     }
     static constexpr int kRamHeap2Bytes = 256 * 1024;
     actor actors[8];
+    bool scannerReset = false;
 };
 
 TEST_F(FlowTest, AGoalCountsOnlyInItsOwnStage) {
@@ -224,7 +242,8 @@ TEST_F(FlowTest, AChapterEndsAtSixtyPercentHappyWithItsThreeGoals) {
         gCurrPlayer->checkOutCounter = 4;
         std::memcpy(gCurrPlayer->goalDone, c.goals, sizeof c.goals);
         gGameOptions.unlockedClips = 2;
-        EXPECT_EQ(CheckStageComplete(c.happy, c.dogs), 1);
+        EXPECT_EQ(CheckWithHotel(c.happy, c.dogs), 1);
+        EXPECT_EQ(scannerReset, c.ends) << "the scanner waits anew in the next chapter";
         EXPECT_EQ(gCurrPlayer->chapterStarted, c.ends ? 0 : 1);
         EXPECT_EQ(gCurrPlayer->checkOutCounter, c.ends ? 0 : 4);
         EXPECT_EQ(gCurrPlayer->goalDone[0], c.ends ? 0 : c.goals[0]);
@@ -233,11 +252,21 @@ TEST_F(FlowTest, AChapterEndsAtSixtyPercentHappyWithItsThreeGoals) {
     }
 }
 
+TEST_F(FlowTest, WithoutTheHotelModeNoChapterEnds) {
+    gCurrPlayer->stage = 3;
+    gCurrPlayer->chapterStarted = 1;
+    gCurrPlayer->goalDone[0] = gCurrPlayer->goalDone[1] = gCurrPlayer->goalDone[2] = 1;
+    ASSERT_EQ(gHotelManagementMode, nullptr);
+    EXPECT_EQ(CheckStageComplete(), 1);
+    EXPECT_EQ(gCurrPlayer->chapterStarted, 1);
+    EXPECT_EQ(gCurrPlayer->helpShown[19], 0) << "no dogs are counted without the hotel";
+}
+
 TEST_F(FlowTest, AChapterEndNeverLowersTheUnlockedClips) {
     gCurrPlayer->stage = 1;
     gCurrPlayer->goalDone[0] = gCurrPlayer->goalDone[1] = gCurrPlayer->goalDone[2] = 1;
     gGameOptions.unlockedClips = 9;
-    CheckStageComplete(75, 4);
+    CheckWithHotel(75, 4);
     EXPECT_EQ(gGameOptions.unlockedClips, 9);
 }
 
