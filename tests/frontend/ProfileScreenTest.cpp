@@ -169,6 +169,15 @@ TEST_F(ProfileScreenTest, QuestionsAskBeforeANameIsDroppedOrASlotOverwritten) {
     }
 }
 
+TEST_F(ProfileScreenTest, TheReplaceQuestionSetsTheNewNameApart) {
+    StartupScreen* s = Open(0, {"Rex"});
+    OpenKeyboard(s);
+    Type(s, "<<<max");
+    s->KeyButtonHandler(kKeyEnter);
+    ASSERT_NE(ShownText(s), nullptr);
+    EXPECT_NE(std::string(ShownText(s)).find("replace it with \"Max\""), std::string::npos) << ShownText(s);
+}
+
 TEST_F(ProfileScreenTest, AnsweringNoToTheCancelQuestionKeepsTheKeyboardOpen) {
     StartupScreen* s = Open(0, {"Rex"});
     OpenKeyboard(s);
@@ -199,6 +208,9 @@ TEST_F(ProfileScreenTest, ANewGameStartsInTheChosenSlotAndKeepsTheOthers) {
     EXPECT_STREQ(gPlayerInfo[2].name, "Max");
     EXPECT_EQ(std::memcmp(&gPlayerInfo[0], &before, sizeof before), 0) << "the other slot stays as saved";
     EXPECT_EQ(gPlayerInfo[1].inUse, 0);
+    for (const SavedCharacter& c : gPlayerInfo[2].characters) {
+        EXPECT_EQ(c.index, 0xFF) << "a new game's character slots are free";
+    }
     EXPECT_GE(gGameOptions.unlockedClips, 1);
     EXPECT_EQ(s->savePending, 1);
     EXPECT_NE(s->children.head, nullptr) << "the new profile is saved";
