@@ -8,6 +8,8 @@
 #include "engine/formats/GC_bitmap.h"
 #include "engine/input/Input.h"
 #include "engine/screen/Screen.h"
+#include "frontend/MainMenuScreen.h"
+#include "frontend/OptionsScreen.h"
 #include "frontend/SaveFile.h"
 #include "frontend/SaveLoadOverlay.h"
 #include "game/GameLoop.h"
@@ -21,7 +23,6 @@ namespace {
 
 constexpr int kMenuButtonPicture = 910;
 constexpr int kMenuPanel = 916;
-constexpr int kMenuPanelSize = 512;
 constexpr int kMenuButtons = 3;
 
 // FrontEndStrings entries
@@ -86,21 +87,7 @@ int PauseMenuOverlay::Input() {
 }
 
 int PauseMenuOverlay::Draw() {
-    auto* panel = static_cast<GC_bitmap*>(ResourceHandle(kMenuPanel));
-    if (panel) {
-        const ScreenPolyData q{panel,
-                               0,
-                               0,
-                               panel->width,
-                               panel->height,
-                               displaySafeArea.centerX - kMenuPanelSize / 2,
-                               displaySafeArea.centerY - kMenuPanelSize / 2,
-                               kMenuPanelSize,
-                               kMenuPanelSize,
-                               0};
-        DrawScreenPolyEx(&q);
-    }
-    return 1;
+    return DrawMenuPanel();
 }
 
 int PauseMenuOverlay::ButtonHandler(int id) {
@@ -109,7 +96,9 @@ int PauseMenuOverlay::ButtonHandler(int id) {
             StartSave(&PauseMenuOverlay::SaveCallback);
             break;
         case kPauseOptions:
-            // the options screen comes later; until then the choice shows nothing
+            AddChild(new OptionsOverlay(
+                1, 1, OptionsOverlay::CALLER_PAUSE_MENU,
+                new CallbackMethod<PauseMenuOverlay, int>(this, &PauseMenuOverlay::OptionsCallback)));
             break;
         case kPauseBack:
             Exit();

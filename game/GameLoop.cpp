@@ -15,6 +15,7 @@
 #include "engine/screen/Screen.h"
 #include "engine/sound/Sound.h"
 #include "frontend/SaveFile.h"
+#include "frontend/SaveLoadOverlay.h"
 #include "game/HomeMenu.h"
 #include "game/SetupFile.h"
 #include "game/areas/Area.h"
@@ -32,7 +33,6 @@
 #include "game/world/Pathfinding.h"
 #include "game/world/Pointer.h"
 #include "game/world/Rooms.h"
-#include "modes/hotel/HotelManagementMode.h"
 #include "particles/ParticleManager.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
@@ -357,42 +357,20 @@ int DrawGameScreen() {
 
 namespace {
 
-// The first mode: until the save file's load overlay and the boot splash exist (the splash loads the
-// fixed resources, and the profile screen builds the hotel), the loop loads the fixed resources itself
-// and starts a quick-play game in the hotel: the test dogs and the staff placed, in the first
-// chapter, already started (its story movie is not played). Without the fixed resources the first
-// area is an empty one under a root mode of its own, to which the dialogs attach.
+// The first mode: the save file's load, with its messages, whose callback starts the boot splash;
+// the splash loads the fixed resources and leads to the title. As the overlay's, the step's result is
+// not tested.
 void FinishGameLoopSetup() {
     // a tree already installed (a test's screens) stays the first mode
     if (FrameGameMode()) {
         return;
     }
-    // after the power button during the load the services are shut down: no game is started
-    const int loaded = LoadFixedResources();
-    if (gPowerOff) {
-        return;
-    }
-    if (loaded) {
-        delete gArea;
-        gArea = gAreaFacade = new Area;
-        if (gArea) {
-            gArea->Set(AREA_HOTEL, -1, 1);
-            InitPlayer(kPlayerRecords - 1, 0);
-            gCurrPlayer->stage = 0;
-            gCurrPlayer->chapterStarted = 1;
-            gHotelManagementMode = new HotelManagementMode(1);
-            gArea->SetGameMode(gHotelManagementMode);
-        }
-    } else {
-        OSReport("Game loop: the fixed resources could not be loaded, the first area is empty\n");
-    }
-    if (!gArea) {
-        gArea = new Area;
+    auto* s = new SaveLoadOverlay(0);
+    SetFrameGameMode(s);
+    if (s && FrameGameMode() == s) {
+        s->StartLoadProcess(new CallbackFunc<void>(StartLicenseScreen), 1);
     }
     if (gArea) {
-        if (!gArea->GetGameMode()) {
-            gArea->SetGameMode(new GameMode);
-        }
         OSReport("Game loop: the first mode runs in area %d\n", gArea->GetAreaNum());
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/text/Strings.h"
 #include "engine/text/Tokenizer.h"
+#include "frontend/BonusScreen.h"
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
 #include "game/flow/GameFlow.h"
@@ -285,7 +286,15 @@ int Instructions::Scroll(const char* word, const char* second, const char* numbe
             creditsScroll = 1;
         }
         scrollPause = ToInt(number);
+        if (creditScreen) {
+            creditScreen->ScrollBegin(scrollPause);
+        }
+    } else if (CaselessEqualString(word, "END")) {
+        if (creditsScroll == 1 && creditScreen) {
+            creditScreen->ScrollEnd();
+        }
+    } else if (word && word[0] && creditsScroll == 1 && creditScreen) {
+        creditScreen->ScrollTextLine(word);
     }
-    // the roll's lines go to the open credits screen; none opens in this build yet
     return 1;
 }

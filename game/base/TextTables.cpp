@@ -172,7 +172,7 @@ constexpr auto kFrontEnd = [] {
         "Do you want to cancel the name change for \"%s\"?",
         "Do you want to cancel the name change and revert to \"%s\"?",
         "Do you want to overwrite the game save and start a new game?",
-        ("Do you want to overwrite the game save, delete the name \"%s\", replace it with\"%s\" and start a "
+        ("Do you want to overwrite the game save, delete the name \"%s\", replace it with \"%s\" and start a "
          "new game?"),
         "Are you sure you want to exit to the title screen?",
         "Do you want to save before exiting?",

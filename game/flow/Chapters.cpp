@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/BonusScreen.h"
+#include "frontend/LicenseScreen.h"
 #include "frontend/SaveLoadOverlay.h"
+#include "frontend/TitleScreen.h"
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
 #include "game/base/Callback.h"
@@ -106,14 +109,25 @@ void FormatChapterText(char* out, int size, const char* text, int chapter) {
 }
 
 // the root mode the front end's screens will be; the area's mode until they come
-void ReplaceAreaMode(const char* screen) {
+void ReplaceAreaMode(GameMode* (*make)(), const char* screen) {
     if (!gArea) {
         gArea = new Area;
     }
     if (gArea) {
-        gArea->SetGameMode(new GameMode);
+        gArea->SetGameMode(static_cast<GameMode*>(nullptr));
+        gArea->SetGameMode(make());
         OSReport("Game flow: the %s\n", screen);
     }
+}
+
+GameMode* MakeLicenseScreen() {
+    return new LicenseScreen(new CallbackFunc<void>(StartTitleScreen));
+}
+GameMode* MakeTitleScreen() {
+    return new TitleScreen;
+}
+GameMode* MakeEndCredits() {
+    return new CreditScreen(1);
 }
 
 // what the title and the credits share once the records are set: the hotel left and deleted, a new
@@ -317,12 +331,12 @@ int ChapterStartEvents() {
 }
 
 int StartLicenseScreen() {
-    ReplaceAreaMode("boot splash");
+    ReplaceAreaMode(MakeLicenseScreen, "boot splash");
     return 1;
 }
 
 int StartTitleScreen() {
-    ReplaceAreaMode("title screen");
+    ReplaceAreaMode(MakeTitleScreen, "title screen");
     return 1;
 }
 
@@ -330,7 +344,7 @@ int ExitToTitleScreen() {
     gGameOptions = gBackupGameOptions;
     *gCurrPlayer = gBackupPlayerInfo;
     LeaveTheGame();
-    ReplaceAreaMode("title screen");
+    ReplaceAreaMode(MakeTitleScreen, "title screen");
     return 1;
 }
 
@@ -341,6 +355,6 @@ int ExitToCredits() {
     *gCurrPlayer = gBackupPlayerInfo;
     LeaveTheGame();
     gGameOptions.unlockedClips = kAllClips;
-    ReplaceAreaMode("credits");
+    ReplaceAreaMode(MakeEndCredits, "credits");
     return 1;
 }

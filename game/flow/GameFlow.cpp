@@ -145,6 +145,10 @@ int InitPlayer(int slot, int channel) {
     TITLE_PlayerInfoStruct& p = gPlayerInfo[slot];
     gCurrPlayer = &p;
     std::memset(static_cast<void*>(&p), 0, sizeof p);
+    // a zero index would name the registry's first character: a new game holds none
+    for (SavedCharacter& c : p.characters) {
+        c.index = 0xFF;
+    }
     p.inUse = 1;
     p.stage = -1;
     const uint8_t fresh[4] = {100, 0, 10, 10};

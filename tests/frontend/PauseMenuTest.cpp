@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/OptionsScreen.h"
 #include "frontend/PauseMenu.h"
 #include "frontend/SaveLoadOverlay.h"
 #include "game/GameLoop.h"
@@ -88,7 +89,15 @@ TEST_F(PauseMenuTest, HoldsItsFourChoicesAndPausesTheGame) {
     ASSERT_NE(back, nullptr);
     EXPECT_STREQ(back->label, FrontEndStrings.Get(1));
     Press(kPauseOptions);
-    EXPECT_EQ(menu->children.head, nullptr) << "the options choice shows nothing yet";
+    ASSERT_NE(menu->children.head, nullptr) << "the options choice opens the meters over the menu";
+    auto* options = static_cast<OptionsOverlay*>(menu->children.head->element);
+    ASSERT_NE(options->meters[0], nullptr);
+    EXPECT_EQ(options->meters[0]->value, gGameOptions.musicVolume);
+    EXPECT_EQ(gGamePaused, 2) << "the overlay pauses on top of the menu";
+    options->ButtonHandler(0);
+    Frames(1);
+    EXPECT_EQ(menu->children.head, nullptr) << "BACK closes the meters";
+    EXPECT_EQ(gGamePaused, 1);
     EXPECT_EQ(root->children.head->element, menu);
 }
 

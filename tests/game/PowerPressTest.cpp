@@ -35,9 +35,11 @@ void PrintTo(const Moment& m, std::ostream* os) {
     *os << m.what;
 }
 
-// boot.txt ends the health-and-safety screen at field 100, skips the movie at 170, loads the fixed
-// resources into the hotel from about 173 to 205 and opens the HOME menu from 225 to 245; intro.txt ends the
-// screen at field 100 too and lets the movie play whole, from about field 135 to 245
+// boot.txt ends the health-and-safety screen at field 100, skips the movie at 170, loads the save file
+// under its messages from about 173 to 385, shows the boot splash while the fixed resources load from
+// about 387 to 412, the title until 460, and opens the HOME menu over the main menu from 511 to 531;
+// intro.txt ends the screen at field 100 too and lets the movie play whole, from about field 135 to
+// 245
 const Moment kMoments[] = {
     {"StartUp", "start-up, before the first picture", 8, ""},
     {"HealthScreenFadingIn", "the health-and-safety screen fading in", 30, ""},
@@ -48,11 +50,13 @@ const Moment kMoments[] = {
     {"MovieHalfWay", "the intro movie half-way", 196, "intro.txt"},
     {"MovieLastFrames", "the intro movie's last frames", 241, "intro.txt"},
     {"LoadAfterTheMovie", "the pre-game load after the movie", 173, "boot.txt"},
-    {"FixedLoad", "the fixed resources' load before the hotel", 190, "boot.txt"},
-    {"FrameLoop", "the frame loop in the hotel", 215, "boot.txt"},
-    {"HomeMenuOpening", "the HOME menu as it opens", 225, "boot.txt"},
-    {"HomeMenuOpen", "the HOME menu open", 235, "boot.txt"},
-    {"HomeMenuClosing", "the HOME menu as it closes", 245, "boot.txt"},
+    {"SaveFileLoad", "the save file's load under its message", 190, "boot.txt"},
+    {"FrameLoop", "the frame loop with the load's outcome shown", 300, "boot.txt"},
+    {"FixedLoad", "the fixed resources' load under the boot splash", 400, "boot.txt"},
+    {"TitleScreen", "the title screen", 445, "boot.txt"},
+    {"HomeMenuOpening", "the HOME menu as it opens", 511, "boot.txt"},
+    {"HomeMenuOpen", "the HOME menu open", 521, "boot.txt"},
+    {"HomeMenuClosing", "the HOME menu as it closes", 531, "boot.txt"},
 };
 
 struct Outcome {

@@ -1,8 +1,8 @@
 // The whole program on the sample disc, run as a player starts it: the boot through the
-// health-and-safety screen into the frame loop and the shut-down by the power button, compared with
-// checked-in screenshots; a reset from the HOME menu and the run going on after it; the system menu;
-// how a run ends, its exit status and its last line on stderr; start-up failing one step at a time on
-// damaged discs and flash stores; no archive at all.
+// health-and-safety screen and the front end to the main menu and the shut-down by the power button,
+// compared with checked-in screenshots; a new profile typed on the keyboard, saved and played; a reset from
+// the HOME menu and the run going on after it; the system menu; how a run ends, its exit status and its last
+// line on stderr; start-up failing one step at a time on damaged discs and flash stores; no archive at all.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -137,9 +137,10 @@ double DifferentPixels(const std::string& shot, const std::string& golden) {
 
 TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
     // field 40: the hold of the health-and-safety screen; 112: its fade-out; 160: the intro movie;
-    // 235: the HOME menu over the frame loop; 260: the hotel, its dogs and staff, after the menu closed
-    const int frames[] = {40, 112, 160, 235, 260};
-    std::string args = "--frames 265 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/boot.txt'";
+    // 440: the title with its prompt; 520: the HOME menu over the main menu; 555: the main menu after
+    // the menu closed
+    const int frames[] = {40, 112, 160, 440, 520, 555};
+    std::string args = "--frames 560 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/boot.txt'";
     for (int f : frames) {
         args += " --screenshot " + std::to_string(f) + ":'" +
                 (dir / ("boot-" + std::to_string(f) + ".png")).string() + "'";
@@ -147,16 +148,40 @@ TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
     const Outcome run = Start(args);
     EXPECT_EQ(run.status, 0) << "an orderly shut-down is a success\n" << run.err;
     EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
-    const std::string ending = ", ended by the power button at field 265 (--frames)";
-    EXPECT_EQ(run.last.rfind("brindlemoor: ran 26", 0), 0u)
+    const std::string ending = ", ended by the power button at field 560 (--frames)";
+    EXPECT_EQ(run.last.rfind("brindlemoor: ran 56", 0), 0u)
         << "the fields run to the shut-down: " << run.last;
     EXPECT_EQ(run.last.substr(run.last.size() - std::min(run.last.size(), ending.size())), ending)
         << "one closing line with the reason and without the hint, since the run wrote screenshots: "
         << run.last;
     EXPECT_NE(run.err.find("Select Btn:0"), std::string::npos) << "the HOME menu must close back to the game";
+    EXPECT_NE(run.err.find("Game flow: the title screen"), std::string::npos) << run.err;
     for (int f : frames) {
         SCOPED_TRACE(f);
         const std::string name = "boot-" + std::to_string(f) + ".png";
+        EXPECT_LT(DifferentPixels((dir / name).string(), std::string(BRINDLEMOOR_GOLDEN) + "/" + name), 0.01)
+            << "the screenshot differs from tests/game/golden/" << name;
+    }
+}
+
+TEST_F(WholeProgram, ANewProfileTypedOnTheKeyboardIsSavedAndPlaysInTheHotel) {
+    // 560: the profile screen's keyboard; 850: the hotel with the tutorial, after the save
+    const int frames[] = {560, 850};
+    std::string args = "--frames 860 --input '" + std::string(BRINDLEMOOR_REPLAYS) + "/new-game.txt'";
+    for (int f : frames) {
+        args += " --screenshot " + std::to_string(f) + ":'" +
+                (dir / ("new-game-" + std::to_string(f) + ".png")).string() + "'";
+    }
+    const Outcome run = Start(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+    const std::string saved = ReadText(dir / "nand" / "title" / "00010000" / "52424d45" / "data" / "GAME");
+    ASSERT_GE(saved.size(), size_t(24 + 32)) << "the new profile must be saved";
+    EXPECT_EQ(saved.substr(24, 4), std::string("Rex", 4)) << "record 0 holds the typed name";
+    EXPECT_EQ(saved.substr(56, 4), std::string("\0\0\0\1", 4)) << "and is in use";
+    for (int f : frames) {
+        SCOPED_TRACE(f);
+        const std::string name = "new-game-" + std::to_string(f) + ".png";
         EXPECT_LT(DifferentPixels((dir / name).string(), std::string(BRINDLEMOOR_GOLDEN) + "/" + name), 0.01)
             << "the screenshot differs from tests/game/golden/" << name;
     }
