@@ -124,12 +124,7 @@ int Instructions::PlaySound(char args[kScriptArgs][kScriptArgSize]) {
     if (left > 0 || right > 0) {
         return PlaySoundStereo(rsid, left, right, count) ? 1 : 0;
     }
-    // out of earshot; a positional sound with the sounds switched off ends nowhere, as the plain
-    // form does
-    if (volume > 0 && ResourceHandle(RSID(rsid))) {
-        return SoundPlayResource(unsigned(rsid), static_cast<unsigned char>(Clamp(volume, 0, 100)),
-                                 unsigned(count));
-    }
+    // out of earshot: nothing to hear, and the script goes on, also with the sounds switched off
     return 1;
 }
 
@@ -238,26 +233,38 @@ int Instructions::GameModeCall(const char* what, const char* area, const char* m
         OSReport("Script %d: gamemode '%s' is neither ENTER nor EXIT; the script ends\n", id, what);
         return 0;
     }
+    // the area is checked before anything changes: a word naming none leaves the game where it is
+    int n = 0;
     if (area[0]) {
-        SetArea(ToRoomNumber(area));
-    }
-    GameMode* m = nullptr;
-    if (CaselessEqualString(modeName, "GADGET SEARCHING MODE") ||
-        CaselessEqualString(modeName, "GADGETSEARCHINGMODE")) {
-        m = new GadgetSearchingMode;
-    } else if (CaselessEqualString(modeName, "GADGET BUILDING MODE") ||
-               CaselessEqualString(modeName, "GADGETBUILDINGMODE")) {
-        GadgetInfo_tag* g = FindGadgetInfo(gadget);
-        if (!g) {
-            OSReport("Script %d: no gadget '%s' to build; the mode stays\n", id, gadget);
+        n = ToRoomNumber(area);
+        if (n < 1 || n > 28) {
+            OSReport("Script %d: gamemode names no area in '%s'; nothing changes\n", id, area);
             return 1;
         }
-        m = new GadgetBuildingMode(g);
     }
-    if (m && gArea) {
+    const bool searching = CaselessEqualString(modeName, "GADGET SEARCHING MODE") ||
+                           CaselessEqualString(modeName, "GADGETSEARCHINGMODE");
+    const bool building = CaselessEqualString(modeName, "GADGET BUILDING MODE") ||
+                          CaselessEqualString(modeName, "GADGETBUILDINGMODE");
+    GadgetInfo_tag* g = nullptr;
+    if (building && !(g = FindGadgetInfo(gadget))) {
+        OSReport("Script %d: no gadget '%s' to build; the mode stays\n", id, gadget);
+        return 1;
+    }
+    if (n) {
+        SetArea(n);
+    }
+    if (!searching && !building) {
+        return 1;
+    }
+    // the hotel's mode lasts the whole game: a gadget mode never takes its place
+    if (!gArea || gArea == gAreaFacade) {
+        OSReport("Script %d: the hotel keeps its mode; no gadget mode there\n", id);
+        return 1;
+    }
+    GameMode* m = searching ? static_cast<GameMode*>(new GadgetSearchingMode) : new GadgetBuildingMode(g);
+    if (m) {
         gArea->SetGameMode(m);
-    } else {
-        delete m;
     }
     return 1;
 }

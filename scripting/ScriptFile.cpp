@@ -18,10 +18,22 @@ GameMode* ScriptTargetMode() {
     return FrameGameMode();
 }
 
+namespace {
+constexpr int kDoubleClickMs = 500;
+}  // namespace
+
 int ScriptInput::Input() {
     state = GetActiveJoystickState();
     if (state && (state->held & kButtonA) && (state->changed & kButtonA)) {
-        clickUsed = 0;
+        // two presses within half a second of game time are a double click
+        if (pairOpen && gGameTimer - pairStart <= kDoubleClickMs) {
+            clickUsed = 1;
+            pairOpen = 0;
+        } else {
+            clickUsed = 0;
+            pairOpen = 1;
+            pairStart = gGameTimer;
+        }
         lastSelectTime = gGameTimer;
     }
     return 1;

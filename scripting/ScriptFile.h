@@ -19,8 +19,10 @@ GameMode* ScriptTargetMode();
 // The controller snapshot the slots of one host share.
 struct ScriptInput {
     joystickState* state = nullptr;  // the active controller, taken each frame
-    int clickUsed = 0;               // 0 whenever a new select press is seen
+    int clickUsed = 0;               // 1 when a new select press came within 500 ms of the one before
     int lastSelectTime = 0;          // gGameTimer at the latest new select press
+    int pairOpen = 0;                // a first press waits for its second
+    int pairStart = 0;               // gGameTimer at that first press
 
     int Input();  // takes the snapshot; 1
     void UpdateTimers() {}

@@ -74,7 +74,12 @@ int Instructions::PlaceActor(Character* c, const Vector& p, float heading) {
         // no actor to be had: the character stays out of the world and the script goes on
         return 1;
     }
-    c->room = nullptr;
+    // a dog leaves its room's count as it leaves the room
+    if (c->IsDog()) {
+        PlaceDog(&c->room, nullptr);
+    } else {
+        c->room = nullptr;
+    }
     return 1;
 }
 
@@ -124,7 +129,11 @@ int Instructions::MoveCamera(const char* mode, const char* time, const Camera::P
 int Instructions::SetCamera(const char* mode, const char* time, const char* index) {
     const int i = ToInt(index);
     const auto* data = static_cast<const uint8_t*>(envResource);
-    if (!data || i < 0 || kCameraPositionsAt + (i + 1) * kCameraPositionBytes > envResourceSize) {
+    if (!data) {
+        OSReport("Script %d: no area resource holds camera positions; the script ends\n", id);
+        return 0;
+    }
+    if (i < 0 || kCameraPositionsAt + (i + 1) * kCameraPositionBytes > envResourceSize) {
         // no stored position of that number: the camera stays where it is
         OSReport("Script %d: the area has no camera position %d\n", id, i);
         return MoveCamera(mode, time, gGameCamera.current);

@@ -65,6 +65,9 @@ intptr_t ObjectTarget(const char* name) {
 // script's flag; a character that does not exist has none left to finish
 int ScriptGoalOver(const char* who) {
     Character* c = Character::Find(who, 1);
+    if (!c) {
+        OSReport("Script: no character '%s' to wait for; its goal counts as over\n", who ? who : "");
+    }
     Goal* root = c ? c->GetGoal() : nullptr;
     Goal* current = root ? root->GetCurrentSubgoal() : nullptr;
     return !current || !current->GetFlag(Goal::kScriptFlag);
@@ -441,6 +444,7 @@ int Instructions::Input(ScriptInput* in) {
     }
     if (doubleClickReset && in) {
         in->clickUsed = 0;
+        in->pairOpen = 0;
         in->lastSelectTime = gGameTimer - 2;
         doubleClickReset = 0;
     }

@@ -1,6 +1,7 @@
 // The scripts' hold on the hotel's selection: "remove" CHARICONS closes the ring and keeps the
 // selection, "call" DeselectChar drops both, and neither touches a selection outside the hotel's tree.
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,11 @@ public:
     Slot(Substitute* vars, Substitute* consts) : Instructions(vars, consts) {}
     int StartSubScript(const char*, int, int) override { return 0; }
     // the instruction with its first argument: 1 when the script goes on
-    int Run(const char* word, const char* arg) {
+    int Run(const char* word, const char* arg, const char* arg1 = "", const char* arg2 = "") {
         char args[kScriptArgs][kScriptArgSize] = {};
         std::strncpy(args[0], arg, kScriptArgSize - 1);
+        std::strncpy(args[1], arg1, kScriptArgSize - 1);
+        std::strncpy(args[2], arg2, kScriptArgSize - 1);
         int wait = 0;
         return DoInstruction(0, 0, &wait, DetermineCommandType(word), word, args);
     }
@@ -70,6 +73,24 @@ TEST_F(HotelScriptCalls, OutsideTheHotelNeitherTouchesTheSelection) {
     gArea = area;
     EXPECT_NE(hotel->commandRing, nullptr);
     EXPECT_NE(hotel->selectedCharacter, nullptr);
+}
+
+TEST_F(HotelScriptCalls, AGadgetModeNeverTakesTheHotelsPlace) {
+    const struct {
+        const char* area;
+        const char* mode;
+    } cases[] = {
+        {"", "GADGET SEARCHING MODE"},           // the hotel is the current area
+        {"", "GADGETBUILDINGMODE"},              // and no gadget is named either
+        {"AREA_NONE", "GADGET SEARCHING MODE"},  // a word naming no area changes nothing
+        {"Nowhere", "GADGET SEARCHING MODE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.area) + " / " + c.mode);
+        EXPECT_EQ(script.Run("gamemode", "ENTER", c.area, c.mode), 1) << "the script goes on";
+        EXPECT_EQ(gArea, gAreaFacade) << "still in the hotel";
+        EXPECT_EQ(gArea->GetGameMode(), hotel) << "with its own mode";
+    }
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(ScriptTest, EveryKeywordDispatchesToItsHandler) {
         {"waitgrabdog: Pebble", kWaits},
         {"placedog: Lobby", kWaits},
         {"waitplacedog: Lobby", kWaits},
-        {"setcamera: 0, 0, 0", kGoesOn},
+        {"setcamera: 0, 0, 0", kEnds},  // no area resource holds camera positions
         {"setcamera: 4, 0, 0", kEnds},
         {"setcamerachar: 0, 0, 0, Tamsin", kGoesOn},
         {"setcameracoord: 0, 1, 0, 0, 0, 0, 0, 0, 1, 400", kGoesOn},

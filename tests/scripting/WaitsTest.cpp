@@ -204,6 +204,25 @@ TEST_F(ScriptModeTest, TheDoubleClickResetMovesTheSnapshotBack) {
     EXPECT_EQ(h->input.clickUsed, 0) << "the same pass resets the snapshot";
 }
 
+TEST_F(ScriptModeTest, TwoPressesWithinHalfASecondAreADoubleClick) {
+    const struct {
+        int gapFields;  // 20 ms each
+        bool seen;
+    } cases[] = {{5, true}, {25, true}, {26, false}, {60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gapFields);
+        ScriptFile* h = Host("script: D\ninput: Double Click\nwaittimer: 100000\nendscript:\n");
+        ASSERT_EQ(h->Start("D"), 1);
+        Frame(h, 2);
+        Press(h, kButtonA, kButtonA);
+        Press(h, 0, kButtonA);
+        Frame(h, c.gapFields - 2);
+        Press(h, kButtonA, kButtonA);
+        Press(h, 0, kButtonA);
+        EXPECT_EQ(h->command[0].doubleClickSeen, c.seen ? 1 : 0);
+    }
+}
+
 // a goal of the script's, under way until the test takes the flag off
 class ScriptGoal : public GoalAtomic<Character> {
 public:
