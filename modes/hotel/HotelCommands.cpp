@@ -31,7 +31,8 @@ bool Matches(const GameMode::ScriptHandler& h, int kind, int command, Character*
         case HOTEL_INPUT_DOG_COMMAND:  // the character is the dog commanded
             return h.target == 0 || h.target == reinterpret_cast<intptr_t>(character);
         case HOTEL_INPUT_COMMAND:
-            return h.target == -1 || h.target == command;
+            // a name that finds no command leaves 0, which stands for any, as for the other kinds
+            return h.target == -1 || h.target == 0 || h.target == command;
         case HOTEL_INPUT_ROOM_COMMAND:
         case HOTEL_INPUT_PLACE:
         case HOTEL_INPUT_ENTER_ROOM:

@@ -273,6 +273,7 @@ TEST_F(CommandRing, TheScriptsWaitingForAPickDecideIt) {
         {"a handler for another command leaves the pick free", COMMAND_FEED, 0, 0, COMMAND_GO_TO, true},
         {"a handler for this command refuses it", COMMAND_GO_TO, 0, 0, COMMAND_GO_TO, false},
         {"a handler for any command allows it over the restriction", -1, 1, 0x01, COMMAND_GO_TO, true},
+        {"a handler whose command name found none waits for any", 0, 1, 0x01, COMMAND_GO_TO, true},
         {"the restriction alone refuses it", COMMAND_FEED, 1, 0x01, COMMAND_GO_TO, false},
     };
     HotelManagementMode* hotel = MakeHotel();
