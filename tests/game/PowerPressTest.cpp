@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 // the exit status of a run that ends in order
 constexpr int kOrderlyEndStatus = 0;
-// the longest run here is 250 fields, well under a second alone and some seconds under the
-// sanitizers on a loaded machine; one still going after this never ends
-constexpr auto kRunBound = std::chrono::seconds(180);
+// the longest run here is about 530 fields, a second or two alone and up to a minute under the
+// sanitizers on a loaded machine; one still going after ten minutes never ends
+constexpr auto kRunBound = std::chrono::seconds(600);
 
 struct Moment {
     const char* name;  // also the test's name

@@ -50,11 +50,11 @@ protected:
     void TearDown() override { programtest::RemoveRunFolder(dir); }
 
     // runs the program headless with its own flash store, the debug output on stderr; prefix goes
-    // before the program (fewer powers, say); a run that does not end within five minutes (a loaded machine
+    // before the program (fewer powers, say); a run that does not end within ten minutes (a loaded machine
     // under the sanitizers) is stopped
     Outcome Start(const std::string& args, const std::string& prefix = "") {
         const fs::path err = dir / "stderr.txt";
-        const std::string command = "timeout 300 " + prefix + " '" + BRINDLEMOOR_PROGRAM +
+        const std::string command = "timeout 600 " + prefix + " '" + BRINDLEMOOR_PROGRAM +
                                     "' --headless --debug-log --nand '" + (dir / "nand").string() + "' " +
                                     args + " >/dev/null 2>'" + err.string() + "'";
         Outcome run;
