@@ -1,10 +1,14 @@
-// tests/game/ProgramRun.cpp: the run folders and file reading of the program tests.
+// tests/game/ProgramRun.cpp: the run folders, file reading and screenshot comparison of the program tests.
 #include "tests/game/ProgramRun.h"
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <stdlib.h>
+
+#include "platform/host/Png.h"
+#include "tests/fixtures/Golden.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +33,15 @@ void RemoveRunFolder(const fs::path& dir) {
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double DifferentPixels(const std::string& shot, const std::string& golden) {
+    std::vector<uint32_t> a, b;
+    int aw = 0, ah = 0, bw = 0, bh = 0;
+    if (!host::ReadPng(shot, &a, &aw, &ah) || !host::ReadPng(golden, &b, &bw, &bh) || aw != bw || ah != bh) {
+        return 1.0;
+    }
+    return double(fixtures::ComparePixels(a.data(), b.data(), a.size(), 12).pixels) / double(a.size());
 }
 
 }  // namespace programtest

@@ -1,5 +1,6 @@
 // tests/game/ProgramRun.h: what the tests that run the program share: a folder of each test's own
-// (its flash store in nand/) under the temporary folder, and a file read whole.
+// (its flash store in nand/) under the temporary folder, a file read whole, and a screenshot compared with
+// its golden.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -12,5 +13,8 @@ std::filesystem::path MakeRunFolder(const std::string& prefix);
 void RemoveRunFolder(const std::filesystem::path& dir);
 // The file's bytes, "" when it cannot be read.
 std::string ReadText(const std::filesystem::path& path);
+// The share of pixels whose colour differs from the golden picture's by more than the tolerance; 1 when
+// either cannot be read or their sizes differ.
+double DifferentPixels(const std::string& shot, const std::string& golden);
 
 }  // namespace programtest

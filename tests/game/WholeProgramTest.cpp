@@ -17,8 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/host/Png.h"
-#include "tests/fixtures/Golden.h"
 #include "tests/game/ProgramRun.h"
 
 namespace {
@@ -39,6 +37,7 @@ std::string LastLine(std::string text) {
     return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
+using programtest::DifferentPixels;
 using programtest::ReadText;
 
 class WholeProgram : public ::testing::Test {
@@ -123,16 +122,6 @@ void FlipBits(const fs::path& archive, int offset, int bits, int id = -1) {
     f.seekp(at);
     f.put(char(b ^ bits));
     ASSERT_TRUE(f.good()) << "cannot damage the archive at " << at;
-}
-
-// The share of pixels whose colour differs from the golden picture's by more than the tolerance.
-double DifferentPixels(const std::string& shot, const std::string& golden) {
-    std::vector<uint32_t> a, b;
-    int aw = 0, ah = 0, bw = 0, bh = 0;
-    if (!host::ReadPng(shot, &a, &aw, &ah) || !host::ReadPng(golden, &b, &bw, &bh) || aw != bw || ah != bh) {
-        return 1.0;
-    }
-    return double(fixtures::ComparePixels(a.data(), b.data(), a.size(), 12).pixels) / double(a.size());
 }
 
 TEST_F(WholeProgram, BootsThroughTheHealthScreenIntoTheFrameLoopAndShutsDown) {
