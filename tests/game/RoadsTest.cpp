@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(Roads, TheTutorialsPersonIsSelectedAndHerCommandRingOpens) {
-    // field 1010: Tamsin selected at the lobby's right edge, her ring of commands open around her
+    // field 1010: Tamsin selected in Check In, her ring of commands open around her
     const fs::path shot = dir / "tutorial-ring-1010.png";
     EXPECT_EQ(Play("tutorial-ring.txt", 1015, 1010, shot), 0) << debugOutput;
     EXPECT_EQ(debugOutput.find("failed"), std::string::npos) << debugOutput;
