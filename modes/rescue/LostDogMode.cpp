@@ -16,7 +16,6 @@
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
 #include "game/base/Callback.h"
-#include "game/base/TextTables.h"
 #include "game/base/Vector.h"
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
@@ -109,28 +108,11 @@ Dog* DogWaitingInAlley() {
     return nullptr;
 }
 
-// The camera preset's own limits (a pair of zeros is none), as the room visits keep them.
-void HoldWithinPreset(CameraPosition* cam) {
-    const Environment* env = gArea ? gArea->GetEnv() : nullptr;
-    if (!env) {
-        return;
-    }
-    const float* limits = env->cameraSets[0].limits;
-    if (limits[0] != 0.0f || limits[1] != 0.0f) {
-        cam->xAngle = Clamp(cam->xAngle, limits[0], limits[1]);
-    }
-    if (limits[2] != 0.0f || limits[3] != 0.0f) {
-        cam->zAngle = Clamp(cam->zAngle, limits[2], limits[3]);
-    }
-}
-
 }  // namespace
 
-LostDogMode::LostDogMode() {
+LostDogMode::LostDogMode() : RoomInteriorMode(0, 0) {
     theMode = this;
-    if (gArea && gArea->GetEnv()) {
-        gGameCamera.Set(*reinterpret_cast<const Camera::Position*>(gArea->GetEnv()->cameraSets[0].position));
-    }
+    padPanning = 1;
     if (AddActor(kLeavingX, kLeavingY, kLeavingHeading, kActorModel, &leavingActor)) {
         leavingActor->position[2] = kLeavingZ;
         leavingActor->scale[0] = leavingActor->scale[1] = leavingActor->scale[2] = kLeavingScale;
@@ -140,7 +122,7 @@ LostDogMode::LostDogMode() {
     }
     ImportDog();
     TextOutputSelectFont(RSID_FONT_DEFAULT);
-    AddRightBoneButton(FrontEndStrings.Get(0), nullptr, 0);
+    AddExitButton();
     SetDefaultHeap(&mem2Heap);
     // only a range this visit loaded is released by it
     rangeLoaded = LoadResourceRange(kAlleyFirstAmbience, kAlleyEmptyAmbience);
@@ -156,11 +138,8 @@ LostDogMode::~LostDogMode() {
     if (ptr.IsWiiController()) {
         KPADSetAccParam(ptr.GetWiiController()->channel, 0.0f, 1.0f);
     }
+    // before the base disposes of the alley's actors, so a biscuit being eaten is no goal's any more
     ExportDog();
-    // never 0: that would take every actor, the hotel's too
-    if (const int area = AlleyArea()) {
-        DisposeActors(area);
-    }
     if (GC_soundChannel_tag* c = GetChannel(kAlleyAmbienceChannel)) {
         SoundSetCompletionCallback(c, nullptr);
     }
@@ -250,27 +229,8 @@ int LostDogMode::ExportDog() {
 }
 
 int LostDogMode::Input() {
+    RoomInteriorMode::Input();
     CameraPosition& cam = gGameCamera.current;
-    if (ptr.velocityX != 0.0f || ptr.velocityY != 0.0f) {
-        padPanning = 0;
-    }
-    const struct {
-        int button;
-        float* angle;
-        float step;
-    } pad[] = {
-        {kButtonLeft, &cam.zAngle, -2.0f},
-        {kButtonRight, &cam.zAngle, 2.0f},
-        {kButtonUp, &cam.xAngle, -1.0f},
-        {kButtonDown, &cam.xAngle, 1.0f},
-    };
-    for (const auto& p : pad) {
-        if (ButtonDown(p.button)) {
-            *p.angle += p.step * updateRatio;
-            padPanning = 1;
-        }
-    }
-    HoldWithinPreset(&cam);
     cam.xAngle = Clamp(cam.xAngle, kLeastTilt, kMostTilt);
     cam.zAngle = Clamp(cam.zAngle, kLeastTurn, kMostTurn);
 
@@ -426,8 +386,7 @@ int LostDogMode::StartExit() {
 
 int LostDogMode::ExitToHotel() {
     // deletes the alley and this mode
-    SetArea(AREA_HOTEL);
-    return 1;
+    return ExitCallback();
 }
 
 int LostDogMode::AmbienceClip() const {

@@ -2,8 +2,8 @@
 // biscuits thrown by a swing of the remote; a dog that reaches the player's end goes to the hotel, one
 // that gets away goes to the pound.
 #pragma once
-#include "game/ui/GameMode.h"
 #include "modes/hotel/HotelManagementMode.h"
+#include "modes/visit/RoomInteriorMode.h"
 
 class Dog;
 struct actor;
@@ -22,7 +22,8 @@ constexpr int kAlleyEmptyAmbience = 533;  // no dog in the alley
 constexpr int kAlleyAmbienceChannel = 3;
 constexpr int kAlleyAwayVoices = 552;
 
-class LostDogMode : public GameMode {
+// A room visit of the alley: its preset camera and looking around are the base's, held closer here.
+class LostDogMode : public RoomInteriorMode {
 public:
     // A biscuit in the alley: flying while above the ground, then lying there as a lure.
     struct Flight {
@@ -31,15 +32,15 @@ public:
     };
 
     // Brings the alley's dog in (the one waiting there, or the stray the stage offers), the EXIT
-    // button, the ambience and the remote's swing filter.
+    // button, the ambience and the remote's swing filter; edge panning waits for the pointer's first
+    // movement.
     LostDogMode();
-    // The dog goes where its story took it, the alley's actors go, the ambience stops and its sounds
-    // are released, the remote's filter is reset.
+    // The dog goes where its story took it, the ambience stops and its sounds are released, the
+    // remote's filter is reset; then the base disposes of the alley's actors.
     ~LostDogMode() override;
     int Activate() override;  // the help about throwing treats, with a dog; 1
-    int Deactivate() override { return 1; }
-    int Update() override;  // the leaving prop, the biscuits' flight and the lure; 1
-    int Input() override;   // looking around, then the swing's sample and the throw; 0
+    int Update() override;    // the leaving prop, the biscuits' flight and the lure; 1
+    int Input() override;     // the base's looking around within the alley's angles, then the throw; 0
     int ButtonHandler(int id) override;
     // From the dog's escape goal at the end of a leg: 0 caught (back to the hotel), 1 got away. 0.
     int HandleMessage(int msg, void* param) override;
@@ -56,7 +57,6 @@ public:
     int AmbienceClip() const;
     static int SoundCallbackHelper(void*);
 
-    int padPanning = 1;  // edge panning waits for the pointer's first movement
     Dog* alleyDog = nullptr;
     actor* leavingActor = nullptr;
     int leaving = 0;      // the dog got away; the prop drives off

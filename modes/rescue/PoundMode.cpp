@@ -81,7 +81,7 @@ actor* PlaceProp(const Prop& p) {
 
 }  // namespace
 
-PoundMode::PoundMode() {
+PoundMode::PoundMode() : RoomInteriorMode(0, 0) {
     PlayRandomVO(kPoundEnterVoices, 100);
     SetCamera(0, 1);
     char name[Character::kNameSize];
@@ -102,13 +102,6 @@ PoundMode::PoundMode() {
     }
     if (!poundDog) {
         OSReport("Pound: the away record names no dog; paying only returns to the hotel\n");
-    }
-}
-
-PoundMode::~PoundMode() {
-    // never 0: that would take every actor, the hotel's too
-    if (const int area = PoundArea()) {
-        DisposeActors(area);
     }
 }
 
@@ -167,15 +160,10 @@ int PoundMode::Pay() {
 
 int PoundMode::Update() {
     if (paid && unsigned(gGameTimer) - paidTime >= kPoundReturnMs) {
-        // a fade per update: each continues the darkening and drops the one before's callback
+        // a fade per update: each continues the darkening and drops the one before's callback; the
+        // base's way back, SetArea(2), then deletes the pound and this mode
         FadeTransition(new CallbackMethod<PoundMode, void>(this, &PoundMode::ExitCallback));
         FadeStream(kMusicStream, 0, kFadeOutMs);
     }
-    return 1;
-}
-
-int PoundMode::ExitCallback() {
-    // deletes the pound and this mode
-    SetArea(AREA_HOTEL);
     return 1;
 }

@@ -2,7 +2,7 @@
 // pays for the dog held there, and three seconds later the game fades back to the hotel, where the
 // dog arrives.
 #pragma once
-#include "game/ui/GameMode.h"
+#include "modes/visit/RoomInteriorMode.h"
 
 class Character;
 class Dog;
@@ -17,12 +17,13 @@ constexpr int kPoundPayVoices = 551;
 // where the pound's two props stand: the bolt, then the dispenser's door
 extern const float objectPositionsArray[2][3];
 
-class PoundMode : public GameMode {
+// A room visit of the pound, with its own fixed standpoint in place of looking around.
+class PoundMode : public RoomInteriorMode {
 public:
     // The camera at the standpoint, the guard, the two props, "Pay", the pound's tune and the dog
-    // named by the player's away record.
+    // named by the player's away record. They are the pound's actors (the guard's too), which the
+    // base disposes of when the pound goes.
     PoundMode();
-    ~PoundMode() override;              // the pound's actors go (the guard's too)
     int Update() override;              // after the payment's wait, the fade to the hotel; 1
     int Input() override { return 1; }  // the camera stays where it is
     int Draw() override;                // nothing of its own; 1
@@ -31,7 +32,6 @@ public:
     // The game camera at the standpoint (raised 40) or at the pound's middle, at once or over a
     // second. 1.
     int SetCamera(int transition, int atPlayer);
-    int ExitCallback();  // the fade's callback: SetArea(2); 1
 
     float playerPosition[3] = {706.1f, -0.4f, 0.0f};
     Character* guard = nullptr;  // not owned

@@ -67,7 +67,10 @@ RoomInteriorMode::RoomInteriorMode(int preset, int resource) : cameraPreset(pres
 }
 
 RoomInteriorMode::~RoomInteriorMode() {
-    DisposeActors(gArea ? gArea->GetAreaNum() : 0);
+    // never 0: that would take every actor, the hotel's too
+    if (const int area = gArea ? gArea->GetAreaNum() : 0) {
+        DisposeActors(area);
+    }
 }
 
 int RoomInteriorMode::Input() {

@@ -9,7 +9,7 @@ public:
     // A preset of -1 is the area's starting camera; a resource of 1 or more is loaded for the visit
     // and handed to the script camera. The game camera is set to the preset at once.
     RoomInteriorMode(int preset, int resource);
-    ~RoomInteriorMode() override;  // the current area's actors are disposed
+    ~RoomInteriorMode() override;  // the current area's actors are disposed; none without an area number
 
     int Activate() override { return 1; }
     int Deactivate() override { return 1; }

@@ -1,10 +1,13 @@
 // tests/modes/visit/RoomInteriorTest.cpp: the room visit's camera, looking around and script check.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/frame/FrameStep.h"
 #include "engine/input/Input.h"
 #include "game/areas/Area.h"
 #include "game/ui/Fade.h"
+#include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "modes/visit/RoomInteriorMode.h"
 #include "tests/modes/visit/VisitFixture.h"
@@ -12,6 +15,15 @@
 namespace {
 
 using RoomInterior = VisitTest;
+
+bool IsLive(const actor* a) {
+    for (const actor* b = actorList; b; b = b->next) {
+        if (b == a) {
+            return true;
+        }
+    }
+    return false;
+}
 
 TEST_F(RoomInterior, AsksItsHandlersByKindAndTarget) {
     int character = 0, other = 0;
@@ -46,6 +58,39 @@ TEST_F(RoomInterior, AsksItsHandlersByKindAndTarget) {
         EXPECT_EQ(m->CheckRestrictedInput(c.askedKind, c.askedTarget), c.allowed);
         delete m;
     }
+}
+
+TEST_F(RoomInterior, LeavingDisposesOnlyTheActorsOfTheAreasOwnNumber) {
+    const int areas[] = {AREA_NONE, AREA_HOTEL, AREA_ALLEY, 255};  // 255: an actor no area shows
+    const struct {
+        const char* what;
+        int number;  // of the current area
+        bool survives[4];
+    } cases[] = {
+        {"a visit to the alley takes the alley's actors", AREA_ALLEY, {true, true, false, true}},
+        {"an area without a number takes none, the hotel's included", AREA_NONE, {true, true, true, true}},
+    };
+    ASSERT_NE(gArea, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gArea->areaNumber = c.number;
+        std::vector<actor*> made;
+        for (int area : areas) {
+            actor* a = nullptr;
+            ASSERT_EQ(AddActor(0.0f, 0.0f, 0.0f, kActorModel, &a), 1);
+            a->areaNumber = uint8_t(area);
+            made.push_back(a);
+        }
+        delete new RoomInteriorMode(0, 0);
+        for (size_t i = 0; i < made.size(); ++i) {
+            const bool live = IsLive(made[i]);
+            EXPECT_EQ(live, c.survives[i]) << "the actor of area " << areas[i];
+            if (live) {
+                DisposeActor(made[i]);
+            }
+        }
+    }
+    gArea->areaNumber = AREA_NONE;
 }
 
 TEST_F(RoomInterior, TheCrossPadTurnsTheCameraWithinThePresetsLimits) {
