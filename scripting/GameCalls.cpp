@@ -165,10 +165,11 @@ int Instructions::GameCall(char args[kScriptArgs][kScriptArgSize]) {
             }
             return 1;
         case 1:  // FlashUI
-            if (mode && (CaselessEqualString(args[1], "HOTCOLDFLASH") ||
-                         CaselessEqualString(args[1], "HOT COLD FLASH"))) {
-                // the scripts flash the meter only while the building mode runs
-                static_cast<GadgetBuildingMode*>(mode)->StartUIAnimation(ToInt(args[2]), 1);
+            // the meter flashes only in the building mode: in any other mode the call does nothing
+            if (mode && mode == GadgetBuildingMode::running &&
+                (CaselessEqualString(args[1], "HOTCOLDFLASH") ||
+                 CaselessEqualString(args[1], "HOT COLD FLASH"))) {
+                GadgetBuildingMode::running->StartUIAnimation(ToInt(args[2]), 1);
             }
             return 1;
         case 3:  // Gadget
@@ -186,19 +187,28 @@ int Instructions::DoGadgetCall(const char* what, const char* value, const char* 
     if (!mode) {
         return 1;
     }
-    // the scripts name the mode that runs; the call does not test it
+    // the scripts name the mode that runs; a call naming a mode that is not the current one does
+    // nothing, so a script never writes into a mode of another kind
+    GadgetBuildingMode* building =
+        mode == GadgetBuildingMode::running ? GadgetBuildingMode::running : nullptr;
+    GadgetSearchingMode* searching =
+        mode == GadgetSearchingMode::running ? GadgetSearchingMode::running : nullptr;
     if (CaselessEqualString(what, "ALLOWEXIT") || CaselessEqualString(what, "ALLOW EXIT")) {
         const int allow = CaselessEqualString(value, "TRUE");
         if (CaselessEqualString(modeName, "GADGET SEARCHING MODE") ||
             CaselessEqualString(modeName, "GADGETSEARCHINGMODE")) {
-            static_cast<GadgetSearchingMode*>(mode)->SetAllowExit(allow);
-        } else {
-            static_cast<GadgetBuildingMode*>(mode)->SetAllowExit(allow);
+            if (searching) {
+                searching->SetAllowExit(allow);
+            }
+        } else if (building) {
+            building->SetAllowExit(allow);
         }
     } else if ((CaselessEqualString(what, "CAMERA ANIMATION") ||
                 CaselessEqualString(what, "CAMERAANIMATION")) &&
                CaselessEqualString(value, "ROTATE")) {
-        static_cast<GadgetBuildingMode*>(mode)->StartCameraAnimation(ToFloat(modeName), 0);
+        if (building) {
+            building->StartCameraAnimation(ToFloat(modeName), 0);
+        }
     }
     return 1;
 }

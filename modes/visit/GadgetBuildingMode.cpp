@@ -115,7 +115,10 @@ int CurrentArea() {
 
 }  // namespace
 
+GadgetBuildingMode* GadgetBuildingMode::running = nullptr;
+
 GadgetBuildingMode::GadgetBuildingMode(GadgetInfo_tag* g) : gadget(g) {
+    running = this;
     allowExit = 1;
     resources.MemLoadGroup(kPartsGroup);
     const int width = screenBuffer ? int(screenBuffer->width) : 640;
@@ -151,6 +154,9 @@ GadgetBuildingMode::GadgetBuildingMode(GadgetInfo_tag* g) : gadget(g) {
 }
 
 GadgetBuildingMode::~GadgetBuildingMode() {
+    if (running == this) {
+        running = nullptr;
+    }
     PlayStream(2, 0, VolumeMusic(), 0);
     if (Wii_controller* wc = ptr.GetWiiController()) {
         PowerDownControllerSpeaker();

@@ -37,6 +37,9 @@ public:
     explicit GadgetBuildingMode(GadgetInfo_tag* g);
     ~GadgetBuildingMode() override;
 
+    // the one that runs, null when none: the scripts' calls on this mode check it
+    static GadgetBuildingMode* running;
+
     int Activate() override;  // the scripts hear of it; 1
     int Deactivate() override { return 1; }
     int Update() override;

@@ -1,7 +1,5 @@
 // modes/visit/GadgetBuildingTools.cpp: the tool half of the building mode: the hammer swung, the
 // screwdriver twisted and the tape held, read from the remote each frame and driving the meter.
-#include "modes/visit/GadgetBuildingMode.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +12,7 @@
 #include "game/objects/ObjectDefs.h"
 #include "game/world/Actors.h"
 #include "game/world/Pointer.h"
+#include "modes/visit/GadgetBuildingMode.h"
 
 namespace {
 

@@ -47,7 +47,10 @@ GadgetSearchingMode::Part MakePart(const char* name, actor* shown) {
 
 }  // namespace
 
+GadgetSearchingMode* GadgetSearchingMode::running = nullptr;
+
 GadgetSearchingMode::GadgetSearchingMode() : RoomInteriorMode(-1, 0) {
+    running = this;
     needed.pool = NewNodePool<List<Part>::Node>(kSearchListNodes, "GadgetSearchingMode needed");
     described.pool = NewNodePool<List<Part>::Node>(kSearchListNodes, "GadgetSearchingMode described");
     AddExitButton();
@@ -72,6 +75,9 @@ GadgetSearchingMode::GadgetSearchingMode() : RoomInteriorMode(-1, 0) {
 }
 
 GadgetSearchingMode::~GadgetSearchingMode() {
+    if (running == this) {
+        running = nullptr;
+    }
     PlayStream(2, 0, VolumeMusic(), 0);
     DisposeActors(CurrentArea());
     needed.Destroy();

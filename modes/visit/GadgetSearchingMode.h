@@ -24,6 +24,9 @@ public:
     GadgetSearchingMode();
     ~GadgetSearchingMode() override;
 
+    // the one that runs, null when none: the scripts' calls on this mode check it
+    static GadgetSearchingMode* running;
+
     int Activate() override { return 1; }
     int Deactivate() override { return 1; }
     int Update() override;  // the actor under the pointer; 1

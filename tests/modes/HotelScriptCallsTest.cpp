@@ -2,6 +2,7 @@
 // selection, "call" DeselectChar drops both, and neither touches a selection outside the hotel's tree.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,19 @@ TEST_F(HotelScriptCalls, AGadgetModeNeverTakesTheHotelsPlace) {
         EXPECT_EQ(gArea, gAreaFacade) << "still in the hotel";
         EXPECT_EQ(gArea->GetGameMode(), hotel) << "with its own mode";
     }
+}
+
+TEST_F(HotelScriptCalls, CallsOnTheGadgetModesLeaveTheHotelAlone) {
+    // the scripts name the mode they mean; in the hotel these calls find none and write nothing
+    std::vector<unsigned char> before(sizeof(HotelManagementMode));
+    std::memcpy(before.data(), static_cast<void*>(hotel), before.size());
+    EXPECT_EQ(script.Run("call", "FlashUI", "HOTCOLDFLASH", "1"), 1);
+    EXPECT_EQ(script.Run("call", "Gadget", "ALLOWEXIT", "TRUE"), 1);
+    EXPECT_EQ(script.Run("call", "Gadget", "CAMERA ANIMATION", "ROTATE"), 1);
+    std::vector<unsigned char> after(sizeof(HotelManagementMode));
+    std::memcpy(after.data(), static_cast<void*>(hotel), after.size());
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(gArea->GetGameMode(), hotel);
 }
 
 }  // namespace
