@@ -438,15 +438,6 @@ int RemoveParticleControlPointActor(actor* carrier) {
     return 1;
 }
 
-// the editor submenus' entries come with the editor
-MenuItem ParticlePropertiesMenu[] = {nullptr};
-MenuItem ParticleMovementMenu[] = {nullptr};
-MenuItem ParticleControlPointMenu[] = {nullptr};
-MenuItem BoxDomainCoordsMenu[] = {nullptr};
-MenuItem SphereDomainCoordsMenu[] = {nullptr};
-MenuItem RectDomainCoordsMenu[] = {nullptr};
-MenuItem CylinderDomainCoordsMenu[] = {nullptr};
-
 namespace {
 
 int EnterFromParticles(int action, char* text, const char* label, MenuItem* menu) {
@@ -482,13 +473,7 @@ int ItemParticleSystem(int action, char* text) {
         }
         return 1;
     }
-    if (action != MENU_NEXT && action != MENU_PREVIOUS) {
-        return 1;
-    }
-    const int was = testOptions.testDefinition;
-    const int moved = action == MENU_NEXT ? was + 1 : was - 1;
-    testOptions.testDefinition = std::max(0, std::min(moved, testOptions.testDefinitionCount - 1));
-    if (testOptions.testDefinition == was) {
+    if (!StepChoice(&testOptions.testDefinition, action, testOptions.testDefinitionCount)) {
         return 1;
     }
     return TestModeLoadParticleSystemDefinition();

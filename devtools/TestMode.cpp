@@ -1,6 +1,7 @@
 // devtools/TestMode.cpp: the test-mode state, the root menu and the world axis.
 #include "devtools/TestMode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "devtools/ToolMenus.h"
@@ -234,6 +235,16 @@ int SubmenuEntry(int action, char* text, const char* label, MenuItem* menu, Menu
         EnterMenu(menu, parent);
     }
     return 1;
+}
+
+int StepChoice(int* value, int action, int count) {
+    if (action != MENU_NEXT && action != MENU_PREVIOUS) {
+        return 0;
+    }
+    const int was = *value;
+    const int moved = action == MENU_NEXT ? was + 1 : was - 1;
+    *value = std::max(0, std::min(moved, count - 1));
+    return *value != was;
 }
 
 int EnterMenu(MenuItem* menu, MenuItem* parent) {

@@ -58,6 +58,8 @@ extern GameMode* gTestModeOverlay;
 int MenuLabel(char* text, const char* label);
 // An entry that writes its label and on select enters menu from parent. 1.
 int SubmenuEntry(int action, char* text, const char* label, MenuItem* menu, MenuItem* parent);
+// Next (+1) or previous (-1) moves *value within 0 to count - 1. 1 when it moved.
+int StepChoice(int* value, int action, int count);
 // Current menu = menu, parent = the table that holds the entering entry, cursor 0. 1.
 int EnterMenu(MenuItem* menu, MenuItem* parent);
 

@@ -18,6 +18,10 @@ extern MenuItem ParticlesMenu[];
 extern MenuItem ParticlePropertiesMenu[];
 extern MenuItem ParticleMovementMenu[];
 extern MenuItem ParticleControlPointMenu[];
+extern MenuItem ParticleInitAccelMenu[];
+extern MenuItem ParticleInitVelocityMenu[];
+extern MenuItem ParticleUpdateAccelMenu[];
+extern MenuItem ParticleUpdateVelocityMenu[];
 extern MenuItem BoxDomainCoordsMenu[];
 extern MenuItem SphereDomainCoordsMenu[];
 extern MenuItem RectDomainCoordsMenu[];
@@ -25,6 +29,8 @@ extern MenuItem CylinderDomainCoordsMenu[];
 
 extern const char* const domainTypeStrings[6];
 extern const char* const blendModeStrings[5];
+extern const char* const xformTypeStrings[2];
+extern const char* const boolStrings[2];
 
 // the indicators' models; nothing loads them, and an indicator without its model is not drawn
 extern GC_model_tag* particleCenterToolModel;

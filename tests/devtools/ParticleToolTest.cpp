@@ -11,6 +11,7 @@
 #include "engine/models/Actor.h"
 #include "game/world/Actors.h"
 #include "particles/ParticleManager.h"
+#include "tests/devtools/ToolFixture.h"
 #include "tests/fixtures/ArchiveFixtures.h"
 #include "tests/particles/ParticleFixture.h"
 #include "tools/rez/ArchiveWriter.h"
@@ -36,9 +37,7 @@ enum ParticlesEntry {
 };
 
 std::string LabelOf(int entry) {
-    char text[kMenuLabelSize] = "";
-    ParticlesMenu[entry](MENU_LABEL, text);
-    return text;
+    return ::LabelOf(ParticlesMenu[entry]);
 }
 
 // a test definition of the given particle count and size
@@ -60,19 +59,15 @@ std::vector<uint8_t> DefinitionBytes(int particles, float size) {
     return bytes;
 }
 
-class ParticleTool : public ParticleTest {
+class ParticleTool : public ToolTest {
 protected:
     void SetUp() override {
-        ParticleTest::SetUp();
-        ASSERT_EQ(InitializeActors(32), 1);
+        ToolTest::SetUp();
         ASSERT_EQ(ParticleSystemManagerCreate(), 1);
-        ASSERT_EQ(InitTestMode(), 1);
     }
     void TearDown() override {
-        DisposeTestMode();
         ParticleSystemManagerDestroy();
-        DestroyActors();
-        ParticleTest::TearDown();
+        ToolTest::TearDown();
     }
 
     // groups 2318 (definitions of these particle counts, sizes 1, 2, ...) and 2319 (pictures)

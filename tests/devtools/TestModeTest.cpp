@@ -9,30 +9,13 @@
 #include "engine/models/Actor.h"
 #include "engine/models/Camera.h"
 #include "game/world/Actors.h"
-#include "tests/particles/ParticleFixture.h"
+#include "tests/devtools/ToolFixture.h"
 #include "tools/rez/ArchiveWriter.h"
 
 namespace {
 
-std::string LabelOf(MenuItem item) {
-    char text[kMenuLabelSize] = "untouched";
-    item(MENU_LABEL, text);
-    return text;
-}
-
-class TestMode : public ParticleTest {
+class TestMode : public ToolTest {
 protected:
-    void SetUp() override {
-        ParticleTest::SetUp();
-        ASSERT_EQ(InitializeActors(16), 1);
-        ASSERT_EQ(InitTestMode(), 1);
-    }
-    void TearDown() override {
-        DisposeTestMode();
-        DestroyActors();
-        ParticleTest::TearDown();
-    }
-
     // group 2325 of the five axis models (raw bytes are enough to be had), in range 2324 to 2325
     void OpenAxisArchive(int members = 5) {
         std::vector<rez::ResourceData> models(size_t(members), {0x00, std::vector<uint8_t>(32, 1), false});
