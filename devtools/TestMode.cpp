@@ -24,9 +24,7 @@ MenuItem CharacterMenu[] = {nullptr};
 MenuItem ModelMenu[] = {nullptr};
 MenuItem ControlTestMenu[] = {nullptr};
 MenuItem LightingMenu[] = {nullptr};
-MenuItem AudioMenu[] = {nullptr};
 MenuItem PathfindingMenu[] = {nullptr};
-MenuItem DogMoodMenu[] = {nullptr};
 
 namespace {
 
@@ -190,6 +188,10 @@ int ItemObjectAnimTestMenu(int action, char* text) {
 }
 
 int ItemDogMoodUpdateValuesMenu(int action, char* text) {
+    if (action == MENU_SELECT) {
+        Enter(action, text, "Dog Mood Update Values", DogMoodMenu);
+        return InitDogMoodMenu();
+    }
     return Enter(action, text, "Dog Mood Update Values", DogMoodMenu);
 }
 

@@ -14,6 +14,9 @@ extern MenuItem AudioMenu[];
 extern MenuItem PathfindingMenu[];
 extern MenuItem DogMoodMenu[];
 
+// the mood menu's set-up: nothing to do. 1.
+int InitDogMoodMenu();
+
 extern MenuItem ParticlesMenu[];
 extern MenuItem ParticlePropertiesMenu[];
 extern MenuItem ParticleMovementMenu[];
