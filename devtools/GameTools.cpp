@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "devtools/ToolMenus.h"
+#include "engine/archive/ResourceArchive.h"
+#include "engine/models/Actor.h"
 #include "engine/sound/Sound.h"
 #include "engine/text/PrintString.h"
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
+#include "game/world/Actors.h"
 
 namespace {
 
@@ -98,7 +101,135 @@ int ItemDeltaValue(int action, char* text) {
     return 1;
 }
 
+// the model browser: the groups it lists (none yet), the member shown and the actors showing it
+constexpr int kModelActors = 10;
+const int modelGroupList[] = {0};
+int modelGroup = -1;  // index into modelGroupList
+int modelIndex = 0;
+int modelBound = -1;  // the group's member count - 1
+actor* modelActorList[kModelActors];
+int modelActorCount = -1;  // index of the last model actor
+
+// model actors that have gone since (the pool was emptied) are forgotten
+void ForgetGoneModelActors() {
+    int kept = -1;
+    for (int i = 0; i <= modelActorCount; ++i) {
+        if (IsLiveActor(modelActorList[i])) {
+            modelActorList[++kept] = modelActorList[i];
+        }
+    }
+    modelActorCount = kept;
+}
+
+int CurrentModelGroup() {
+    return modelGroup >= 0 ? modelGroupList[modelGroup] : 0;
+}
+
+// The last model actor shows the current member. 0 without a group, an actor or the member.
+int ShowModel() {
+    ForgetGoneModelActors();
+    if (modelActorCount < 0 || CurrentModelGroup() == 0) {
+        return 0;
+    }
+    void* data = nullptr;
+    const int ok = GetResourceHandle(CurrentModelGroup() << 16 | modelIndex, &data) && data;
+    modelActorList[modelActorCount]->model = ok ? static_cast<GC_model_tag*>(data) : nullptr;
+    return ok;
+}
+
+int AddModelActor() {
+    ForgetGoneModelActors();
+    if (modelActorCount + 1 >= kModelActors) {
+        return 0;
+    }
+    actor* a = nullptr;
+    if (!AddActor(0.0f, 0.0f, 0.0f, kActorModel, &a)) {
+        return 0;
+    }
+    a->draw = DrawActorModel;
+    modelActorList[++modelActorCount] = a;
+    return 1;
+}
+
+int ReadModelBound() {
+    const int members = CurrentModelGroup() ? NumResourcesInGroup(CurrentModelGroup()) : 0;
+    modelBound = members - 1;
+    return modelBound;
+}
+
+int ModelSelect() {
+    return AddModelActor() && ShowModel();
+}
+
+int ItemModelGroup(int action, char* text) {
+    if (action == MENU_LABEL) {
+        return Labelled(text, "GROUP: %d", CurrentModelGroup());
+    }
+    if (action == MENU_SELECT) {
+        return ModelSelect();
+    }
+    // an empty list has nothing to browse
+    if (!StepOf(action) || modelGroupList[0] == 0) {
+        return 1;
+    }
+    int groups = 0;
+    while (modelGroupList[groups]) {
+        ++groups;
+    }
+    modelGroup = ((std::max(modelGroup, 0) + StepOf(action)) % groups + groups) % groups;
+    ReadModelBound();
+    modelIndex = action == MENU_NEXT ? 0 : std::max(modelBound, 0);
+    ShowModel();
+    return 1;
+}
+
+int ItemModelOffset(int action, char* text) {
+    if (action == MENU_LABEL) {
+        return Labelled(text, "OFFSET: %d", modelIndex);
+    }
+    if (action == MENU_SELECT) {
+        return ModelSelect();
+    }
+    if (!StepOf(action) || modelBound < 0) {
+        return 1;
+    }
+    modelIndex = ((modelIndex + StepOf(action)) % (modelBound + 1) + modelBound + 1) % (modelBound + 1);
+    ShowModel();
+    return 1;
+}
+
+int ItemModelScale(int action, char* text) {
+    actor* a = testOptions.testActor;
+    if (action == MENU_LABEL) {
+        if (text) {
+            PrintString(text, kMenuLabelSize, "SCALE: %.3f", a ? double(a->scale[0]) : 1.0);
+        }
+        return 1;
+    }
+    if (a && StepOf(action)) {
+        for (float& s : a->scale) {
+            s += 0.01f * float(StepOf(action));
+        }
+    }
+    return 1;
+}
+
 }  // namespace
+
+MenuItem ModelMenu[] = {ItemModelGroup, ItemModelOffset, ItemModelScale, nullptr};
+
+int StartModelTestMenu() {
+    ForgetGoneModelActors();
+    if (modelActorCount < 0 && !AddModelActor()) {
+        return 0;
+    }
+    if (modelGroup < 0 && modelGroupList[0] != 0) {
+        modelGroup = 0;
+        modelIndex = 0;
+        ReadModelBound();
+    }
+    return ShowModel();
+}
 
 MenuItem AudioMenu[] = {ItemMusic, ItemSound, ItemMusicVolume, ItemSoundFXVolume, nullptr};
 

@@ -21,7 +21,6 @@ GameMode* gTestModeOverlay = nullptr;
 
 // the menus whose entries come with their tools
 MenuItem CharacterMenu[] = {nullptr};
-MenuItem ModelMenu[] = {nullptr};
 MenuItem ControlTestMenu[] = {nullptr};
 MenuItem LightingMenu[] = {nullptr};
 MenuItem PathfindingMenu[] = {nullptr};
@@ -136,6 +135,9 @@ int ItemGadget(int action, char* text) {
 }
 
 int ItemModelMenu(int action, char* text) {
+    if (action == MENU_SELECT) {
+        StartModelTestMenu();
+    }
     return Enter(action, text, "MODEL", ModelMenu);
 }
 
@@ -247,6 +249,10 @@ int StepChoice(int* value, int action, int count) {
     const int moved = action == MENU_NEXT ? was + 1 : was - 1;
     *value = std::max(0, std::min(moved, count - 1));
     return *value != was;
+}
+
+int IsLiveActor(const actor* a) {
+    return a && ActorIndex(a) >= 0;
 }
 
 int EnterMenu(MenuItem* menu, MenuItem* parent) {

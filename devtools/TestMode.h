@@ -60,6 +60,8 @@ int MenuLabel(char* text, const char* label);
 int SubmenuEntry(int action, char* text, const char* label, MenuItem* menu, MenuItem* parent);
 // Next (+1) or previous (-1) moves *value within 0 to count - 1. 1 when it moved.
 int StepChoice(int* value, int action, int count);
+// 1 when a is one of the live actors of actorList.
+int IsLiveActor(const actor* a);
 // Current menu = menu, parent = the table that holds the entering entry, cursor 0. 1.
 int EnterMenu(MenuItem* menu, MenuItem* parent);
 

@@ -14,6 +14,9 @@ extern MenuItem AudioMenu[];
 extern MenuItem PathfindingMenu[];
 extern MenuItem DogMoodMenu[];
 
+// The model menu's set-up: a model actor when there is none, the first listed group, and the last
+// model actor showing the current member; 0 when it cannot show one (the list is empty).
+int StartModelTestMenu();
 // the mood menu's set-up: nothing to do. 1.
 int InitDogMoodMenu();
 

@@ -4,6 +4,7 @@
 #include "devtools/ToolMenus.h"
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
+#include "game/world/Actors.h"
 #include "tests/devtools/ToolFixture.h"
 
 namespace {
@@ -68,6 +69,35 @@ TEST_F(GameTools, MoodRatesStepByTheIncrementAndStayAboveZero) {
     }
     EXPECT_EQ(LabelOf(DogMoodMenu[8]), "increment: 100");
     std::copy(old, old + kDogMoods, gDogMoodUpdateValues);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTools, TheModelMenuBrowsesNothingWithAnEmptyGroupList) {
+    const int before = numActors;
+    EXPECT_EQ(RootMenu[4](MENU_SELECT, nullptr), 1);
+    EXPECT_EQ(testOptions.currentMenu, ModelMenu);
+    EXPECT_EQ(numActors, before + 1) << "one model actor";
+    for (int entry : {0, 1}) {
+        for (int action : {MENU_NEXT, MENU_PREVIOUS}) {
+            EXPECT_EQ(ModelMenu[entry](action, nullptr), 1);
+        }
+    }
+    EXPECT_EQ(LabelOf(ModelMenu[0]), "GROUP: 0");
+    EXPECT_EQ(LabelOf(ModelMenu[1]), "OFFSET: 0");
+    EXPECT_EQ(ModelMenu[0](MENU_SELECT, nullptr), 0) << "no member to show";
+
+    EXPECT_EQ(LabelOf(ModelMenu[2]), "SCALE: 1.000");
+    actor* a = nullptr;
+    ASSERT_EQ(AddActor(0, 0, 0, kActorModel, &a), 1);
+    a->scale[0] = a->scale[1] = a->scale[2] = 1.0f;
+    testOptions.testActor = a;
+    ModelMenu[2](MENU_NEXT, nullptr);
+    ModelMenu[2](MENU_NEXT, nullptr);
+    ModelMenu[2](MENU_PREVIOUS, nullptr);
+    EXPECT_FLOAT_EQ(a->scale[2], 1.01f);
 }
 
 }  // namespace
