@@ -1,0 +1,81 @@
+// devtools/ToolMenus.h: the tool menus' tables (each ended by a null entry), the particle tool's test
+// system and its domain and control-point indicators.
+#pragma once
+#include "devtools/TestMode.h"
+#include "particles/ParticleSystem.h"
+
+struct actor;
+
+extern MenuItem CharacterMenu[];
+extern MenuItem ModelMenu[];
+extern MenuItem ControlTestMenu[];
+extern MenuItem LightingMenu[];
+extern MenuItem AudioMenu[];
+extern MenuItem PathfindingMenu[];
+extern MenuItem DogMoodMenu[];
+
+// The model menu's set-up: a model actor when there is none, the first listed group, and the last
+// model actor showing the current member; 0 when it cannot show one (the list is empty).
+int StartModelTestMenu();
+// the mood menu's set-up: nothing to do. 1.
+int InitDogMoodMenu();
+
+extern MenuItem ParticlesMenu[];
+extern MenuItem ParticlePropertiesMenu[];
+extern MenuItem ParticleMovementMenu[];
+extern MenuItem ParticleControlPointMenu[];
+extern MenuItem ParticleInitAccelMenu[];
+extern MenuItem ParticleInitVelocityMenu[];
+extern MenuItem ParticleUpdateAccelMenu[];
+extern MenuItem ParticleUpdateVelocityMenu[];
+extern MenuItem BoxDomainCoordsMenu[];
+extern MenuItem SphereDomainCoordsMenu[];
+extern MenuItem RectDomainCoordsMenu[];
+extern MenuItem CylinderDomainCoordsMenu[];
+
+extern const char* const domainTypeStrings[6];
+extern const char* const blendModeStrings[5];
+extern const char* const xformTypeStrings[2];
+extern const char* const boolStrings[2];
+
+// the indicators' models; nothing loads them, and an indicator without its model is not drawn
+extern GC_model_tag* particleCenterToolModel;
+extern GC_model_tag* particleSphereToolModel;
+extern GC_model_tag* particleBoxToolModel;
+
+// A predefined effect that runs the definition under edit.
+struct TESTPARTICLESYSTEMTAG {
+    PARTICLESYSTEMTAG head;  // type kParticleTest
+    int respawn;
+    int alphaDeath;
+    int randomBitmapGroup;  // 0 none
+    int randomBitmapMembers;
+    int randomBitmapIndex[2];
+};
+
+// A test system over the regions (their stored types) of particles particles, or null when memory runs
+// out, a region has no shape or the random-bitmap group cannot be loaded; nothing is kept then.
+PARTICLESYSTEMTAG* TestParticleSystemCreate(int particles, void* genCoords, int genType, void* contCoords,
+                                            int contType);
+int TestParticleSystemOnGenerate(PARTICLEDOMAINTAG* region, PARTICLETAG* p);
+int TestParticleSystemOnExitContainer(PARTICLEDOMAINTAG* region, PARTICLETAG* p);
+int TestParticleSystemOnUpdate(PARTICLESYSTEMTAG* s);
+int TestParticleSystemOnRender(PARTICLESYSTEMTAG* s);
+
+// The chosen member of group 2318 into the definition under edit, its bitmap the first picture of
+// group 2319. 1, also with no member (nothing changes); 0 when the member cannot be had or there are
+// no pictures.
+int TestModeLoadParticleSystemDefinition();
+
+// The centre of a region of a stored type (0, 1, 4 or 5) over its coordinates; 0 for another type.
+int ParticleDomainCentre(int type, const float* coords, float centre[3]);
+
+// Domain indicators: generator non-zero for the generator's. 0 for a type without a shape or when the
+// pool is full.
+int AddParticleToolActor(int domainType, float* coords, int generator);
+int MoveParticleToolActor(actor* carrier);
+int RemoveParticleToolActor(actor* carrier);
+// Control-point indicators, point 0 to 9.
+int AddParticleControlPointActor(int point);
+int MoveParticleControlPointActor(actor* carrier);
+int RemoveParticleControlPointActor(actor* carrier);
