@@ -1,6 +1,6 @@
-// ai/framework/GoalIdleRoot.h: the root goal a character holds until its kind's decision goal takes
-// over: it runs what it is given, waits for the player's commands, and drops everything when a subgoal
-// fails.
+// ai/framework/GoalIdleRoot.h: a root goal that decides nothing of its own: it runs what it is
+// given, waits for the player's commands, and drops everything when a subgoal fails. A character held
+// to exactly what it is told (a scene under test, say) takes it in place of its kind's decision goal.
 #pragma once
 #include "ai/framework/Goal.h"
 

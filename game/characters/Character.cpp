@@ -8,7 +8,6 @@
 
 #include "ai/dogs/DogDecide.h"
 #include "ai/framework/Goal.h"
-#include "ai/framework/GoalIdleRoot.h"
 #include "ai/people/HumanDecide.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
