@@ -215,6 +215,7 @@ int ScriptFile::Update() {
     int any = 0;
     for (int slot = 0; slot < kScriptSlots; ++slot) {
         if (id[slot] >= 0 && !gGamePaused && !ExecuteInstructions(slot)) {
+            OSReport("Script %d ended\n", id[slot]);
             id[slot] = -1;
             pendingWait[slot] = 0;
         }

@@ -45,7 +45,7 @@ TEST_F(SampleScripts, InitProgramRunsWithItsWaitsToItsEnd) {
     const int frames = RunToEnd(h, "Init Program", 100);
     EXPECT_GT(frames, 10) << "its timer wait holds it for 250 ms";
     EXPECT_EQ(h->Playing(), 0) << "it ends at its endscript line";
-    EXPECT_EQ(Reported().find("Script "), std::string::npos) << Reported();
+    EXPECT_EQ(Reported(), "Script 1 ended\n") << "its end is all it reports";
     EXPECT_EQ(Global("tutorialstep"), "0");
     const int at = SubstituteInstructions::GlobalConst.Find("tutorialdialogue");
     ASSERT_GE(at, 0);
