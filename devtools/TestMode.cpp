@@ -23,7 +23,6 @@ GameMode* gTestModeOverlay = nullptr;
 MenuItem CharacterMenu[] = {nullptr};
 MenuItem ControlTestMenu[] = {nullptr};
 MenuItem LightingMenu[] = {nullptr};
-MenuItem PathfindingMenu[] = {nullptr};
 
 namespace {
 
@@ -166,6 +165,9 @@ int ItemParticlesMenu(int action, char* text) {
 }
 
 int ItemPathfindingMenu(int action, char* text) {
+    if (action == MENU_SELECT) {
+        InitPathfindingMenu();
+    }
     return Enter(action, text, "PATHFINDING", PathfindingMenu);
 }
 

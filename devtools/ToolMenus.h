@@ -17,6 +17,13 @@ extern MenuItem DogMoodMenu[];
 // The model menu's set-up: a model actor when there is none, the first listed group, and the last
 // model actor showing the current member; 0 when it cannot show one (the list is empty).
 int StartModelTestMenu();
+// The pathfinding editor's room n: the camera over it, one circle actor per circle (the first chosen)
+// and a test path between two circles' centres. 1; 0 when there is no room n (no circle actors then).
+int PathfindingMenuSetRoom(int n);
+// The pathfinding editor on its room, room 0 the first time. As PathfindingMenuSetRoom.
+int InitPathfindingMenu();
+// The chosen circle's actor, or null.
+actor* PathfindingMenuChosenCircleActor();
 // the mood menu's set-up: nothing to do. 1.
 int InitDogMoodMenu();
 
