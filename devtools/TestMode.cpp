@@ -20,7 +20,6 @@ TestOptions testOptions;
 GameMode* gTestModeOverlay = nullptr;
 
 // the menus whose entries come with their tools
-MenuItem CharacterMenu[] = {nullptr};
 MenuItem ControlTestMenu[] = {nullptr};
 MenuItem LightingMenu[] = {nullptr};
 
@@ -80,6 +79,9 @@ int ItemCharacterMenu(int action, char* text) {
         cameraZangle = 45.0f;
         cameraZoom = 200.0f;
         cameraViewingDistance = 1.0f;
+        Enter(action, text, "CHARACTERS", CharacterMenu);
+        CharacterMenuUpdateTestActor();
+        return 1;
     }
     return Enter(action, text, "CHARACTERS", CharacterMenu);
 }
