@@ -21,7 +21,6 @@ GameMode* gTestModeOverlay = nullptr;
 
 // the menus whose entries come with their tools
 MenuItem ControlTestMenu[] = {nullptr};
-MenuItem LightingMenu[] = {nullptr};
 
 namespace {
 
@@ -147,6 +146,9 @@ int ItemControlMenu(int action, char* text) {
 }
 
 int ItemLightingMenu(int action, char* text) {
+    if (action == MENU_SELECT) {
+        InitLightingMenu();
+    }
     return Enter(action, text, "LIGHTING", LightingMenu);
 }
 

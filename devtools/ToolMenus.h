@@ -20,6 +20,9 @@ int StartModelTestMenu();
 // The test character: the old one's actor goes, character characterNum of the registry is placed at
 // the origin and replays the menu's animation. 1; 0 when there is no such character or no actor.
 int CharacterMenuUpdateTestActor();
+// The lighting menu on the current area's first defined light set. 1; 0 with slot 0 when there is
+// none, no area or no environment.
+int InitLightingMenu();
 // The pathfinding editor's room n: the camera over it, one circle actor per circle (the first chosen)
 // and a test path between two circles' centres. 1; 0 when there is no room n (no circle actors then).
 int PathfindingMenuSetRoom(int n);
