@@ -19,9 +19,6 @@
 TestOptions testOptions;
 GameMode* gTestModeOverlay = nullptr;
 
-// the menus whose entries come with their tools
-MenuItem ControlTestMenu[] = {nullptr};
-
 namespace {
 
 int worldAxis = 0;

@@ -23,6 +23,8 @@ int CharacterMenuUpdateTestActor();
 // The lighting menu on the current area's first defined light set. 1; 0 with slot 0 when there is
 // none, no area or no environment.
 int InitLightingMenu();
+// The control menu's read-out: the filtered acceleration and the pointer drawn on the screen. 1.
+int UpdateControlData();
 // The pathfinding editor's room n: the camera over it, one circle actor per circle (the first chosen)
 // and a test path between two circles' centres. 1; 0 when there is no room n (no circle actors then).
 int PathfindingMenuSetRoom(int n);
