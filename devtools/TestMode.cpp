@@ -19,12 +19,6 @@
 TestOptions testOptions;
 GameMode* gTestModeOverlay = nullptr;
 
-// the menus whose entries come with their tools
-MenuItem CharacterMenu[] = {nullptr};
-MenuItem ControlTestMenu[] = {nullptr};
-MenuItem LightingMenu[] = {nullptr};
-MenuItem PathfindingMenu[] = {nullptr};
-
 namespace {
 
 int worldAxis = 0;
@@ -81,6 +75,9 @@ int ItemCharacterMenu(int action, char* text) {
         cameraZangle = 45.0f;
         cameraZoom = 200.0f;
         cameraViewingDistance = 1.0f;
+        Enter(action, text, "CHARACTERS", CharacterMenu);
+        CharacterMenuUpdateTestActor();
+        return 1;
     }
     return Enter(action, text, "CHARACTERS", CharacterMenu);
 }
@@ -146,6 +143,9 @@ int ItemControlMenu(int action, char* text) {
 }
 
 int ItemLightingMenu(int action, char* text) {
+    if (action == MENU_SELECT) {
+        InitLightingMenu();
+    }
     return Enter(action, text, "LIGHTING", LightingMenu);
 }
 
@@ -166,6 +166,9 @@ int ItemParticlesMenu(int action, char* text) {
 }
 
 int ItemPathfindingMenu(int action, char* text) {
+    if (action == MENU_SELECT) {
+        InitPathfindingMenu();
+    }
     return Enter(action, text, "PATHFINDING", PathfindingMenu);
 }
 

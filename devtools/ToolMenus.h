@@ -17,6 +17,21 @@ extern MenuItem DogMoodMenu[];
 // The model menu's set-up: a model actor when there is none, the first listed group, and the last
 // model actor showing the current member; 0 when it cannot show one (the list is empty).
 int StartModelTestMenu();
+// The test character: the old one's actor goes, character characterNum of the registry is placed at
+// the origin and replays the menu's animation. 1; 0 when there is no such character or no actor.
+int CharacterMenuUpdateTestActor();
+// The lighting menu on the current area's first defined light set. 1; 0 with slot 0 when there is
+// none, no area or no environment.
+int InitLightingMenu();
+// The control menu's read-out: the filtered acceleration and the pointer drawn on the screen. 1.
+int UpdateControlData();
+// The pathfinding editor's room n: the camera over it, one circle actor per circle (the first chosen)
+// and a test path between two circles' centres. 1; 0 when there is no room n (no circle actors then).
+int PathfindingMenuSetRoom(int n);
+// The pathfinding editor on its room, room 0 the first time. As PathfindingMenuSetRoom.
+int InitPathfindingMenu();
+// The chosen circle's actor, or null.
+actor* PathfindingMenuChosenCircleActor();
 // the mood menu's set-up: nothing to do. 1.
 int InitDogMoodMenu();
 

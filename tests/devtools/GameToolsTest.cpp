@@ -14,25 +14,14 @@ using GameTools = ToolTest;
 TEST_F(GameTools, AudioEntriesStayWithinTheirRanges) {
     gGameOptions.musicVolume = 100;
     gGameOptions.effectsVolume = 0;
-    struct Step {
-        int entry;
-        int action;
-        int times;
-        const char* label;
-    };
-    const Step steps[] = {
+    const MenuStep steps[] = {
         {0, MENU_PREVIOUS, 1, "MUSIC RSID: 451"},  {0, MENU_NEXT, 70, "MUSIC RSID: 511"},
         {1, MENU_NEXT, 3, "SOUND RSID: 454"},      {1, MENU_PREVIOUS, 9, "SOUND RSID: 451"},
         {1, MENU_NEXT, 80, "SOUND RSID: 511"},     {2, MENU_NEXT, 1, "MUSIC VOLUME: 100"},
         {2, MENU_PREVIOUS, 2, "MUSIC VOLUME: 98"}, {3, MENU_PREVIOUS, 1, "SOUND FX VOLUME: 0"},
         {3, MENU_NEXT, 5, "SOUND FX VOLUME: 5"},   {3, MENU_SELECT, 1, "SOUND FX VOLUME: 5"},
     };
-    for (const Step& s : steps) {
-        for (int i = 0; i < s.times; ++i) {
-            ASSERT_EQ(AudioMenu[s.entry](s.action, nullptr), 1);
-        }
-        EXPECT_EQ(LabelOf(AudioMenu[s.entry]), s.label);
-    }
+    RunMenuSteps(AudioMenu, steps);
     EXPECT_EQ(gGameOptions.musicVolume, 98);
     EXPECT_EQ(gGameOptions.effectsVolume, 5);
 }

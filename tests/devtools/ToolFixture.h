@@ -26,3 +26,20 @@ inline std::string LabelOf(MenuItem item) {
     item(MENU_LABEL, text);
     return text;
 }
+
+// One step of a menu table: an action repeated on an entry, then the label it must show.
+struct MenuStep {
+    int entry;
+    int action;
+    int times;
+    const char* label;
+};
+template <size_t N>
+void RunMenuSteps(MenuItem* menu, const MenuStep (&steps)[N]) {
+    for (const MenuStep& s : steps) {
+        for (int i = 0; i < s.times; ++i) {
+            ASSERT_EQ(menu[s.entry](s.action, nullptr), 1) << s.label;
+        }
+        EXPECT_EQ(LabelOf(menu[s.entry]), s.label);
+    }
+}
