@@ -107,9 +107,11 @@ int RunField(const EditorField& f, int action, char* text) {
     return 1;
 }
 
-template <const EditorField* F>
+// an entry of a field table; the table and index go in as template arguments, which every compiler
+// takes, where the address of one element would not do
+template <const EditorField* Table, int I>
 int FieldItem(int action, char* text) {
-    return RunField(*F, action, text);
+    return RunField(Table[I], action, text);
 }
 
 #define DEF(field) kInDefinition, offsetof(ParticleSystemDefinition, field)
@@ -265,52 +267,51 @@ int ItemPointReset(int action, char* text) {
 }  // namespace
 
 MenuItem ParticlePropertiesMenu[] = {ItemBitmap,
-                                     FieldItem<&kProperties[0]>,
-                                     FieldItem<&kProperties[1]>,
-                                     FieldItem<&kProperties[2]>,
-                                     FieldItem<&kProperties[3]>,
-                                     FieldItem<&kProperties[4]>,
-                                     FieldItem<&kProperties[5]>,
-                                     FieldItem<&kProperties[6]>,
-                                     FieldItem<&kProperties[7]>,
-                                     FieldItem<&kProperties[8]>,
-                                     FieldItem<&kProperties[9]>,
-                                     FieldItem<&kProperties[10]>,
-                                     FieldItem<&kProperties[11]>,
-                                     FieldItem<&kProperties[12]>,
-                                     FieldItem<&kProperties[13]>,
-                                     FieldItem<&kProperties[14]>,
-                                     FieldItem<&kProperties[15]>,
-                                     FieldItem<&kProperties[16]>,
+                                     FieldItem<kProperties, 0>,
+                                     FieldItem<kProperties, 1>,
+                                     FieldItem<kProperties, 2>,
+                                     FieldItem<kProperties, 3>,
+                                     FieldItem<kProperties, 4>,
+                                     FieldItem<kProperties, 5>,
+                                     FieldItem<kProperties, 6>,
+                                     FieldItem<kProperties, 7>,
+                                     FieldItem<kProperties, 8>,
+                                     FieldItem<kProperties, 9>,
+                                     FieldItem<kProperties, 10>,
+                                     FieldItem<kProperties, 11>,
+                                     FieldItem<kProperties, 12>,
+                                     FieldItem<kProperties, 13>,
+                                     FieldItem<kProperties, 14>,
+                                     FieldItem<kProperties, 15>,
+                                     FieldItem<kProperties, 16>,
                                      nullptr};
-MenuItem ParticleMovementMenu[] = {
-    ItemInitialAcceleration,  ItemInitialVelocity,      ItemUpdateAcceleration,
-    ItemUpdateVelocity,       FieldItem<&kMovement[0]>, FieldItem<&kMovement[1]>,
-    FieldItem<&kMovement[2]>, FieldItem<&kMovement[3]>, nullptr};
-#define RANGE_MENU(table)                                                                       \
-    {                                                                                           \
-        FieldItem<&table[0]>, FieldItem<&table[1]>, FieldItem<&table[2]>, FieldItem<&table[3]>, \
-            FieldItem<&table[4]>, FieldItem<&table[5]>, ItemReset<&table[0]>, nullptr           \
+MenuItem ParticleMovementMenu[] = {ItemInitialAcceleration, ItemInitialVelocity,     ItemUpdateAcceleration,
+                                   ItemUpdateVelocity,      FieldItem<kMovement, 0>, FieldItem<kMovement, 1>,
+                                   FieldItem<kMovement, 2>, FieldItem<kMovement, 3>, nullptr};
+#define RANGE_MENU(table)                                                                   \
+    {                                                                                       \
+        FieldItem<table, 0>, FieldItem<table, 1>, FieldItem<table, 2>, FieldItem<table, 3>, \
+            FieldItem<table, 4>, FieldItem<table, 5>, ItemReset<table>, nullptr             \
     }
 MenuItem ParticleInitAccelMenu[] = RANGE_MENU(kInitAccel);
 MenuItem ParticleInitVelocityMenu[] = RANGE_MENU(kInitVelocity);
 MenuItem ParticleUpdateAccelMenu[] = RANGE_MENU(kUpdateAccel);
 MenuItem ParticleUpdateVelocityMenu[] = RANGE_MENU(kUpdateVelocity);
 #undef RANGE_MENU
-MenuItem BoxDomainCoordsMenu[] = {FieldItem<&kBox[0]>,
-                                  FieldItem<&kBox[1]>,
-                                  FieldItem<&kBox[2]>,
-                                  FieldItem<&kBox[3]>,
-                                  FieldItem<&kBox[4]>,
-                                  FieldItem<&kBox[5]>,
+MenuItem BoxDomainCoordsMenu[] = {FieldItem<kBox, 0>,
+                                  FieldItem<kBox, 1>,
+                                  FieldItem<kBox, 2>,
+                                  FieldItem<kBox, 3>,
+                                  FieldItem<kBox, 4>,
+                                  FieldItem<kBox, 5>,
                                   nullptr};
-MenuItem RectDomainCoordsMenu[] = {FieldItem<&kRect[0]>, FieldItem<&kRect[1]>, FieldItem<&kRect[2]>,
-                                   FieldItem<&kRect[3]>, FieldItem<&kRect[4]>, nullptr};
-MenuItem SphereDomainCoordsMenu[] = {FieldItem<&kSphere[0]>, FieldItem<&kSphere[1]>, FieldItem<&kSphere[2]>,
-                                     FieldItem<&kSphere[3]>, nullptr};
-MenuItem CylinderDomainCoordsMenu[] = {FieldItem<&kCylinder[0]>, FieldItem<&kCylinder[1]>,
-                                       FieldItem<&kCylinder[2]>, FieldItem<&kCylinder[3]>,
-                                       FieldItem<&kCylinder[4]>, nullptr};
+MenuItem RectDomainCoordsMenu[] = {FieldItem<kRect, 0>, FieldItem<kRect, 1>, FieldItem<kRect, 2>,
+                                   FieldItem<kRect, 3>, FieldItem<kRect, 4>, nullptr};
+MenuItem SphereDomainCoordsMenu[] = {FieldItem<kSphere, 0>, FieldItem<kSphere, 1>, FieldItem<kSphere, 2>,
+                                     FieldItem<kSphere, 3>, nullptr};
+MenuItem CylinderDomainCoordsMenu[] = {FieldItem<kCylinder, 0>, FieldItem<kCylinder, 1>,
+                                       FieldItem<kCylinder, 2>, FieldItem<kCylinder, 3>,
+                                       FieldItem<kCylinder, 4>, nullptr};
 MenuItem ParticleControlPointMenu[] = {
-    ItemControlPointNum, FieldItem<&kPoint[0]>, FieldItem<&kPoint[1]>, FieldItem<&kPoint[2]>,
-    ItemRadius,          FieldItem<&kPoint[4]>, ItemPointReset,        nullptr};
+    ItemControlPointNum, FieldItem<kPoint, 0>, FieldItem<kPoint, 1>, FieldItem<kPoint, 2>,
+    ItemRadius,          FieldItem<kPoint, 4>, ItemPointReset,       nullptr};
