@@ -9,6 +9,7 @@
 #include "game/world/Rooms.h"
 #include "modes/hotel/CommandIconOverlay.h"
 #include "modes/hotel/HotelManagementMode.h"
+#include "particles/MoodIcons.h"
 #include "tests/modes/HotelFixture.h"
 
 namespace {
@@ -74,7 +75,9 @@ TEST_F(HotelCommandRoad, FeedingTheHungryDogMakesItHappy) {
     }
     Frames(1);
     EXPECT_EQ(hotel->happyDogCount, happyBefore + 1);
-    // the line reads one more happy dog, and no need shows above Pebble any more
+    // the line reads one more happy dog; once the last icon of the growing need has risen away, no
+    // need shows above Pebble any more
+    Frames(kMoodIconLife);
     ExpectScreen("hotel-fed");
 }
 
