@@ -213,6 +213,12 @@ int SaveLoadOverlay::StartSave() {
     ResetButtonDisable();
     buttonsDisabled = 1;
     result = SaveGameFile(fileBuffer, &checksum);
+    // the checksum tells one save's contents from another's
+    if (result == kSaveOk) {
+        OSReport("Save: the game is saved, checksum %08x\n", unsigned(checksum));
+    } else {
+        OSReport("Save: the game is not saved (outcome %d)\n", result);
+    }
     return 1;
 }
 

@@ -1,0 +1,76 @@
+// The front end's whole road played through the program on the sample disc: the tutorial to its end,
+// the pause menu's save, the way out to the title, and the profile continued from the main menu into
+// a hotel rebuilt from its record, which a second save finds as the first one left it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/ProgramRun.h"
+#include "tests/game/RoadFixture.h"
+
+namespace {
+
+using FrontEndRoad = programtest::RoadTest;
+
+constexpr int kEnd = 2030;
+constexpr int kPauseMenu = 1200;  // the pause menu over the hotel, back from the workshop
+constexpr int kTitle = 1600;      // the title after quitting, its prompt showing
+constexpr int kProfiles = 1800;   // the profile screen in its continue mode, Rex's slot chosen
+constexpr int kContinued = 1880;  // the hotel rebuilt from Rex's record, Tamsin where she was saved
+
+// the save file in the run's flash store, under the title's own folder
+constexpr const char* kGameFile = "nand/title/00010000/52424d45/data/GAME";
+constexpr size_t kFileBytes = 3776;
+constexpr size_t kChecksumAt = 3756;
+// record 0 of the file, and the places in it that show a profile past its tutorial
+constexpr size_t kRecordAt = 24;
+constexpr size_t kFirstCharacterIndexAt = kRecordAt + 184 + 16;
+constexpr size_t kTutorialDoneAt = kRecordAt + 1232;
+
+// the checksums of the saves the debug output reports, in their order
+std::vector<uint32_t> SavedChecksums(const std::string& out) {
+    const std::string line = "Save: the game is saved, checksum ";
+    std::vector<uint32_t> sums;
+    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+        sums.push_back(uint32_t(std::stoul(out.substr(at + line.size(), 8), nullptr, 16)));
+    }
+    return sums;
+}
+
+uint32_t Be32(const std::string& b, size_t at) {
+    const auto u = [&](size_t i) { return uint32_t(uint8_t(b[at + i])); };
+    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+TEST_F(FrontEndRoad, AContinuedProfileIsTheGameItsPauseMenuSaved) {
+    EXPECT_EQ(Play("front-end.txt", kEnd, {kPauseMenu, kTitle, kProfiles, kContinued}), 0) << debugOutput;
+    ExpectRanToTheEnd(kEnd);
+    for (const int field : {kPauseMenu, kTitle, kProfiles, kContinued}) {
+        ExpectGolden(field);
+    }
+
+    // the new profile's save, the pause menu's, and the continued game's
+    const std::vector<uint32_t> saves = SavedChecksums(debugOutput);
+    ASSERT_EQ(saves.size(), 3u) << debugOutput;
+    EXPECT_NE(saves[0], saves[1]) << "the tutorial's progress must reach the pause menu's save";
+    EXPECT_EQ(saves[1], saves[2]) << "the continued game must save as the game it was continued from";
+
+    // the quit reached the title again once the tutorial had ended
+    const size_t tutorialEnd = debugOutput.find("Script 3 ended");
+    ASSERT_NE(tutorialEnd, std::string::npos) << debugOutput;
+    EXPECT_NE(debugOutput.find("Game flow: the title screen", tutorialEnd), std::string::npos)
+        << "QUIT must lead to the title screen\n"
+        << debugOutput;
+
+    // the file the last save left holds Rex past the tutorial with Tamsin placed, as both saves wrote it
+    const std::string file = programtest::ReadText(dir / kGameFile);
+    ASSERT_EQ(file.size(), kFileBytes);
+    EXPECT_EQ(Be32(file, kChecksumAt), saves[2]);
+    EXPECT_EQ(file.substr(kRecordAt, 4), std::string("Rex\0", 4));
+    EXPECT_EQ(uint8_t(file[kTutorialDoneAt + 1]), 1) << "the profile's tutorial must be done";
+    EXPECT_NE(uint8_t(file[kFirstCharacterIndexAt]), 0xFF) << "the hotel's person must be saved";
+}
+
+}  // namespace
