@@ -73,4 +73,24 @@ TEST_F(FrontEndRoad, AContinuedProfileIsTheGameItsPauseMenuSaved) {
     EXPECT_NE(uint8_t(file[kFirstCharacterIndexAt]), 0xFF) << "the hotel's person must be saved";
 }
 
+TEST_F(FrontEndRoad, TheMenusShowTheirScreensAndTheCreditsRollEndsByItself) {
+    // fields: the options screen's three meters, the bonus menu, the credits roll with both of its
+    // lines, the movie-clip menu's two columns
+    const std::vector<int> screens = {560, 690, 750, 960};
+    EXPECT_EQ(Play("front-end-menus.txt", 960, screens), 0) << debugOutput;
+    ExpectRanToTheEnd(960);
+    for (const int field : screens) {
+        ExpectGolden(field);
+    }
+    EXPECT_TRUE(SavedChecksums(debugOutput).empty()) << "options left unchanged must not save\n"
+                                                     << debugOutput;
+    // the start-up script ends before the title; the credits' own script ends with its roll
+    const size_t title = debugOutput.find("Game flow: the title screen");
+    ASSERT_NE(title, std::string::npos) << debugOutput;
+    EXPECT_NE(debugOutput.find("Script 1 ended", debugOutput.find("Script 1 ended", title) + 1),
+              std::string::npos)
+        << "the credits' script must run to its end\n"
+        << debugOutput;
+}
+
 }  // namespace
