@@ -224,6 +224,12 @@ int SaveLoadOverlay::StartSave() {
 
 int SaveLoadOverlay::StartLoad() {
     result = LoadGameFile(fileBuffer);
+    if (result == kLoadOk) {
+        OSReport("Load: the save file is loaded, checksum %08x\n",
+                 unsigned(SaveFileChecksum(fileBuffer, kSaveChecksumOffset)));
+    } else {
+        OSReport("Load: no game is loaded (outcome %d)\n", result);
+    }
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The front end's whole road played through the program on the sample disc: the tutorial to its end,
-// the pause menu's save, the way out to the title, and the profile continued from the main menu into
-// a hotel rebuilt from its record, which a second save finds as the first one left it.
+// the pause menu's save, the way out to the title, a reset that loads the save at start-up, and the
+// profile continued from the main menu into a hotel rebuilt from its record, which a second save
+// finds as the first one left it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,11 +15,11 @@ namespace {
 
 using FrontEndRoad = programtest::RoadTest;
 
-constexpr int kEnd = 2030;
+constexpr int kEnd = 2510;
 constexpr int kPauseMenu = 1200;  // the pause menu over the hotel, back from the workshop
 constexpr int kTitle = 1600;      // the title after quitting, its prompt showing
-constexpr int kProfiles = 1800;   // the profile screen in its continue mode, Rex's slot chosen
-constexpr int kContinued = 1880;  // the hotel rebuilt from Rex's record, Tamsin where she was saved
+constexpr int kProfiles = 2280;   // the profile screen in its continue mode, Rex's slot chosen
+constexpr int kContinued = 2360;  // the hotel rebuilt from Rex's record, Tamsin where she was saved
 
 // the save file in the run's flash store, under the title's own folder
 constexpr const char* kGameFile = "nand/title/00010000/52424d45/data/GAME";
@@ -29,9 +30,11 @@ constexpr size_t kRecordAt = 24;
 constexpr size_t kFirstCharacterIndexAt = kRecordAt + 184 + 16;
 constexpr size_t kTutorialDoneAt = kRecordAt + 1232;
 
-// the checksums of the saves the debug output reports, in their order
-std::vector<uint32_t> SavedChecksums(const std::string& out) {
-    const std::string line = "Save: the game is saved, checksum ";
+const std::string kSaved = "Save: the game is saved, checksum ";
+const std::string kLoaded = "Load: the save file is loaded, checksum ";
+
+// the checksums that the debug output's lines of one kind report, in their order
+std::vector<uint32_t> Checksums(const std::string& out, const std::string& line) {
     std::vector<uint32_t> sums;
     for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
         sums.push_back(uint32_t(std::stoul(out.substr(at + line.size(), 8), nullptr, 16)));
@@ -44,25 +47,29 @@ uint32_t Be32(const std::string& b, size_t at) {
     return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
 }
 
-TEST_F(FrontEndRoad, AContinuedProfileIsTheGameItsPauseMenuSaved) {
+TEST_F(FrontEndRoad, AProfileLoadedAndContinuedIsTheGameItsPauseMenuSaved) {
     EXPECT_EQ(Play("front-end.txt", kEnd, {kPauseMenu, kTitle, kProfiles, kContinued}), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     for (const int field : {kPauseMenu, kTitle, kProfiles, kContinued}) {
         ExpectGolden(field);
     }
 
-    // the new profile's save, the pause menu's, and the continued game's
-    const std::vector<uint32_t> saves = SavedChecksums(debugOutput);
+    // the new profile's save, the pause menu's, and the continued game's; the load after the reset
+    const std::vector<uint32_t> saves = Checksums(debugOutput, kSaved);
+    const std::vector<uint32_t> loads = Checksums(debugOutput, kLoaded);
     ASSERT_EQ(saves.size(), 3u) << debugOutput;
+    ASSERT_EQ(loads.size(), 1u) << "only the start-up after the reset finds a save\n" << debugOutput;
     EXPECT_NE(saves[0], saves[1]) << "the tutorial's progress must reach the pause menu's save";
-    EXPECT_EQ(saves[1], saves[2]) << "the continued game must save as the game it was continued from";
+    EXPECT_EQ(loads[0], saves[1]) << "the start-up must load the pause menu's save";
+    EXPECT_EQ(saves[2], saves[1]) << "the loaded and continued game must save as the game it was saved";
 
-    // the quit reached the title again once the tutorial had ended
+    // the quit reached the title once the tutorial had ended, and the reset came after it
     const size_t tutorialEnd = debugOutput.find("Script 3 ended");
     ASSERT_NE(tutorialEnd, std::string::npos) << debugOutput;
-    EXPECT_NE(debugOutput.find("Game flow: the title screen", tutorialEnd), std::string::npos)
-        << "QUIT must lead to the title screen\n"
-        << debugOutput;
+    const size_t title = debugOutput.find("Game flow: the title screen", tutorialEnd);
+    EXPECT_NE(title, std::string::npos) << "QUIT must lead to the title screen\n" << debugOutput;
+    EXPECT_LT(title, debugOutput.find(kLoaded)) << debugOutput;
+    EXPECT_NE(debugOutput.find("with 1 reset"), std::string::npos) << debugOutput;
 
     // the file the last save left holds Rex past the tutorial with Tamsin placed, as both saves wrote it
     const std::string file = programtest::ReadText(dir / kGameFile);
@@ -82,8 +89,8 @@ TEST_F(FrontEndRoad, TheMenusShowTheirScreensAndTheCreditsRollEndsByItself) {
     for (const int field : screens) {
         ExpectGolden(field);
     }
-    EXPECT_TRUE(SavedChecksums(debugOutput).empty()) << "options left unchanged must not save\n"
-                                                     << debugOutput;
+    EXPECT_TRUE(Checksums(debugOutput, kSaved).empty()) << "options left unchanged must not save\n"
+                                                        << debugOutput;
     // the start-up script ends before the title; the credits' own script ends with its roll
     const size_t title = debugOutput.find("Game flow: the title screen");
     ASSERT_NE(title, std::string::npos) << debugOutput;
