@@ -213,7 +213,7 @@ int SaveLoadOverlay::StartSave() {
     ResetButtonDisable();
     buttonsDisabled = 1;
     result = SaveGameFile(fileBuffer, &checksum);
-    // the checksum tells one save's contents from another's
+    // the checksum tells one save's contents from another's, and a load's from the save it read
     if (result == kSaveOk) {
         OSReport("Save: the game is saved, checksum %08x\n", unsigned(checksum));
     } else {
