@@ -213,11 +213,23 @@ int SaveLoadOverlay::StartSave() {
     ResetButtonDisable();
     buttonsDisabled = 1;
     result = SaveGameFile(fileBuffer, &checksum);
+    // the checksum tells one save's contents from another's, and a load's from the save it read
+    if (result == kSaveOk) {
+        OSReport("Save: the game is saved, checksum %08x\n", unsigned(checksum));
+    } else {
+        OSReport("Save: the game is not saved (outcome %d)\n", result);
+    }
     return 1;
 }
 
 int SaveLoadOverlay::StartLoad() {
     result = LoadGameFile(fileBuffer);
+    if (result == kLoadOk) {
+        OSReport("Load: the save file is loaded, checksum %08x\n",
+                 unsigned(SaveFileChecksum(fileBuffer, kSaveChecksumOffset)));
+    } else {
+        OSReport("Load: no game is loaded (outcome %d)\n", result);
+    }
     return 1;
 }
 

@@ -31,8 +31,10 @@ public:
     // Without messages the load runs in the call and done runs at the next update. 1.
     int StartLoadProcess(Callback<void>* done, int withMessages);
 
-    int StartSave();  // the save; the outcome in result. 1
-    int StartLoad();  // the load; the outcome in result. 1
+    // The save or the load; the outcome in result, and on the debug output with the file's checksum
+    // when it went through. 1
+    int StartSave();
+    int StartLoad();
     int SaveGameCallback(int);
     int LoadGameCallback(int);
     int SetExit(int);

@@ -233,6 +233,27 @@ TEST_F(ProfileScreenTest, ContinueOffersOnlyTheSlotsThatHoldAGame) {
     EXPECT_EQ(s->state, PROFILE_LIST) << "the keyboard never opens in continue mode";
 }
 
+TEST_F(ProfileScreenTest, TheListShowsTheSlotsEachModeOffers) {
+    const struct {
+        int continueMode;
+        std::vector<const char*> saved;
+        const char* golden;  // what it shows
+    } cases[] = {
+        // three indicators, the first line selected, the empty slot among the names; BACK only
+        {0, {"Rex", nullptr, "Max"}, "profile-new-game"},
+        // no indicator for the empty slot, the first game selected, CONTINUE beside BACK
+        {1, {nullptr, "Rex", "Max"}, "profile-continue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        Open(c.continueMode, c.saved);
+        Frames(40);
+        ExpectScreen(c.golden);
+        SetFrameGameMode(nullptr);
+        ResetTransition();
+    }
+}
+
 TEST_F(ProfileScreenTest, ANameFromASaveIsShownAsText) {
     StartupScreen* s = Open(0, {"Rex %s%n"});
     EXPECT_STREQ(Names->text[0], "Rex %s%n");

@@ -14,6 +14,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/ui/Fade.h"
 #include "game/ui/GameMode.h"
+#include "platform/host/Report.h"
 #include "platform/host/SystemExit.h"
 #include "platform/nand/FlashStore.h"
 #include "tests/frontend/FrontendFixture.h"
@@ -27,6 +28,27 @@ int doneRuns = 0;
 int Done() {
     ++doneRuns;
     return 1;
+}
+
+// the debug output's line for each outcome; a save or load that went through names the file's checksum
+std::string Hex(uint32_t v) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", unsigned(v));
+    return hex;
+}
+std::string Saved(const fixtures::TempFlashStore& store) {
+    return "Save: the game is saved, checksum " +
+           Hex(Be32(store.Read(kGamePath).value_or(std::vector<uint8_t>(kSaveFileBytes)),
+                    kSaveChecksumOffset));
+}
+std::string NotSaved(int outcome) {
+    return "Save: the game is not saved (outcome " + std::to_string(outcome) + ")";
+}
+std::string Loaded(const std::vector<uint8_t>& file) {
+    return "Load: the save file is loaded, checksum " + Hex(Be32(file, kSaveChecksumOffset));
+}
+std::string NotLoaded(int outcome) {
+    return "Load: no game is loaded (outcome " + std::to_string(outcome) + ")";
 }
 
 class SaveLoadOverlayTest : public FrontendTest {
@@ -90,12 +112,16 @@ TEST_F(SaveLoadOverlayTest, EachSaveOutcomeIsShownAndTheRequesterHearsOnce) {
         gCurrPlayer->stage = 5;
         gBackupPlayerInfo.stage = 99;
         host::SetFlashFaults(c.faults);
+        host::StartReportCapture();
         SaveLoadOverlay* overlay = Open();
         overlay->StartSaveProcess(new CallbackFunc<void>(Done));
         EXPECT_GE(gGamePaused, 1) << "the game is paused while it runs";
         EXPECT_TRUE(WaitFor(overlay, MemoryStrings.Get(1))) << "the progress message first";
         ASSERT_TRUE(WaitFor(overlay, MemoryStrings.Get(c.message)));
         host::SetFlashFaults({});
+        EXPECT_NE(host::StopReportCapture().find(c.backedUp ? Saved(store) : NotSaved(overlay->result)),
+                  std::string::npos)
+            << "the outcome is on the debug output";
         EXPECT_EQ(doneRuns, 0) << "the requester waits for the outcome";
         if (c.clickX) {
             Click(c.clickX, BoneY());
@@ -147,10 +173,15 @@ TEST_F(SaveLoadOverlayTest, EachLoadOutcomeIsShownAndTheRequesterHearsOnce) {
         } else {
             std::remove((store.Dir() + kGamePath).c_str());
         }
+        host::StartReportCapture();
         SaveLoadOverlay* overlay = Open();
         overlay->StartLoadProcess(new CallbackFunc<void>(Done), 1);
         EXPECT_TRUE(WaitFor(overlay, MemoryStrings.Get(0))) << "the progress message first";
         ASSERT_TRUE(WaitFor(overlay, MemoryStrings.Get(c.message)));
+        EXPECT_NE(host::StopReportCapture().find(overlay->result == kLoadOk ? Loaded(c.bytes)
+                                                                            : NotLoaded(overlay->result)),
+                  std::string::npos)
+            << "the outcome is on the debug output";
         if (c.clickX) {
             Click(c.clickX, BoneY());
         }
