@@ -242,6 +242,7 @@ int HotelManagementMode::Activate() {
             player->poundFlag = 0;
         }
         c->SetLocation(LOCATION_HOME);
+        OSReport("Hotel: %s arrives at the front desk\n", c->name);
         if (checkIn) {
             const Vector p = checkIn->GetValidPosition(Vector{kArrivalX, kArrivalY, kArrivalZ});
             a->position[0] = p.x;
