@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "frontend/SaveFile.h"
+#include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "tests/fixtures/TempFlashStore.h"
+#include "tests/game/ProgramRun.h"
 #include "tests/game/RoadFixture.h"
 
 namespace {
@@ -87,6 +89,31 @@ TEST_F(RescueRoad, ADogLeftInTheAlleyIsPaidForAtThePoundAndPlacedInTheHotel) {
     }
     ExpectGolden(780);
     ExpectGolden(1160);
+}
+
+TEST_F(RescueRoad, ADogSavedWhileAtThePoundIsPaidForOnceTheProfileIsContinued) {
+    SaveProfileInSecondChapter();
+    EXPECT_EQ(Play("rescue-pound-saved.txt", 900, {}), 0) << debugOutput;
+    ExpectRanToTheEnd(900);
+    const std::string saved = programtest::ReadText((dir / "nand").string() + fixtures::kFlashHome + "/GAME");
+    ASSERT_EQ(ReadSaveFile(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()), kLoadOk)
+        << "the game's save must load";
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    EXPECT_STREQ(p.awayName, "Rufus");
+    EXPECT_EQ(p.awayLocation, LOCATION_POUND) << "the dog away waits at the pound";
+    bool keptAway = false;
+    for (const SavedCharacter& c : p.characters) {
+        keptAway = keptAway || (c.index != 0xFF && c.location == LOCATION_POUND);
+    }
+    EXPECT_TRUE(keptAway) << "the save keeps the dog at the pound among its characters";
+
+    // field 620: the continued hotel without Rufus, its Pound button offering him;
+    // field 1090: paid for, Rufus at the front desk with a need over him
+    EXPECT_EQ(Play("rescue-pound-continued.txt", 1095, {620, 1090}), 0) << debugOutput;
+    ExpectRanToTheEnd(1095);
+    ExpectInOrder(debugOutput, {"Pound: Rufus is paid for", "Hotel: Rufus arrives at the front desk"});
+    ExpectGolden(620);
+    ExpectGolden(1090);
 }
 
 }  // namespace
