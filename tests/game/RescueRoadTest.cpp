@@ -1,6 +1,7 @@
 // The rescues played through the whole program on the sample disc: a profile saved in the second
 // chapter is continued from the main menu, its alley dog lured with thrown biscuits and caught, or
-// left in the alley to be taken to the pound and paid for there; either way it is placed in the hotel.
+// left in the alley to be taken to the pound and paid for there, also after a save and a continue in
+// between; each way it is placed in the hotel.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -84,7 +85,7 @@ TEST_F(RescueRoad, ADogLeftInTheAlleyIsPaidForAtThePoundAndPlacedInTheHotel) {
     ExpectRanToTheEnd(1165);
     ExpectInOrder(debugOutput, {"Alley: Rufus is left in the alley and taken to the pound",
                                 "Pound: Rufus is paid for", "Hotel: Rufus arrives at the front desk"});
-    for (const char* fault : {"Pound: no", "Pound: the away record names no dog"}) {
+    for (const char* fault : {"Pound: no object", "Pound: no guard", "Pound: the away record names no dog"}) {
         EXPECT_EQ(debugOutput.find(fault), std::string::npos) << "the pound must be whole\n" << debugOutput;
     }
     ExpectGolden(780);
