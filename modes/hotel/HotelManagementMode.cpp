@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "ai/dogs/DogBehaviourGoals.h"
 #include "ai/framework/Goal.h"
 #include "ai/framework/Message.h"
 #include "ai/locomotion/LocomotionGoals.h"
@@ -242,6 +243,7 @@ int HotelManagementMode::Activate() {
             player->poundFlag = 0;
         }
         c->SetLocation(LOCATION_HOME);
+        OSReport("Hotel: %s arrives at the front desk\n", c->name);
         if (checkIn) {
             const Vector p = checkIn->GetValidPosition(Vector{kArrivalX, kArrivalY, kArrivalZ});
             a->position[0] = p.x;
@@ -545,8 +547,11 @@ int HotelManagementMode::RestoreSavedCharacters() {
         if (Character* away = Character::Find(p.awayName)) {
             away->SetLocation(p.awayLocation);
             if (p.awayLocation != LOCATION_LEAVING && away->GetActor()) {
+                // out of every area, as the alley leaves it: the hotel's activation shows and wakes
+                // its own actors, and would bring back a dog that waits at the pound
                 away->GetActor()->visible = 0;
                 away->GetActor()->frozen = 1;
+                away->GetActor()->areaNumber = kGoneAreaNumber;
             }
         }
     }

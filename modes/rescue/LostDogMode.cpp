@@ -23,6 +23,7 @@
 #include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
+#include "platform/os/OS.h"
 #include "platform/wpad/KPAD.h"
 
 LostDogMode* LostDogMode::theMode = nullptr;
@@ -256,6 +257,7 @@ int LostDogMode::ThrowInputPC() {
         maxThrowTotal = int(sum);
     }
     if (triggerThrow && sum < kAlleyReleaseThrow) {
+        OSReport("Alley: a biscuit thrown with a swing of %d\n", maxThrowTotal);
         triggerThrow = 0;
         ThrowBiscuit();
         maxThrowTotal = 0;
@@ -346,6 +348,7 @@ int LostDogMode::Update() {
         return 1;
     }
     actor* lure = biscuits[nearest];
+    OSReport("Alley: %s goes for a biscuit\n", alleyDog->name);
     root->RemoveAllSubgoals();
     root->AddSubgoal(new GoalDogAlleyEatBiscuit(alleyDog, lure));
     root->AddSubgoal(new GoalDogAlleyEscape(alleyDog));
@@ -357,6 +360,7 @@ int LostDogMode::Update() {
 int LostDogMode::ButtonHandler(int id) {
     if (id == 0) {
         if (alleyDog) {
+            OSReport("Alley: %s is left in the alley and taken to the pound\n", alleyDog->name);
             alleyDog->SetLocation(LOCATION_POUND);
         }
         StartExit();
@@ -365,9 +369,12 @@ int LostDogMode::ButtonHandler(int id) {
 }
 
 int LostDogMode::HandleMessage(int msg, void*) {
+    const char* name = alleyDog ? alleyDog->name : "no dog";
     if (msg == 0) {
+        OSReport("Alley: %s is caught\n", name);
         StartExit();
     } else if (msg == 1) {
+        OSReport("Alley: %s got away\n", name);
         PlayRandomVO(kAlleyAwayVoices, 100);
         leaving = 1;
     }

@@ -142,6 +142,7 @@ int PoundMode::ButtonHandler(int id) {
 
 int PoundMode::Pay() {
     if (poundDog) {
+        OSReport("Pound: %s is paid for\n", poundDog->name);
         poundDog->SetLocation(LOCATION_ARRIVING);
         if (gCurrPlayer) {
             gCurrPlayer->poundFlag = 1;

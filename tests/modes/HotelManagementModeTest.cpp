@@ -175,6 +175,46 @@ TEST_F(HotelTest, ALoadedGameRestoresItsCharactersObjectsAndGadgets) {
     EXPECT_EQ(GetGadgetInfo(1)->wear, 127);
 }
 
+TEST_F(HotelTest, ALoadedDogAwayStaysOutOfTheHotelUntilItArrives) {
+    HotelRoomInfo* lobby = FindHotelRoomInfo("Lobby");
+    ASSERT_NE(lobby, nullptr);
+    const Vector at = lobby->GetRoomCenter();
+    const struct {
+        const char* what;
+        int location;
+    } cases[] = {
+        {"a dog left at the pound", LOCATION_POUND},
+        {"a dog waiting in the alley", LOCATION_ALLEY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dog* rufus = Character::FindDog("Rufus");
+        ASSERT_NE(rufus, nullptr);
+        TITLE_PlayerInfoStruct& p = *gCurrPlayer;
+        for (SavedCharacter& slot : p.characters) {
+            slot.index = 0xFF;
+        }
+        // a save keeps the dog away as a placed character with its location
+        p.characters[0] = {at.x, at.y, at.z, 0.0f, rufus->registryIndex, uint8_t(c.location), 0, {}, 0};
+        std::strcpy(p.awayName, "Rufus");
+        p.awayLocation = c.location;
+        ASSERT_EQ(hotel->RestoreSavedCharacters(), 1);
+        actor* a = rufus->GetActor();
+        ASSERT_NE(a, nullptr);
+        LeaveAndReturn();
+        EXPECT_EQ(a->visible, 0) << "the hotel's activation must not show a dog that is away";
+        EXPECT_EQ(a->frozen, 1) << "nor wake it";
+        EXPECT_EQ(rufus->GetLocation(), c.location);
+        rufus->SetLocation(LOCATION_ARRIVING);
+        LeaveAndReturn();
+        EXPECT_EQ(rufus->GetLocation(), LOCATION_HOME) << "paid for or caught, it arrives";
+        EXPECT_EQ(a->visible, 1);
+        EXPECT_EQ(a->frozen, 0);
+        EXPECT_EQ(a->areaNumber, AREA_HOTEL);
+        DisposeActor(a);
+    }
+}
+
 TEST_F(HotelTest, AnEventPositionShowsOnceThenTheSavedPositionAgain) {
     hotel->savedCameraPosition.x = 40.0f;
     gEventPosition = hotel->savedCameraPosition;
