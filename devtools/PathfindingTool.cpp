@@ -26,15 +26,6 @@ actor* activeCircleActor = nullptr;
 Vector pathStart;
 Vector pathEnd;
 
-int StepOf(int action) {
-    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
-}
-
-// index + step wrapped into 0 to count - 1; index unchanged when there is nothing to wrap over
-int Wrap(int index, int step, int count) {
-    return count > 0 ? ((index + step) % count + count) % count : index;
-}
-
 GC_model_tag* PathfindingModel(int member) {
     void* data = nullptr;
     return GetResourceHandle(RSID_PATHFINDING_MODELS << 16 | member, &data) ? static_cast<GC_model_tag*>(data)

@@ -244,6 +244,14 @@ int SubmenuEntry(int action, char* text, const char* label, MenuItem* menu, Menu
     return 1;
 }
 
+int StepOf(int action) {
+    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
+}
+
+int Wrap(int index, int step, int count) {
+    return count > 0 ? ((index + step) % count + count) % count : index;
+}
+
 int StepChoice(int* value, int action, int count) {
     if (action != MENU_NEXT && action != MENU_PREVIOUS) {
         return 0;

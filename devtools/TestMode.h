@@ -58,6 +58,10 @@ extern GameMode* gTestModeOverlay;
 int MenuLabel(char* text, const char* label);
 // An entry that writes its label and on select enters menu from parent. 1.
 int SubmenuEntry(int action, char* text, const char* label, MenuItem* menu, MenuItem* parent);
+// +1 for next, -1 for previous, 0 for any other action.
+int StepOf(int action);
+// index + step wrapped into 0 to count - 1, from either side; index unchanged when count is 0 or less.
+int Wrap(int index, int step, int count);
 // Next (+1) or previous (-1) moves *value within 0 to count - 1. 1 when it moved.
 int StepChoice(int* value, int action, int count);
 // 1 when a is one of the live actors of actorList.

@@ -106,6 +106,32 @@ TEST_F(TestMode, RootEntriesEnterTheirMenus) {
     }
 }
 
+TEST(MenuSteps, NextAndPreviousWrapFromEitherEnd) {
+    EXPECT_EQ(StepOf(MENU_NEXT), 1);
+    EXPECT_EQ(StepOf(MENU_PREVIOUS), -1);
+    EXPECT_EQ(StepOf(MENU_SELECT), 0);
+    EXPECT_EQ(StepOf(MENU_LABEL), 0);
+    const struct {
+        int index, step, count, expected;
+        const char* what;
+    } cases[] = {
+        {3, 1, 5, 4, "a step inside the range"},
+        {4, 1, 5, 0, "past the last back to the first"},
+        {0, -1, 5, 4, "before the first to the last"},
+        {-1, 0, 5, 4, "a negative index comes into range"},
+        {-7, -1, 5, 2, "far below the range"},
+        {12, 1, 5, 3, "far above the range"},
+        {2, 0, 5, 2, "no step keeps it"},
+        {0, 1, 1, 0, "one choice stays"},
+        {3, 1, 0, 3, "nothing to wrap over keeps the index"},
+        {-1, -1, 0, -1, "nothing to wrap over keeps a negative index too"},
+        {2, 1, -4, 2, "a negative count is nothing"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Wrap(c.index, c.step, c.count), c.expected) << c.what;
+    }
+}
+
 TEST_F(TestMode, TheCharacterEntrySetsTheCamera) {
     cameraViewingDistance = 3.0f;
     RootMenu[1](MENU_SELECT, nullptr);
