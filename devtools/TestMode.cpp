@@ -295,6 +295,7 @@ int InitTestMode() {
 }
 
 int DisposeTestMode() {
+    DisposePathfindingMenu();
     testOptions.testActor = nullptr;
     testOptions.snappedActor = nullptr;
     testOptions.keepRunning = 0;

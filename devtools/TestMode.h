@@ -73,8 +73,8 @@ int EnterMenu(MenuItem* menu, MenuItem* parent);
 // group 2319, alpha 160, size 10, life minimum 3), raises the run flag and makes RootMenu the current
 // menu. 1.
 int InitTestMode();
-// Clears the test actor and the run flag and turns the world axis off. 1; 0 when the axis's models
-// cannot be released.
+// Clears the test actor and the run flag, lets the pathfinding editor's test character go and turns the
+// world axis off. 1; 0 when the axis's models cannot be released.
 int DisposeTestMode();
 
 // Draws the axis cross in front of the camera, turned with it, while it is on. 1 when off or drawn;
