@@ -312,6 +312,9 @@ TEST_F(PathfindingDebugActors, WaypointsBranchesAndTheTestPathAreDrawnInTheRoom)
     EXPECT_FLOAT_EQ(branches->position[0], -100.0f + 0.0f) << "at the middle of the last branch";
     EXPECT_FLOAT_EQ(branches->position[1], 10.0f);
     EXPECT_NEAR(branches->scale[0], std::sqrt(60.0f * 60.0f + 20.0f * 20.0f), 1e-3f) << "as long as it";
+    // the model's length runs along the branch (drawn both ways): its x axis in the world joins the two
+    EXPECT_NEAR(std::fabs(branches->worldXform[0][0]), 60.0f, 0.01f);
+    EXPECT_NEAR(branches->worldXform[0][0], 3.0f * branches->worldXform[0][1], 0.01f);
 
     // the test path runs between the two circles' centres
     Human* character = PathfindingMenuTestCharacter();
