@@ -26,14 +26,6 @@ int animPlayback = 2;
 int animBlending = 1;
 float animTweenParam = 0.1f;
 
-int StepOf(int action) {
-    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
-}
-
-int Wrap(int index, int step, int count) {
-    return count > 0 ? ((index + step) % count + count) % count : index;
-}
-
 // the test actor's character, or null when the test actor is gone or belongs to none
 Character* TestCharacter() {
     actor* a = testOptions.testActor;

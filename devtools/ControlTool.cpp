@@ -73,7 +73,7 @@ int ItemPointerMode(int action, char* text) {
         return 1;
     }
     if (action == MENU_NEXT || action == MENU_PREVIOUS) {
-        mode = ((mode + (action == MENU_NEXT ? 1 : -1)) % 3 + 3) % 3;
+        mode = Wrap(mode, StepOf(action), 3);
         ControllerChangePointerMode(0, mode);
     }
     return 1;

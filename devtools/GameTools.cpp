@@ -20,10 +20,6 @@ int musicRSID = kFirstSoundId;
 int soundRSID = kFirstSoundId;
 int updateValueAmount = 100;
 
-int StepOf(int action) {
-    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
-}
-
 // A whole value stepped by 1 within [minimum, maximum]. 1 when it moved.
 int StepWithin(int* value, int action, int minimum, int maximum) {
     const int was = *value;
@@ -176,7 +172,7 @@ int ItemModelGroup(int action, char* text) {
     while (modelGroupList[groups]) {
         ++groups;
     }
-    modelGroup = ((std::max(modelGroup, 0) + StepOf(action)) % groups + groups) % groups;
+    modelGroup = Wrap(std::max(modelGroup, 0), StepOf(action), groups);
     ReadModelBound();
     modelIndex = action == MENU_NEXT ? 0 : std::max(modelBound, 0);
     ShowModel();
@@ -193,7 +189,7 @@ int ItemModelOffset(int action, char* text) {
     if (!StepOf(action) || modelBound < 0) {
         return 1;
     }
-    modelIndex = ((modelIndex + StepOf(action)) % (modelBound + 1) + modelBound + 1) % (modelBound + 1);
+    modelIndex = Wrap(modelIndex, StepOf(action), modelBound + 1);
     ShowModel();
     return 1;
 }

@@ -11,10 +11,6 @@ constexpr int kAmbientLight = 3;
 int lightSet = 0;
 int lightNum = 0;
 
-int StepOf(int action) {
-    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
-}
-
 Environment::LightSet* CurrentSet() {
     Environment* env = gArea ? gArea->GetEnv() : nullptr;
     Environment::LightSet* set = env ? &env->lightSets[lightSet] : nullptr;
@@ -45,7 +41,7 @@ int ItemLightSet(int action, char* text) {
     // the next defined slot, stopping when back at the start
     const int start = lightSet;
     do {
-        lightSet = ((lightSet + StepOf(action)) % kEnvLightSets + kEnvLightSets) % kEnvLightSets;
+        lightSet = Wrap(lightSet, StepOf(action), kEnvLightSets);
     } while (lightSet != start && !env->lightSets[lightSet].defined);
     return 1;
 }
@@ -63,7 +59,7 @@ int ItemLightNum(int action, char* text) {
         }
         return 1;
     }
-    lightNum = ((lightNum + StepOf(action)) % 4 + 4) % 4;
+    lightNum = Wrap(lightNum, StepOf(action), 4);
     return 1;
 }
 

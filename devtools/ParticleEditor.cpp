@@ -233,8 +233,7 @@ int ItemControlPointNum(int action, char* text) {
             PrintString(text, kMenuLabelSize, "CONTROL POINT NUM: %d", k + 1);
         }
     } else if (action == MENU_NEXT || action == MENU_PREVIOUS) {
-        k = ((k + (action == MENU_NEXT ? 1 : -1)) % kParticleControlPoints + kParticleControlPoints) %
-            kParticleControlPoints;
+        k = Wrap(k, StepOf(action), kParticleControlPoints);
     }
     return 1;
 }

@@ -514,7 +514,7 @@ int StepDomainType(int type, int step) {
     while (at < 4 && kShapedTypes[at] != type) {
         ++at;
     }
-    at = at == 4 ? 0 : (at + step + 4) % 4;
+    at = at == 4 ? 0 : Wrap(at, step, 4);
     return kShapedTypes[at];
 }
 
@@ -597,15 +597,6 @@ int ItemContDomainType(int action, char* text) {
 }
 int ItemContDomain(int action, char* text) {
     return DomainCoordsEntry(action, text, 0);
-}
-
-// value + step wrapped into 0 to count - 1
-int Wrap(int value, int step, int count) {
-    return ((value + step) % count + count) % count;
-}
-
-int StepOf(int action) {
-    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
 }
 
 int ItemBlendMode(int action, char* text) {

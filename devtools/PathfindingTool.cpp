@@ -4,11 +4,13 @@
 
 #include "devtools/ToolMenus.h"
 #include "engine/archive/ResourceArchive.h"
+#include "engine/math/Math.h"
 #include "engine/models/Actor.h"
 #include "engine/models/Camera.h"
 #include "engine/text/PrintString.h"
 #include "game/GameLoop.h"
 #include "game/base/Vector.h"
+#include "game/characters/Character.h"
 #include "game/world/Actors.h"
 #include "game/world/Pathfinding.h"
 #include "game/world/Rooms.h"
@@ -19,21 +21,27 @@ using Circle = PathfindingSystem::Circle;
 
 constexpr int RSID_PATHFINDING_MODELS = 2321;  // member 0 a circle, member 1 a branch
 constexpr float kCircleLift = 2.0f;
+constexpr float kNodePointLift = 2.3f;
+constexpr float kImportCircleLift = 2.1f;
 
 HotelRoomInfo* currRoom = nullptr;
 int currRoomIndex = -1;
 actor* activeCircleActor = nullptr;
+actor* nodePointActor = nullptr;
+actor* branchActor = nullptr;
+actor* pathActor = nullptr;
+// the one test character of the editor, made on its first entry and kept until the tools are disposed
+Human* testCharacter = nullptr;
 Vector pathStart;
 Vector pathEnd;
 
-int StepOf(int action) {
-    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
-}
-
-// index + step wrapped into 0 to count - 1; index unchanged when there is nothing to wrap over
-int Wrap(int index, int step, int count) {
-    return count > 0 ? ((index + step) % count + count) % count : index;
-}
+// the import menu's rooms: the editor's, and the one the new circle is taken from (null until chosen)
+int currentRoomIndex = -1;
+HotelRoomInfo* currentRoom = nullptr;
+int importRoomIndex = -1;
+HotelRoomInfo* importRoom = nullptr;
+int importCircleNum = 0;
+actor* importCircleActor = nullptr;
 
 GC_model_tag* PathfindingModel(int member) {
     void* data = nullptr;
@@ -62,6 +70,15 @@ void PlaceCircleActor(actor* a) {
     a->scale[2] = 1.0f;
 }
 
+// the model of the actor drawn under light set n, the set back to 1 after it
+int DrawLit(actor* a, int lightSet) {
+    ChangeLightSet(lightSet);
+    ComputeActorXform(a);
+    const int drawn = DrawActorModel(a);
+    ChangeLightSet(1);
+    return drawn;
+}
+
 int DrawCircleActor(actor* a) {
     const Circle* c = ActorCircle(a);
     if (!c) {
@@ -70,17 +87,129 @@ int DrawCircleActor(actor* a) {
     const bool chosen = a == activeCircleActor;
     const bool elevator = c->link == c;
     const bool linked = c->link != nullptr;
-    ChangeLightSet(chosen ? (elevator ? 8 : linked ? 5 : 6) : (elevator ? 9 : linked ? 4 : 7));
     a->position[2] = currRoom->GetRoomCenter().z + kCircleLift;
     if (chosen) {
         a->position[2] += 0.1f;
     } else if (linked) {
         a->position[2] += 0.05f;
     }
-    ComputeActorXform(a);
-    const int drawn = DrawActorModel(a);
-    ChangeLightSet(1);
-    return drawn;
+    return DrawLit(a, chosen ? (elevator ? 8 : linked ? 5 : 6) : (elevator ? 9 : linked ? 4 : 7));
+}
+
+const PathfindingSystem::NavGraph* RoomGraph() {
+    return currRoom ? currRoom->navigation.graph : nullptr;
+}
+
+int DrawNodePointActor(actor* a) {
+    const PathfindingSystem::NavGraph* graph = RoomGraph();
+    if (!graph) {
+        return 1;
+    }
+    const Vector centre = currRoom->GetRoomCenter();
+    for (int i = 0; i < graph->count; ++i) {
+        const PathfindingSystem::Node& n = graph->vertices[i].payload;
+        a->position[0] = n.x + centre.x;
+        a->position[1] = n.y + centre.y;
+        a->position[2] = centre.z + kNodePointLift;
+        // doorway and elevator waypoints stand in a circle
+        if (!DrawLit(a, n.circleIndex >= 0 ? 6 : 8)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// the branch model lies along x, one unit long about its middle: placed between a and b, stretched to
+// their distance and turned a quarter from the heading that leads from a to b
+int DrawSegment(actor* a, const Vector& from, const Vector& to, float height, int lightSet) {
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    a->position[0] = 0.5f * (from.x + to.x);
+    a->position[1] = 0.5f * (from.y + to.y);
+    a->position[2] = height;
+    a->scale[0] = std::sqrt(dx * dx + dy * dy);
+    a->scale[1] = a->scale[2] = 1.0f;
+    a->rotation[2] = HeadingToPoint(from.x, from.y, to.x, to.y) + 90.0f;
+    return DrawLit(a, lightSet);
+}
+
+int DrawBranchActor(actor* a) {
+    const PathfindingSystem::NavGraph* graph = RoomGraph();
+    if (!graph) {
+        return 1;
+    }
+    const Vector centre = currRoom->GetRoomCenter();
+    const float height = centre.z + kNodePointLift;
+    for (int i = 0; i < graph->count; ++i) {
+        const PathfindingSystem::Node& from = graph->vertices[i].payload;
+        for (const PathfindingSystem::NavGraph::Edge* e = graph->vertices[i].edges; e; e = e->next) {
+            if (e->target < 0 || e->target >= graph->count) {
+                continue;
+            }
+            const PathfindingSystem::Node& to = graph->vertices[e->target].payload;
+            if (!DrawSegment(a, Vector(from.x + centre.x, from.y + centre.y, 0.0f),
+                             Vector(to.x + centre.x, to.y + centre.y, 0.0f), height, 0)) {
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+// the walk the test character would take between the test path's ends, planned anew each frame
+int DrawPathActor(actor* a) {
+    if (!currRoom || !testCharacter || currRoom->navigation.GetCircleCount() < 2) {
+        return 1;
+    }
+    const PathfindingSystem& navigation = currRoom->navigation;
+    navigation.SetValidPosition(&pathStart.x, &pathStart.y);
+    navigation.SetValidPosition(&pathEnd.x, &pathEnd.y);
+    const Vector centre = currRoom->GetRoomCenter();
+    const Vector start(pathStart.x + centre.x, pathStart.y + centre.y, currRoom->GetFloorLevel());
+    const PathfindingSystem::Walker walker{start, testCharacter->GetPath(), &testCharacter->pathFinalHeading};
+    if (!currRoom->navigation.FindPath(walker, currRoom, pathEnd.x, pathEnd.y, -1.0f)) {
+        return 1;
+    }
+    const float height = centre.z + kNodePointLift;
+    Vector from = start;
+    for (const PathNode* n = testCharacter->GetPath()->head; n; n = n->next) {
+        if (!DrawSegment(a, from, n->element, height, 8)) {
+            return 0;
+        }
+        from = n->element;
+    }
+    return 1;
+}
+
+int DrawImportCircleActor(actor* a) {
+    if (!importRoom) {
+        return 1;
+    }
+    const Circle* c = importRoom->navigation.GetCircle(a->placementIndex);
+    a->position[2] = importRoom->GetRoomCenter().z + kImportCircleLift;
+    return DrawLit(a, c && c->link ? 8 : 5);
+}
+
+// whether a is still the editor's debug actor: a record that has gone back to the pool and been taken
+// again is another actor, known by its type and drawing
+bool IsDebugActor(const actor* a, int type, ActorCallback draw) {
+    return IsLiveActor(a) && a->type == type && a->draw == draw;
+}
+
+// a debug actor of the editor at the origin, kept while it lives
+void KeepDebugActor(actor** a, int type, int member, ActorCallback draw) {
+    if (IsDebugActor(*a, type, draw)) {
+        return;
+    }
+    *a = nullptr;
+    actor* made = nullptr;
+    if (!AddActor(0.0f, 0.0f, 0.0f, type, &made)) {
+        return;
+    }
+    made->model = PathfindingModel(member);
+    made->draw = draw;
+    made->scale[0] = made->scale[1] = made->scale[2] = 1.0f;
+    *a = made;
 }
 
 actor* AddCircleActor(int index) {
@@ -308,6 +437,111 @@ int ItemMoveAllY(int action, char* text) {
     return action == MENU_LABEL ? MenuLabel(text, "Move All Y") : MoveAll(action, &Circle::y);
 }
 
+int ItemImportLink(int action, char* text) {
+    if (action == MENU_LABEL) {
+        return MenuLabel(text, "Import Link Circle");
+    }
+    if (action == MENU_SELECT) {
+        EnterMenu(PathfindingImportMenu, PathfindingMenu);
+        InitPathfindingImportMenu(currRoomIndex);
+    }
+    return 1;
+}
+
+// the import menu
+
+int ItemImportRoom(int action, char* text) {
+    if (action == MENU_LABEL) {
+        if (text) {
+            if (importRoom) {
+                PrintString(text, kMenuLabelSize, "Import Room: %s", importRoom->name);
+            } else {
+                PrintString(text, kMenuLabelSize, "Import Room:");
+            }
+        }
+        return 1;
+    }
+    const int count = GetHotelRoomCount();
+    if (!StepOf(action) || count <= 0) {
+        return 1;
+    }
+    // the next room with circles that is not the editor's; none such leaves everything as it was
+    int index = importRoomIndex;
+    for (int tried = 0; tried < count; ++tried) {
+        index = Wrap(index, StepOf(action), count);
+        HotelRoomInfo* room = GetHotelRoomInfo(index);
+        if (index != currentRoomIndex && room && room->navigation.GetCircleCount() > 0) {
+            importRoomIndex = index;
+            importRoom = room;
+            CameraOver(room);
+            return 1;
+        }
+    }
+    return 1;
+}
+
+int ItemImportCircleNum(int action, char* text) {
+    if (action == MENU_LABEL) {
+        if (text) {
+            if (importRoom) {
+                PrintString(text, kMenuLabelSize, "Import Circle Num: %d", importCircleNum);
+            } else {
+                PrintString(text, kMenuLabelSize, "Import Circle Num:");
+            }
+        }
+        return 1;
+    }
+    const int count = importRoom ? importRoom->navigation.GetCircleCount() : 0;
+    if (!StepOf(action) || count <= 0) {
+        return 1;
+    }
+    importCircleNum = Wrap(importCircleNum, StepOf(action), count);
+    KeepDebugActor(&importCircleActor, kActorImportedCircle, 0, DrawImportCircleActor);
+    if (!importCircleActor) {
+        return 1;
+    }
+    const Circle* c = importRoom->navigation.GetCircle(importCircleNum);
+    const Vector centre = importRoom->GetRoomCenter();
+    importCircleActor->placementIndex = static_cast<uint8_t>(importCircleNum);
+    importCircleActor->position[0] = c->x + centre.x;
+    importCircleActor->position[1] = c->y + centre.y;
+    importCircleActor->position[2] = importRoom->GetFloorLevel() + kImportCircleLift;
+    importCircleActor->scale[0] = importCircleActor->scale[1] = c->radius;
+    return 1;
+}
+
+bool HasImportCircleActor() {
+    return IsDebugActor(importCircleActor, kActorImportedCircle, DrawImportCircleActor);
+}
+
+void DropImportCircleActor() {
+    if (HasImportCircleActor()) {
+        DisposeActor(importCircleActor);
+    }
+    importCircleActor = nullptr;
+}
+
+int ItemImport(int action, char* text) {
+    if (action == MENU_LABEL) {
+        return MenuLabel(text, "Import");
+    }
+    if (action == MENU_SELECT && PathfindingMenuLinkImportCircle()) {
+        EnterMenu(PathfindingMenu, RootMenu);
+    }
+    return 1;
+}
+
+int ItemCancel(int action, char* text) {
+    if (action == MENU_LABEL) {
+        return MenuLabel(text, "Cancel");
+    }
+    if (action == MENU_SELECT) {
+        DropImportCircleActor();
+        EnterMenu(PathfindingMenu, RootMenu);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int PathfindingMenuSetRoom(int n) {
@@ -322,7 +556,61 @@ int PathfindingMenuSetRoom(int n) {
 }
 
 int InitPathfindingMenu() {
-    return PathfindingMenuSetRoom(currRoomIndex < 0 ? 0 : currRoomIndex);
+    const int result = PathfindingMenuSetRoom(currRoomIndex < 0 ? 0 : currRoomIndex);
+    KeepDebugActor(&nodePointActor, kActorNavDebug, 0, DrawNodePointActor);
+    KeepDebugActor(&branchActor, kActorNavDebugPath, 1, DrawBranchActor);
+    if (!testCharacter) {
+        testCharacter = new Human("Test Char", 0, 0);
+    }
+    if (testCharacter && !IsLiveActor(testCharacter->GetActor())) {
+        testCharacter->AddActor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    KeepDebugActor(&pathActor, kActorNavDebugPath, 1, DrawPathActor);
+    return result;
+}
+
+int DisposePathfindingMenu() {
+    if (testCharacter && IsLiveActor(testCharacter->GetActor())) {
+        DisposeActor(testCharacter->GetActor());
+    }
+    delete testCharacter;
+    testCharacter = nullptr;
+    return 1;
+}
+
+Human* PathfindingMenuTestCharacter() {
+    return testCharacter;
+}
+
+int InitPathfindingImportMenu(int room) {
+    currentRoomIndex = room;
+    currentRoom = GetHotelRoomInfo(room);
+    importRoomIndex = room;
+    importRoom = nullptr;
+    importCircleNum = 0;
+    return 1;
+}
+
+int PathfindingMenuLinkImportCircle() {
+    if (!currentRoom || currentRoom != currRoom || !importRoom || !HasImportCircleActor()) {
+        return 0;
+    }
+    Circle* from = importRoom->navigation.GetCircle(importCircleNum);
+    if (!from || from->link) {
+        return 0;
+    }
+    const Vector there = importRoom->GetRoomCenter();
+    const Vector here = currentRoom->GetRoomCenter();
+    Circle* c = currentRoom->navigation.AddCircle(from->x + there.x - here.x, from->y + there.y - here.y,
+                                                  from->radius);
+    if (!c) {
+        return 0;
+    }
+    c->link = from;
+    from->link = c;
+    ChooseNewCircle(c);
+    DropImportCircleActor();
+    return 1;
 }
 
 actor* PathfindingMenuChosenCircleActor() {
@@ -331,4 +619,6 @@ actor* PathfindingMenuChosenCircleActor() {
 
 MenuItem PathfindingMenu[] = {ItemCurrentRoom, ItemAddCircle, ItemCopyCircle, ItemRemoveCircle,
                               ItemCircleNum,   ItemCircleX,   ItemCircleY,    ItemCircleRadius,
-                              ItemElevator,    ItemMoveAllX,  ItemMoveAllY,   nullptr};
+                              ItemElevator,    ItemMoveAllX,  ItemMoveAllY,   ItemImportLink,
+                              nullptr};
+MenuItem PathfindingImportMenu[] = {ItemImportRoom, ItemImportCircleNum, ItemImport, ItemCancel, nullptr};

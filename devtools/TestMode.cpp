@@ -244,6 +244,14 @@ int SubmenuEntry(int action, char* text, const char* label, MenuItem* menu, Menu
     return 1;
 }
 
+int StepOf(int action) {
+    return action == MENU_NEXT ? 1 : action == MENU_PREVIOUS ? -1 : 0;
+}
+
+int Wrap(int index, int step, int count) {
+    return count > 0 ? ((index + step) % count + count) % count : index;
+}
+
 int StepChoice(int* value, int action, int count) {
     if (action != MENU_NEXT && action != MENU_PREVIOUS) {
         return 0;
@@ -287,6 +295,7 @@ int InitTestMode() {
 }
 
 int DisposeTestMode() {
+    DisposePathfindingMenu();
     testOptions.testActor = nullptr;
     testOptions.snappedActor = nullptr;
     testOptions.keepRunning = 0;
@@ -300,12 +309,14 @@ int DrawWorldAxis() {
     const float k = 1.0f / cameraViewingDistance;
     const float s = worldAxisScale * k;
     ComposeCameraXform();
+    // multiplied in the camera's own order; the x turn (180 - x) and the y turn (-y) undo the camera's,
+    // so that each arm runs on the screen the way its world axis does
     float qz[4], qy[4], qx[4], q[4];
     createQuaternion(0.0f, 0.0f, 1.0f, cameraZangle, qz);
-    createQuaternion(0.0f, 1.0f, 0.0f, cameraYangle, qy);
+    createQuaternion(0.0f, 1.0f, 0.0f, -cameraYangle, qy);
     createQuaternion(1.0f, 0.0f, 0.0f, 180.0f - cameraXangle, qx);
-    multiplyQuaternions(qy, qz, q);  // qz x qy
-    multiplyQuaternions(qx, q, q);   // then x qx
+    multiplyQuaternions(qz, qy, q);
+    multiplyQuaternions(q, qx, q);
     float rotation[4][4], scale[4][4], axis[4][4];
     setQuaternionMatrix(rotation, q);
     setScaleMatrix(scale, s, -s, s);
@@ -324,11 +335,12 @@ int DrawWorldAxis() {
     if (!DrawModel(worldAxisModel)) {
         return 0;
     }
-    // the letters face the eye
-    float letters[4][4], x[4][4];
-    setZRotationMatrix(letters, 180.0f - cameraZangle);
-    setXRotationMatrix(x, 90.0f - cameraXangle);
-    composeAffineMatrix(x, letters, letters);
+    // the letters face the eye: turned about x first, then about z, which with the axis's own turn
+    // leaves them upright in the screen's plane whatever the camera
+    float letters[4][4], z[4][4];
+    setXRotationMatrix(letters, 90.0f - cameraXangle);
+    setZRotationMatrix(z, 180.0f - cameraZangle);
+    composeAffineMatrix(z, letters, letters);
     const float ends[3][3] = {
         {-worldAxisOffset, 0.0f, 0.0f}, {0.0f, -worldAxisOffset, 0.0f}, {0.0f, 0.0f, worldAxisOffset}};
     GC_model_tag* models[3] = {worldXModel, worldYModel, worldZModel};

@@ -58,6 +58,10 @@ extern GameMode* gTestModeOverlay;
 int MenuLabel(char* text, const char* label);
 // An entry that writes its label and on select enters menu from parent. 1.
 int SubmenuEntry(int action, char* text, const char* label, MenuItem* menu, MenuItem* parent);
+// +1 for next, -1 for previous, 0 for any other action.
+int StepOf(int action);
+// index + step wrapped into 0 to count - 1, from either side; index unchanged when count is 0 or less.
+int Wrap(int index, int step, int count);
 // Next (+1) or previous (-1) moves *value within 0 to count - 1. 1 when it moved.
 int StepChoice(int* value, int action, int count);
 // 1 when a is one of the live actors of actorList.
@@ -69,8 +73,8 @@ int EnterMenu(MenuItem* menu, MenuItem* parent);
 // group 2319, alpha 160, size 10, life minimum 3), raises the run flag and makes RootMenu the current
 // menu. 1.
 int InitTestMode();
-// Clears the test actor and the run flag and turns the world axis off. 1; 0 when the axis's models
-// cannot be released.
+// Clears the test actor and the run flag, lets the pathfinding editor's test character go and turns the
+// world axis off. 1; 0 when the axis's models cannot be released.
 int DisposeTestMode();
 
 // Draws the axis cross in front of the camera, turned with it, while it is on. 1 when off or drawn;

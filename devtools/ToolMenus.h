@@ -5,6 +5,7 @@
 #include "particles/ParticleSystem.h"
 
 struct actor;
+class Human;
 
 extern MenuItem CharacterMenu[];
 extern MenuItem ModelMenu[];
@@ -12,6 +13,7 @@ extern MenuItem ControlTestMenu[];
 extern MenuItem LightingMenu[];
 extern MenuItem AudioMenu[];
 extern MenuItem PathfindingMenu[];
+extern MenuItem PathfindingImportMenu[];
 extern MenuItem DogMoodMenu[];
 
 // The model menu's set-up: a model actor when there is none, the first listed group, and the last
@@ -28,8 +30,21 @@ int UpdateControlData();
 // The pathfinding editor's room n: the camera over it, one circle actor per circle (the first chosen)
 // and a test path between two circles' centres. 1; 0 when there is no room n (no circle actors then).
 int PathfindingMenuSetRoom(int n);
-// The pathfinding editor on its room, room 0 the first time. As PathfindingMenuSetRoom.
+// The pathfinding editor on its room, room 0 the first time, with its waypoint, branch and test-path
+// actors and its test character placed at the origin; each is made once and kept while it lives. As
+// PathfindingMenuSetRoom.
 int InitPathfindingMenu();
+// The editor's test character and its actor go (the tools' disposal). 1.
+int DisposePathfindingMenu();
+// The editor's test character, null before the editor was first entered.
+Human* PathfindingMenuTestCharacter();
+// The import menu for the editor's room: no import room chosen yet, circle 0. 1.
+int InitPathfindingImportMenu(int room);
+// The chosen circle of the import room, when it has no link, copied into the editor's room (carried
+// over between the rooms' centres) and linked with it both ways; the copy becomes the chosen circle
+// and the import circle's actor goes. 1; 0 without both rooms, the import actor or an unlinked import
+// circle, or when the editor's room is full.
+int PathfindingMenuLinkImportCircle();
 // The chosen circle's actor, or null.
 actor* PathfindingMenuChosenCircleActor();
 // the mood menu's set-up: nothing to do. 1.

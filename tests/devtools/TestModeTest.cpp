@@ -1,4 +1,6 @@
 // tests/devtools/TestModeTest.cpp: the tools' defaults, the root menu's entries and the world axis.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -6,10 +8,18 @@
 #include "devtools/TestMode.h"
 #include "devtools/ToolMenus.h"
 #include "engine/archive/ResourceArchive.h"
+#include "engine/formats/DI_archive.h"
+#include "engine/frame/Render.h"
+#include "engine/math/Math.h"
 #include "engine/models/Actor.h"
 #include "engine/models/Camera.h"
+#include "engine/screen/Screen.h"
 #include "game/world/Actors.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXHost.h"
 #include "tests/devtools/ToolFixture.h"
+#include "tests/fixtures/Golden.h"
+#include "tools/model/ModelWriter.h"
 #include "tools/rez/ArchiveWriter.h"
 
 namespace {
@@ -103,6 +113,32 @@ TEST_F(TestMode, RootEntriesEnterTheirMenus) {
         EnterMenu(RootMenu, nullptr);
         EXPECT_EQ(RootMenu[entry](MENU_SELECT, nullptr), 1);
         EXPECT_EQ(testOptions.currentMenu, RootMenu) << "entry " << entry << " stays";
+    }
+}
+
+TEST(MenuSteps, NextAndPreviousWrapFromEitherEnd) {
+    EXPECT_EQ(StepOf(MENU_NEXT), 1);
+    EXPECT_EQ(StepOf(MENU_PREVIOUS), -1);
+    EXPECT_EQ(StepOf(MENU_SELECT), 0);
+    EXPECT_EQ(StepOf(MENU_LABEL), 0);
+    const struct {
+        int index, step, count, expected;
+        const char* what;
+    } cases[] = {
+        {3, 1, 5, 4, "a step inside the range"},
+        {4, 1, 5, 0, "past the last back to the first"},
+        {0, -1, 5, 4, "before the first to the last"},
+        {-1, 0, 5, 4, "a negative index comes into range"},
+        {-7, -1, 5, 2, "far below the range"},
+        {12, 1, 5, 3, "far above the range"},
+        {2, 0, 5, 2, "no step keeps it"},
+        {0, 1, 1, 0, "one choice stays"},
+        {3, 1, 0, 3, "nothing to wrap over keeps the index"},
+        {-1, -1, 0, -1, "nothing to wrap over keeps a negative index too"},
+        {2, 1, -4, 2, "a negative count is nothing"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Wrap(c.index, c.step, c.count), c.expected) << c.what;
     }
 }
 
@@ -200,6 +236,172 @@ TEST_F(TestMode, TheObjectAnimationTestAddsAModelActorAtTheOrigin) {
     EXPECT_EQ(lastActor->position[0], 0.0f);
     EXPECT_EQ(lastActor->draw, DrawActorModel);
     EXPECT_EQ(lastActor->model, nullptr) << "the models of groups 72 and 73 are not loaded";
+}
+
+// a camera at the origin, looking as the game's cameras do
+struct AxisCamera {
+    const char* what;
+    float xAngle, zAngle, viewingDistance;
+};
+
+// The axis drawn as the game's 2D pass draws it, over a frame whose camera looks at the origin.
+class WorldAxisDrawing : public ParticleDrawTest {
+protected:
+    void SetUp() override {
+        ParticleDrawTest::SetUp();
+        ASSERT_EQ(InitTestMode(), 1);
+        std::vector<rez::ResourceData> models;
+        for (const modelwriter::SubModel& m : AxisModels()) {
+            models.push_back({kResourceTypeModel, modelwriter::WriteModel(m), false});
+        }
+        OpenArchive(rez::ArchiveWriter(2300)
+                        .Add(RSID_WORLD_AXIS_FIRST, 0x00, std::vector<uint8_t>(16, 2))
+                        .AddGroup(RSID_WORLD_AXIS_MODELS, models)
+                        .Build());
+        ASSERT_EQ(WorldAxisTurnOn(), 1);
+    }
+    void TearDown() override {
+        DisposeTestMode();
+        ParticleDrawTest::TearDown();
+    }
+    // arms 180 long along -x, -y and +z in red, green and blue over a wider black one, and a cube at
+    // each arm's end for its letter; Z's is a bar standing up in the letter's plane, to show it upright
+    static std::vector<modelwriter::SubModel> AxisModels() {
+        using modelwriter::AddBox;
+        std::vector<modelwriter::SubModel> m(5);
+        for (auto& s : m) {
+            s.colors = true;
+        }
+        AddBox(m[0], {-90, 0, 0}, {90, 4, 4}, {230, 40, 40, 255});
+        AddBox(m[0], {0, -90, 0}, {4, 90, 4}, {40, 200, 40, 255});
+        AddBox(m[0], {0, 0, 90}, {4, 4, 90}, {40, 60, 230, 255});
+        AddBox(m[1], {-90, 0, 0}, {92, 8, 8}, {0, 0, 0, 255});
+        AddBox(m[1], {0, -90, 0}, {8, 92, 8}, {0, 0, 0, 255});
+        AddBox(m[1], {0, 0, 90}, {8, 8, 92}, {0, 0, 0, 255});
+        AddBox(m[2], {0, 0, 0}, {14, 14, 14}, {250, 150, 150, 255});
+        AddBox(m[3], {0, 0, 0}, {14, 14, 14}, {150, 250, 150, 255});
+        AddBox(m[4], {0, 0, 0}, {6, 6, 30}, {150, 150, 250, 255});
+        return m;
+    }
+    // a frame as the game's 2D pass has it: a grey picture, the depth test on, the camera at the origin
+    // turned as given, and a white ambient light so that the vertex colours show as they are
+    void Frame(const AxisCamera& c) {
+        GXCopyDisp(nullptr, GX_TRUE);  // the last frame's copy clears colour and depth
+        ASSERT_EQ(RenderStartScreen(), 1);
+        RenderSetPenColor(200, 200, 200);
+        RenderRect(0, 0, host::kFrameWidth, host::kFrameHeight);
+        cameraX = cameraY = cameraZ = 0.0f;
+        cameraXangle = c.xAngle;
+        cameraYangle = 0.0f;
+        cameraZangle = c.zAngle;
+        cameraZoom = 200.0f;
+        cameraViewingDistance = c.viewingDistance;
+        SetCameraParameters(0, 0, kCameraNear, kCameraFar);
+        ComposeCameraXform();
+        RenderEnableZBuffer();
+        GC_lights lights{};
+        for (int k = 0; k < 4; ++k) {
+            lights.ambient[k] = 255;
+        }
+        SetLights(&lights);
+        renderMode = 0;
+    }
+    // what one colour covers in the drawn frame: its pixels, their mean, its height and how far its
+    // lowest rows lie to the right of its highest
+    struct Patch {
+        int pixels = 0;
+        float x = 0.0f, y = 0.0f;
+        int height = 0;
+        float lean = 0.0f;
+    };
+    static Patch Find(uint32_t colour) {
+        const uint32_t* frame = host::DrawnFrame();
+        std::vector<double> rowSum(host::kFrameHeight, 0.0);
+        std::vector<int> rowCount(host::kFrameHeight, 0);
+        Patch p;
+        double sx = 0.0, sy = 0.0;
+        int top = host::kFrameHeight, bottom = -1;
+        for (int py = 0; py < host::kFrameHeight; ++py) {
+            for (int px = 0; px < host::kFrameWidth; ++px) {
+                if ((frame[py * host::kFrameWidth + px] & 0xFFFFFFu) == colour) {
+                    sx += px + 0.5;
+                    sy += py + 0.5;
+                    rowSum[py] += px + 0.5;
+                    ++rowCount[py];
+                    ++p.pixels;
+                    top = std::min(top, py);
+                    bottom = std::max(bottom, py);
+                }
+            }
+        }
+        if (p.pixels == 0) {
+            return p;
+        }
+        p.x = float(sx / p.pixels);
+        p.y = float(sy / p.pixels);
+        p.height = bottom - top + 1;
+        // the mean of the three rows at each end
+        double highSum = 0.0, lowSum = 0.0;
+        int high = 0, low = 0;
+        for (int r = 0; r < 3 && top + r <= bottom; ++r) {
+            highSum += rowSum[top + r];
+            high += rowCount[top + r];
+            lowSum += rowSum[bottom - r];
+            low += rowCount[bottom - r];
+        }
+        p.lean = float(lowSum / low - highSum / high);
+        return p;
+    }
+    // the screen point of the end of world axis i drawn 180 model units long from the cross's centre
+    // (1.8, -1.0, -5.0 before the eye, over the viewing distance) at the scale 0.004
+    static void ExpectedLetter(int i, float viewingDistance, float* x, float* y) {
+        const float k = 1.0f / viewingDistance;
+        float run[3] = {cameraXform[i][0], cameraXform[i][1], cameraXform[i][2]};
+        const float length = std::sqrt(run[0] * run[0] + run[1] * run[1] + run[2] * run[2]);
+        const float reach = 180.0f * 0.004f * k / length;
+        float p[4] = {1.8f * k + run[0] * reach, -1.0f * k + run[1] * reach, -5.0f + run[2] * reach, 1.0f};
+        composePoint(p, projectionXform);
+        *x = (p[0] / p[3] + 1.0f) * 0.5f * float(host::kFrameWidth);
+        *y = (1.0f - p[1] / p[3]) * 0.5f * float(host::kFrameHeight);
+    }
+};
+
+TEST_F(WorldAxisDrawing, EachArmEndsWhereItsWorldAxisRunsOnTheScreen) {
+    const AxisCamera cameras[] = {
+        {"the character menu's", 110.0f, 45.0f, 1.0f},
+        {"the pound's, turned three quarters", 96.0f, 270.0f, 1.0f},
+        {"the workshop's from the door", 103.0f, 40.0f, 1.0f},
+        {"the hotel overview's, far off", 105.0f, 0.0f, 5000.0f},
+    };
+    const uint32_t letterColours[3] = {0x9696FA, 0x96FA96, 0xFA9696};  // X, Y, Z as R | G << 8 | B << 16
+    for (const AxisCamera& c : cameras) {
+        SCOPED_TRACE(c.what);
+        Frame(c);
+        ASSERT_EQ(DrawWorldAxis(), 1);
+        for (int axis = 0; axis < 3; ++axis) {
+            const Patch letter = Find(letterColours[axis]);
+            ASSERT_GT(letter.pixels, 0) << "letter "
+                                        << "XYZ"[axis] << " not drawn";
+            float ex = 0.0f, ey = 0.0f;
+            ExpectedLetter(axis, c.viewingDistance, &ex, &ey);
+            EXPECT_NEAR(letter.x, ex, 3.0f) << "letter "
+                                            << "XYZ"[axis];
+            EXPECT_NEAR(letter.y, ey, 3.0f) << "letter "
+                                            << "XYZ"[axis];
+        }
+        const Patch upright = Find(letterColours[2]);
+        EXPECT_GT(upright.height, 15) << "the Z letter stands up in the screen's plane";
+        EXPECT_LT(std::fabs(upright.lean), 2.0f) << "the Z letter does not lean, whatever the camera";
+    }
+}
+
+TEST_F(WorldAxisDrawing, MatchesItsGolden) {
+    Frame({"the character menu's", 110.0f, 45.0f, 1.0f});
+    ASSERT_EQ(DrawWorldAxis(), 1);
+    fixtures::ExpectMatchesGolden(
+        std::string(BRINDLEMOOR_DEVTOOLS_GOLDEN_DIR) + "/world_axis.png",
+        fixtures::FrameRegion(host::DrawnFrame(), host::kFrameWidth, 0, 256, 224, 224), 224, 224, 8,
+        224 * 224 * 3 / 100);
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TEST(PrintString, FloatConversions) {
         const char* expected;
     } cases[] = {
         {"%.2f", 3.149, "3.14"},  // truncated, not rounded
+        {"%.2f", 0.01, "0.00"},   // the float nearest 0.01 lies just below it; C's printf would round up
+        {"%.1f", 2.96, "2.9"},    // no carry into the whole digits, where C prints 3.0
         {"%f", 2.5, "2.500000"},
         {"%g", 2.5, "2.5"},
         {"%.0f", 7.9, "7"},
