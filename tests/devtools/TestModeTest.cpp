@@ -250,38 +250,13 @@ protected:
     void SetUp() override {
         ParticleDrawTest::SetUp();
         ASSERT_EQ(InitTestMode(), 1);
-        std::vector<rez::ResourceData> models;
-        for (const modelwriter::SubModel& m : AxisModels()) {
-            models.push_back({kResourceTypeModel, modelwriter::WriteModel(m), false});
-        }
-        OpenArchive(rez::ArchiveWriter(2300)
-                        .Add(RSID_WORLD_AXIS_FIRST, 0x00, std::vector<uint8_t>(16, 2))
-                        .AddGroup(RSID_WORLD_AXIS_MODELS, models)
-                        .Build());
+        // the sample disc's own axis models
+        OpenSampleDisc();
         ASSERT_EQ(WorldAxisTurnOn(), 1);
     }
     void TearDown() override {
         DisposeTestMode();
         ParticleDrawTest::TearDown();
-    }
-    // arms 180 long along -x, -y and +z in red, green and blue over a wider black one, and a cube at
-    // each arm's end for its letter; Z's is a bar standing up in the letter's plane, to show it upright
-    static std::vector<modelwriter::SubModel> AxisModels() {
-        using modelwriter::AddBox;
-        std::vector<modelwriter::SubModel> m(5);
-        for (auto& s : m) {
-            s.colors = true;
-        }
-        AddBox(m[0], {-90, 0, 0}, {90, 4, 4}, {230, 40, 40, 255});
-        AddBox(m[0], {0, -90, 0}, {4, 90, 4}, {40, 200, 40, 255});
-        AddBox(m[0], {0, 0, 90}, {4, 4, 90}, {40, 60, 230, 255});
-        AddBox(m[1], {-90, 0, 0}, {92, 8, 8}, {0, 0, 0, 255});
-        AddBox(m[1], {0, -90, 0}, {8, 92, 8}, {0, 0, 0, 255});
-        AddBox(m[1], {0, 0, 90}, {8, 8, 92}, {0, 0, 0, 255});
-        AddBox(m[2], {0, 0, 0}, {14, 14, 14}, {250, 150, 150, 255});
-        AddBox(m[3], {0, 0, 0}, {14, 14, 14}, {150, 250, 150, 255});
-        AddBox(m[4], {0, 0, 0}, {6, 6, 30}, {150, 150, 250, 255});
-        return m;
     }
     // a frame as the game's 2D pass has it: a grey picture, the depth test on, the camera at the origin
     // turned as given, and a white ambient light so that the vertex colours show as they are

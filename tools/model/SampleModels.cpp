@@ -325,4 +325,36 @@ std::vector<uint8_t> SampleGadgetAnimation() {
     return WriteObjectAnimation(SampleGadgetSpin());
 }
 
+std::vector<SubModel> SampleAxisModels() {
+    std::vector<SubModel> m(5);
+    for (SubModel& s : m) {
+        s.colors = true;
+    }
+    AddBox(m[0], {-90, 0, 0}, {90, 4, 4}, {230, 40, 40, 255});
+    AddBox(m[0], {0, -90, 0}, {4, 90, 4}, {40, 200, 40, 255});
+    AddBox(m[0], {0, 0, 90}, {4, 4, 90}, {40, 60, 230, 255});
+    AddBox(m[1], {-90, 0, 0}, {92, 8, 8}, {0, 0, 0, 255});
+    AddBox(m[1], {0, -90, 0}, {8, 92, 8}, {0, 0, 0, 255});
+    AddBox(m[1], {0, 0, 90}, {8, 8, 92}, {0, 0, 0, 255});
+    AddBox(m[2], {0, 0, 0}, {14, 14, 14}, {250, 150, 150, 255});
+    AddBox(m[3], {0, 0, 0}, {14, 14, 14}, {150, 250, 150, 255});
+    AddBox(m[4], {0, 0, 0}, {6, 6, 30}, {150, 150, 250, 255});
+    return m;
+}
+
+std::vector<SubModel> SampleNavigationModels() {
+    std::vector<SubModel> m(2);
+    for (SubModel& s : m) {
+        s.colors = true;
+    }
+    // sixteen short pieces round the ring, flat on the floor
+    constexpr int kPieces = 16;
+    for (int i = 0; i < kPieces; ++i) {
+        const float a = 2.0f * kPi * float(i) / kPieces;
+        AddBox(m[0], {std::cos(a), std::sin(a), 0.5f}, {0.12f, 0.12f, 0.5f}, {250, 220, 60, 255});
+    }
+    AddBox(m[1], {0, 0, 0.5f}, {0.5f, 1.5f, 0.5f}, {60, 220, 250, 255});
+    return m;
+}
+
 }  // namespace modelwriter

@@ -28,6 +28,14 @@ std::vector<uint8_t> SamplePersonWalkAnimation();
 std::vector<uint8_t> SampleGadgetModel(uint32_t bitmapId);
 std::vector<uint8_t> SampleGadgetAnimation();
 
+// The developer tools' models, vertex-coloured. The world axis (group 2325): 0 arms 180 long along
+// -x, -y and +z in red, green and blue, 1 a wider black one drawn under it, 2-4 the letters X, Y and Z
+// at the arms' ends (a cube each; Z's a bar standing up in the letter's plane, to show it upright).
+// The pathfinding editor's (group 2321): 0 a ring of radius 1, scaled by a circle's radius, and 1 a
+// bar one unit long along x, centred, stretched over a branch.
+std::vector<SubModel> SampleAxisModels();
+std::vector<SubModel> SampleNavigationModels();
+
 // Standing still: the dog breathes and wags its tail, the person sways and breathes.
 Animation SampleDogIdle();
 Animation SamplePersonIdle();

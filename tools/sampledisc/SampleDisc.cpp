@@ -571,6 +571,18 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                             {id == first ? kResourceTypeModel : kTypeCollisionModel, bytes, true});
                     }
                     writer.AddGroup(at, std::move(members));
+                } else if (kind == "tool-models") {
+                    // the developer tools' models: the pathfinding editor's or the world axis
+                    if (arg(0) != "navigation" && arg(0) != "axis") {
+                        throw std::runtime_error("tool models are 'navigation' or 'axis'");
+                    }
+                    std::vector<rez::ResourceData> members;
+                    for (const modelwriter::SubModel& m : arg(0) == "axis"
+                                                              ? modelwriter::SampleAxisModels()
+                                                              : modelwriter::SampleNavigationModels()) {
+                        members.push_back({kResourceTypeModel, modelwriter::WriteModel(m), true});
+                    }
+                    writer.AddGroup(at, std::move(members));
                 } else if (kind == "prop-models") {
                     std::vector<rez::ResourceData> members;
                     for (std::vector<uint8_t>& bytes : PropModels()) {
@@ -592,7 +604,8 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                         if (file == "-") {
                             members.push_back({kResourceTypeLevel, {}, false});
                         } else {
-                            members.push_back({kResourceTypeLevel, PlacementLevel(folder + "/" + file), true});
+                            members.push_back(
+                                {kResourceTypeLevel, PlacementLevel(folder + "/" + file), true});
                         }
                     }
                     writer.AddGroup(at, std::move(members));
