@@ -38,6 +38,16 @@ int On(const char* state) {
     return CaselessEqualString(state, "ON") || CaselessEqualString(state, "TRUE");
 }
 
+// the character is out of its room's books; its next walk takes the room it then stands in (a dog
+// leaves its room's count as it leaves the room)
+void LeaveRoom(Character* c) {
+    if (c->IsDog()) {
+        PlaceDog(&c->room, nullptr);
+    } else {
+        c->room = nullptr;
+    }
+}
+
 }  // namespace
 
 Character* Instructions::StagedCharacter(const char* name) {
@@ -74,12 +84,7 @@ int Instructions::PlaceActor(Character* c, const Vector& p, float heading) {
         // no actor to be had: the character stays out of the world and the script goes on
         return 1;
     }
-    // a dog leaves its room's count as it leaves the room
-    if (c->IsDog()) {
-        PlaceDog(&c->room, nullptr);
-    } else {
-        c->room = nullptr;
-    }
+    LeaveRoom(c);
     return 1;
 }
 
@@ -102,6 +107,9 @@ int Instructions::FollowPath(Character* c, int speed) {
     if (Goal* walk = root->AddSubgoal(new GoalFollowPath(c, speed))) {
         walk->SetFlag(Goal::kScriptFlag, 1);
     }
+    // the walk is not taken room by room, so the room it starts in may not be the one it ends in:
+    // a person left in a room it has walked out of finds no way from there to anywhere
+    LeaveRoom(c);
     return 1;
 }
 

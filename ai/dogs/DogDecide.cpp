@@ -13,6 +13,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/world/Rooms.h"
 #include "particles/MoodIcons.h"
+#include "platform/os/OS.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int ZeroNeed(Dog* dog, int mood) {
         return 0;
     }
     dog->currentMood = DOG_MOOD_NONE;
+    OSReport("Dogs: %s's need %d is met\n", dog->name, mood);
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "game/world/Rooms.h"
+#include "platform/host/Report.h"
 #include "platform/os/ConsoleLib.h"
 #include "scripting/ScriptFile.h"
 #include "tests/ai/DogFixture.h"
@@ -308,8 +309,12 @@ TEST_F(DogDecideTest, TheDogAnswersItsMessages) {
         m.param = c.param == A_ROOM      ? static_cast<void*>(R("Lobby"))
                   : c.param == OTHER_DOG ? static_cast<void*>(&other)
                                          : nullptr;
+        host::StartReportCapture();
         EXPECT_EQ(Message::SendCharacter(dog, m), c.handled);
         EXPECT_EQ(Queued(root), c.queued);
+        const std::string met =
+            std::string("Dogs: ") + d->name + "'s need " + std::to_string(c.mood) + " is met\n";
+        EXPECT_EQ(host::ReportCaptured(), c.mood && c.cleared ? met : "") << "a need met is reported";
         if (c.mood) {
             EXPECT_EQ(d->moodLevels[c.mood], c.cleared ? 0 : 600000);
             EXPECT_EQ(d->currentMood, c.cleared ? DOG_MOOD_NONE : c.mood);

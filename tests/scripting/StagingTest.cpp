@@ -130,6 +130,43 @@ TEST_F(StagingTest, WalksFollowAPlanFlaggedAsTheScriptsOwn) {
     EXPECT_EQ(static_cast<GoalFollowPath*>(run)->speed, 2);
 }
 
+// a scripted walk is not taken room by room: whoever walked out of a room must not plan the next walk
+// from it, or no way leads anywhere and every command fails
+TEST_F(StagingTest, AScriptedWalkLeavesTheRoomItStartedIn) {
+    HotelRoomInfo* lobby = FindHotelRoomInfo("Lobby");
+    HotelRoomInfo* workshop = FindHotelRoomInfo("Corwin's Workshop");
+    ASSERT_TRUE(lobby && workshop);
+    const char* const walks[] = {
+        "walkto: %s, 300, 0, 0",
+        "walktoroom: %s, Corwin's Workshop, 0, 0",
+        "clearwaypoints: %s\naddwaypointroom: %s, Corwin's Workshop, 0, 0\nwalkwaypoints: %s, 1, -1",
+    };
+    for (const char* walk : walks) {
+        for (Character* c : {static_cast<Character*>(corwin), static_cast<Character*>(pebble)}) {
+            SCOPED_TRACE(std::string(c->name) + ": " + walk);
+            Run(std::string("placeactor: ") + c->name + ", 20, 0, 0");
+            if (c->IsDog()) {
+                PlaceDog(&c->room, lobby);
+            } else {
+                c->room = lobby;
+            }
+            const int dogsBefore = lobby->dogCount;
+            char line[200];
+            std::snprintf(line, sizeof line, walk, c->name, c->name, c->name);
+            Run(line);
+            EXPECT_EQ(c->room, nullptr);
+            EXPECT_EQ(lobby->dogCount, dogsBefore - (c->IsDog() ? 1 : 0)) << "out of the Lobby's count";
+
+            // at the walk's end, the next walk starts from the room it stands in
+            c->x = 300.0f;
+            c->GetGoal()->RemoveAllSubgoals();
+            GoalGotoRoom next(c, workshop, kSpeedWalk);
+            EXPECT_EQ(next.UpdateGoal(), GOAL_COMPLETED) << "already in the workshop";
+            EXPECT_EQ(c->room, workshop);
+        }
+    }
+}
+
 TEST_F(StagingTest, TheCameraGoesToStoredAndGivenPositions) {
     // an area resource with two stored positions after its first 420 bytes
     std::vector<uint8_t> area(420 + 2 * 32);

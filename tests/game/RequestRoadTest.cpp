@@ -1,0 +1,49 @@
+// The road of one request played through the whole program on the sample disc: after the tutorial the
+// workshop's Exit leads back to the hotel; there a person is sent to feed the hungry dog, walks to it
+// room by room and feeds it, and the happy-dog line counts one more.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/RoadFixture.h"
+
+namespace {
+
+using RequestRoad = programtest::RoadTest;
+
+// every script the road runs goes to its end: the start-up, the tutorial and its closing script
+void ExpectScriptsEnded(const std::string& debugOutput) {
+    for (const char* stopped : {"Script 1:", "Script 2:", "Script 3:"}) {
+        EXPECT_EQ(debugOutput.find(stopped), std::string::npos) << "a script stopped on a fault\n"
+                                                                << debugOutput;
+    }
+    EXPECT_NE(debugOutput.find("Script 3 ended"), std::string::npos) << debugOutput;
+}
+
+TEST_F(RequestRoad, TheWorkshopsExitLeadsBackToTheHotel) {
+    // field 1160: the hotel again, its happy-dog line drawn now that no script plays
+    EXPECT_EQ(Play("request.txt", 1165, {1160}), 0) << debugOutput;
+    ExpectRanToTheEnd(1165);
+    ExpectScriptsEnded(debugOutput);
+    ExpectGolden(1160);
+}
+
+// The sample's tutorial takes its only dog out of the hotel ("removeactor: Pebble") and frees the
+// player's input in the workshop, not in the hotel it blocked: until it keeps Pebble and frees the
+// hotel before it leaves it, no dog is there to feed and no person can be selected.
+TEST_F(RequestRoad, DISABLED_APersonSentToFeedTheHungryDogMakesItHappy) {
+    // field 6440: Pebble hungry, its need shown, the line "0 out of 1" in red; field 7460: fed, the
+    // need gone and the line "1 out of 1" in white
+    EXPECT_EQ(Play("request.txt", 7470, {6440, 7460}), 0) << debugOutput;
+    ExpectRanToTheEnd(7470);
+    ExpectScriptsEnded(debugOutput);
+    const size_t hungry = debugOutput.find("Help: message 3");
+    ASSERT_NE(hungry, std::string::npos) << "the hungry dog's help must come\n" << debugOutput;
+    EXPECT_NE(debugOutput.find("Dogs: Pebble's need 1 is met", hungry), std::string::npos)
+        << "the feeding must meet the hunger\n"
+        << debugOutput;
+    ExpectGolden(6440);
+    ExpectGolden(7460);
+}
+
+}  // namespace
