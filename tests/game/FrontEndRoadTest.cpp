@@ -3,6 +3,7 @@
 // profile continued from the main menu into a hotel rebuilt from its record, which a second save
 // finds as the first one left it.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,41 @@ constexpr size_t kFileBytes = 3776;
 constexpr size_t kChecksumAt = 3756;
 // record 0 of the file, and the places in it that show a profile past its tutorial
 constexpr size_t kRecordAt = 24;
-constexpr size_t kFirstCharacterIndexAt = kRecordAt + 184 + 16;
+constexpr size_t kRecordBytes = 1244;
+constexpr size_t kCharactersAt = 184;  // in a record: 30 saved characters of 28 bytes
+constexpr size_t kCharacterBytes = 28;
+constexpr size_t kSavedCharacters = 30;
+constexpr size_t kFirstCharacterIndexAt = kRecordAt + kCharactersAt + 16;
 constexpr size_t kTutorialDoneAt = kRecordAt + 1232;
+constexpr int kAfterPauseSave = 1400;  // the pause menu's save written, the title not yet reached
+
+// The bytes of the save file that differ between two saves of one game, leaving aside what play
+// moves on between them: a character's place and heading (bytes 0-15 of its entry) and its need
+// levels (19-26), and the checksum. Each difference as "record R character C byte B" or "byte N".
+std::vector<std::string> Differences(const std::string& a, const std::string& b) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < a.size() && i < kChecksumAt; ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        if (i >= kRecordAt) {
+            const size_t record = (i - kRecordAt) / kRecordBytes;
+            const size_t at = (i - kRecordAt) % kRecordBytes;
+            if (at >= kCharactersAt && at < kCharactersAt + kSavedCharacters * kCharacterBytes) {
+                const size_t character = (at - kCharactersAt) / kCharacterBytes;
+                const size_t byte = (at - kCharactersAt) % kCharacterBytes;
+                if (byte < 16 || (byte >= 19 && byte < 27)) {
+                    continue;
+                }
+                found.push_back("record " + std::to_string(record) + " character " +
+                                std::to_string(character) + " byte " + std::to_string(byte));
+                continue;
+            }
+        }
+        found.push_back("byte " + std::to_string(i));
+    }
+    return found;
+}
 
 const std::string kSaved = "Save: the game is saved, checksum ";
 const std::string kLoaded = "Load: the save file is loaded, checksum ";
@@ -48,6 +82,14 @@ uint32_t Be32(const std::string& b, size_t at) {
 }
 
 TEST_F(FrontEndRoad, AProfileLoadedAndContinuedIsTheGameItsPauseMenuSaved) {
+    // the pause menu's save as it stood before the quit, from a first run cut short after it
+    EXPECT_EQ(Play("front-end.txt", kAfterPauseSave, {}), 0) << debugOutput;
+    ASSERT_EQ(Checksums(debugOutput, kSaved).size(), 2u) << debugOutput;
+    const std::string pauseSave = programtest::ReadText(dir / kGameFile);
+    ASSERT_EQ(pauseSave.size(), kFileBytes);
+    std::filesystem::remove_all(dir / "nand");
+    std::filesystem::create_directories(dir / "nand");
+
     EXPECT_EQ(Play("front-end.txt", kEnd, {kPauseMenu, kTitle, kProfiles, kContinued}), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     for (const int field : {kPauseMenu, kTitle, kProfiles, kContinued}) {
@@ -61,7 +103,7 @@ TEST_F(FrontEndRoad, AProfileLoadedAndContinuedIsTheGameItsPauseMenuSaved) {
     ASSERT_EQ(loads.size(), 1u) << "only the start-up after the reset finds a save\n" << debugOutput;
     EXPECT_NE(saves[0], saves[1]) << "the tutorial's progress must reach the pause menu's save";
     EXPECT_EQ(loads[0], saves[1]) << "the start-up must load the pause menu's save";
-    EXPECT_EQ(saves[2], saves[1]) << "the loaded and continued game must save as the game it was saved";
+    EXPECT_EQ(Be32(pauseSave, kChecksumAt), saves[1]) << "the cut-short run must have saved the same game";
 
     // the quit reached the title once the tutorial had ended, and the reset came after it
     const size_t tutorialEnd = debugOutput.find("Script 3 ended");
@@ -78,6 +120,12 @@ TEST_F(FrontEndRoad, AProfileLoadedAndContinuedIsTheGameItsPauseMenuSaved) {
     EXPECT_EQ(file.substr(kRecordAt, 4), std::string("Rex\0", 4));
     EXPECT_EQ(uint8_t(file[kTutorialDoneAt + 1]), 1) << "the profile's tutorial must be done";
     EXPECT_NE(uint8_t(file[kFirstCharacterIndexAt]), 0xFF) << "the hotel's person must be saved";
+    // the continued game saves what the pause menu saved, but for where its characters have walked
+    // and how their needs have grown since
+    const std::vector<std::string> differences = Differences(pauseSave, file);
+    EXPECT_TRUE(differences.empty())
+        << "the loaded and continued game must save as the game it was saved; first "
+        << "difference: " << (differences.empty() ? "" : differences.front());
 }
 
 TEST_F(FrontEndRoad, TheMenusShowTheirScreensAndTheCreditsRollEndsByItself) {

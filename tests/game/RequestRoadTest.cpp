@@ -28,10 +28,7 @@ TEST_F(RequestRoad, TheWorkshopsExitLeadsBackToTheHotel) {
     ExpectGolden(1160);
 }
 
-// The sample's tutorial takes its only dog out of the hotel ("removeactor: Pebble") and frees the
-// player's input in the workshop, not in the hotel it blocked: until it keeps Pebble and frees the
-// hotel before it leaves it, no dog is there to feed and no person can be selected.
-TEST_F(RequestRoad, DISABLED_APersonSentToFeedTheHungryDogMakesItHappy) {
+TEST_F(RequestRoad, APersonSentToFeedTheHungryDogMakesItHappy) {
     // field 6440: Pebble hungry, its need shown, the line "0 out of 1" in red; field 7460: fed, the
     // need gone and the line "1 out of 1" in white
     EXPECT_EQ(Play("request.txt", 7470, {6440, 7460}), 0) << debugOutput;
