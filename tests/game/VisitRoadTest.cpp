@@ -12,11 +12,11 @@ namespace {
 using VisitRoad = programtest::RoadTest;
 
 TEST_F(VisitRoad, TheLensIsFoundAndTheGadgetIsBuiltAndShownInTheHotel) {
-    // field 1120: the lens taken, the workshop offers Build; 1200: the building mode's icons and
-    // tools; 1625: the finished gadget with Corwin's congratulation; 1735: the hotel's camera on the
+    // field 1100: the lens taken, the workshop offers Build; 1150: the building mode's part icons and
+    // tools; 1500: the finished gadget with Corwin's congratulation; 1565: the hotel's camera on the
     // gadget in the Lobby
-    EXPECT_EQ(Play("visit.txt", 1740, {1120, 1200, 1625, 1735}), 0) << debugOutput;
-    ExpectRanToTheEnd(1740);
+    EXPECT_EQ(Play("visit.txt", 1570, {1100, 1150, 1500, 1565}), 0) << debugOutput;
+    ExpectRanToTheEnd(1570);
     for (const char* stopped : {"Script 2:", "Script 3:"}) {
         EXPECT_EQ(debugOutput.find(stopped), std::string::npos) << "a script stopped on a fault\n"
                                                                 << debugOutput;
@@ -28,7 +28,7 @@ TEST_F(VisitRoad, TheLensIsFoundAndTheGadgetIsBuiltAndShownInTheHotel) {
         at = debugOutput.find(step, at);
         ASSERT_NE(at, std::string::npos) << "the road must go on to \"" << step << "\"\n" << debugOutput;
     }
-    for (const int field : {1120, 1200, 1625, 1735}) {
+    for (const int field : {1100, 1150, 1500, 1565}) {
         SCOPED_TRACE(field);
         ExpectGolden(field);
     }
