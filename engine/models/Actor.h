@@ -60,6 +60,7 @@ struct actor {
     uint8_t frozen;
     uint8_t hidden;
     uint8_t gadgetParticlesStarted;
+    uint8_t highlight;  // non-zero while the pointer picks the actor out: its model is drawn brighter
     ObjectInfo_tag* objectInfo;
     AnimationInfo anim;
     CollisionModelInfo_tag* collision;  // owned

@@ -2,6 +2,7 @@
 // and the collision models.
 #include "game/world/Actors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "engine/models/Model.h"
 #include "engine/models/Skeleton.h"
 #include "game/GameLoop.h"
+#include "game/SetupFile.h"
 #include "game/areas/Area.h"
 #include "game/base/GameAlloc.h"
 #include "game/objects/ObjectDefs.h"
@@ -35,6 +37,7 @@ constexpr float kClipHalfY = 50.0f;
 constexpr float kClipHalfZ = 80.0f;
 constexpr int kLightSetOwn = 10;
 constexpr int kLightSetWorld = 1;
+constexpr int kHighlightAmbient = 48;  // added to the ambient light of a highlighted actor
 
 // A walk along actorList or drawList whose callbacks may dispose of any actor: DisposeActor marks the
 // walk's current actor gone and moves its next one on past a disposed actor, so the walk always goes
@@ -442,6 +445,13 @@ int DrawActorModel(actor* a) {
     }
     if (a->ownLighting) {
         ChangeLightSet(kLightSetOwn);
+    }
+    if (a->highlight) {
+        GC_lights lit = gLightSets[a->ownLighting ? kLightSetOwn : kLightSetWorld];
+        for (int k = 0; k < 3; ++k) {
+            lit.ambient[k] = static_cast<u8>(std::min(255, lit.ambient[k] + kHighlightAmbient));
+        }
+        SetLights(&lit);
     }
     int ok = SetXform(a->viewXform) && SetLightXform(a->lightXform);
     if (ok && a->objectAnimation) {

@@ -18,6 +18,7 @@
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
 #include "game/base/TextTables.h"
+#include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "game/objects/GadgetScript.h"
 #include "game/objects/ObjectDefs.h"
@@ -25,6 +26,8 @@
 #include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
+#include "modes/hotel/CharacterHud.h"
+#include "modes/hotel/HotelManagementMode.h"
 #include "modes/visit/GadgetSearchingMode.h"
 #include "modes/visit/SketchOverlay.h"
 #include "modes/visit/VisitLocal.h"
@@ -127,6 +130,7 @@ GadgetBuildingMode::GadgetBuildingMode(GadgetInfo_tag* g) : gadget(g) {
         skipBuild = 1;
         return;
     }
+    OSReport("Gadget building: '%s' begins\n", g->name);
     scale = 1.0f;
     exitLabel = FrontEndStrings.Get(kTextBack);
     header = visit::Picture(956);
@@ -573,6 +577,12 @@ int GadgetBuildingMode::ButtonHandler(int id) {
             return 1;
         }
         if (state == BUILD_COMPLETE) {
+            // the hotel opens on the new gadget where it stands
+            float at[3];
+            if (gCurrPlayer && GadgetHotelPosition(gCurrPlayer->nextGadget, at)) {
+                gEventPosition = Camera::Position{at[0], at[1], at[2], 90.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+                gEventPositionAvailable = 1;
+            }
             FadeTransition(
                 new CallbackMethod<GadgetBuildingMode, void>(this, &GadgetBuildingMode::ExitCallbackHotel));
         } else {
@@ -807,12 +817,17 @@ int GadgetBuildingMode::Update() {
 }
 
 int GadgetBuildingMode::HandleGadgetComplete() {
+    OSReport("Gadget building: '%s' complete\n", gadget->name);
     PlayGadgetBuildingSound(kComplete);
     if (!ScriptPlaying()) {
         const float* c = gadget->completionCamera;
         gGameCamera.Set(Camera::Position{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
         if (gadget->number >= 3) {
             GameplayHelp(kCompleteHelp, nullptr);
+        }
+        auto* hud = new CharacterHudOverlay(Character::Find("Corwin", 1), kHudModal | kHudClosable, 0);
+        if (hud && AddChild(hud)) {
+            hud->IssueMessage(GadgetMessageStrings.Get(kTextComplete), 0);
         }
         PlayRandomVO(kCompleteVoices, 100);
     }
@@ -917,6 +932,5 @@ int GadgetBuildingMode::Draw() {
             RenderSetColorModulation(255, 255, 255);
         }
     }
-    (void)kTextComplete;
     return 1;
 }

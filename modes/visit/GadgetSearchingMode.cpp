@@ -191,9 +191,19 @@ actor* GadgetSearchingMode::GetHighlightedActor() {
 }
 
 int GadgetSearchingMode::Update() {
+    // the last one may have gone since (a script's disposal): only a live actor is touched
+    for (actor* a = actorList; a && highlighted; a = a->next) {
+        if (a == highlighted) {
+            a->highlight = 0;
+            break;
+        }
+    }
     highlighted = GetHighlightedActor();
     if (highlighted && !highlighted->objectInfo) {
         highlighted = nullptr;
+    }
+    if (highlighted) {
+        highlighted->highlight = 1;
     }
     return 1;
 }
@@ -223,6 +233,7 @@ int GadgetSearchingMode::Input() {
                 return 1;
             }
             object->found = 1;
+            OSReport("Gadget searching: '%s' found\n", object->name);
             Forget(a);
             DisposeActor(a);
             needed.Remove(n);

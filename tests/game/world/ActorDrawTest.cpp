@@ -146,6 +146,45 @@ TEST_F(ActorDraw, APersonStandsADogWalksAndAGadgetTurns) {
                                   kW * kH * 3 / 100);
 }
 
+// the sum of the picture's colour channels
+long Brightness(const std::vector<uint32_t>& picture) {
+    long sum = 0;
+    for (uint32_t p : picture) {
+        sum += long((p >> 24) & 0xFF) + long((p >> 16) & 0xFF) + long((p >> 8) & 0xFF);
+    }
+    return sum;
+}
+
+TEST_F(ActorDraw, AHighlightedActorIsDrawnBrighterAndTheNextOneIsNot) {
+    actor* lit = nullptr;
+    actor* beside = nullptr;
+    ASSERT_EQ(AddActor(-60.0f, 0.0f, 30.0f, kActorObject, &lit), 1);
+    ASSERT_EQ(AddActor(60.0f, 0.0f, 30.0f, kActorObject, &beside), 1);
+    GC_model_tag* model = Model(modelwriter::SampleGadgetModel(0));
+    for (actor* a : {lit, beside}) {
+        a->model = model;
+        a->draw = DrawActorModel;
+    }
+    ASSERT_EQ(Frame(), 1) << host::ReportCaptured();
+    const std::vector<uint32_t> plain = picture;
+    lit->highlight = 1;
+    ASSERT_EQ(Frame(), 1) << host::ReportCaptured();
+    EXPECT_GT(Brightness(picture), Brightness(plain) + 1000) << "the highlighted model is lighter";
+    // the left half holds the highlighted model, the right half the other one
+    const auto half = [](const std::vector<uint32_t>& p, int from) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kH; ++y) {
+            out.insert(out.end(), p.begin() + y * kW + from, p.begin() + y * kW + from + kW / 2);
+        }
+        return out;
+    };
+    EXPECT_EQ(half(picture, kW / 2), half(plain, kW / 2)) << "the light is restored for the next actor";
+    EXPECT_NE(half(picture, 0), half(plain, 0));
+    lit->highlight = 0;
+    ASSERT_EQ(Frame(), 1);
+    EXPECT_EQ(picture, plain) << "switched off, the highlight leaves nothing behind";
+}
+
 std::vector<actor*> drawn;
 int Log(actor* a) {
     drawn.push_back(a);

@@ -1,6 +1,6 @@
 // tests/modes/visit/GadgetBuildingTest.cpp: the building mode: the snap measure and the meter, the
 // scripts' say, and the lens viewing gadget built step by step with parts placed and tools worked by
-// replayed swings, twists and a held button.
+// replayed swings, twists and a held button, then Corwin's congratulation and the hotel's view of it.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,14 +8,19 @@
 #include "engine/frame/FrameStep.h"
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
+#include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "game/objects/GadgetScript.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/Fade.h"
 #include "game/world/Actors.h"
 #include "game/world/Pointer.h"
+#include "modes/hotel/CharacterHud.h"
+#include "modes/hotel/HotelManagementMode.h"
 #include "modes/visit/GadgetBuildingMode.h"
 #include "modes/visit/GadgetSearchingMode.h"
+#include "scripting/ScriptFile.h"
+#include "tests/fixtures/TestDisc.h"
 #include "tests/modes/visit/VisitFixture.h"
 
 namespace {
@@ -155,6 +160,31 @@ protected:
 
     // every step in order: the parts placed by hand, the tools worked by replayed gestures
     void BuildTheLens();
+    // every part in and every tool step turned into one that places itself
+    void PlaceEveryStep() {
+        for (int step : {1, 3, 5}) {
+            Step(step).state = STEP_PLACED;
+        }
+        for (int step : {2, 6, 8}) {
+            Step(step).playerTool = 0;
+            Step(step).kind = STEP_AUTO;
+        }
+    }
+    // the same, finished: the next update completes the gadget
+    void FinishEveryStep() {
+        PlaceEveryStep();
+        m->UpdateStep();
+        ASSERT_EQ(m->state, BUILD_COMPLETE);
+    }
+    // the congratulating panel among the mode's children, or null
+    CharacterHudOverlay* Panel() const {
+        for (auto* n = m->children.head; n; n = n->next) {
+            if (auto* hud = static_cast<CharacterHudOverlay*>(n->element); hud && hud->messageShowing) {
+                return hud;
+            }
+        }
+        return nullptr;
+    }
 
     GadgetInfo_tag* lens = nullptr;
     GadgetBuildingMode* m = nullptr;
@@ -256,13 +286,7 @@ TEST_F(GadgetBuilding, WithTheActorsUsedUpAPartStaysAmongTheIcons) {
 }
 
 TEST_F(GadgetBuilding, ARefusedFinishIsAskedAgainUntilTheScriptsAllowIt) {
-    for (int step : {1, 3, 5}) {
-        Step(step).state = STEP_PLACED;
-    }
-    for (int step : {2, 6, 8}) {
-        Step(step).playerTool = 0;
-        Step(step).kind = STEP_AUTO;
-    }
+    PlaceEveryStep();
     m->SetFlag(0x01, 1);
     m->UpdateStep();
     EXPECT_NE(m->state, BUILD_COMPLETE);
@@ -272,6 +296,61 @@ TEST_F(GadgetBuilding, ARefusedFinishIsAskedAgainUntilTheScriptsAllowIt) {
     AddHandler(m, 27, 0, 1);
     m->Update();
     EXPECT_EQ(m->state, BUILD_COMPLETE);
+}
+
+TEST_F(GadgetBuilding, CorwinCongratulatesOnTheFinishedGadgetUnlessAScriptPlays) {
+    FinishEveryStep();
+    m->Update();
+    ASSERT_EQ(m->completeCount, 2);
+    CharacterHudOverlay* hud = Panel();
+    ASSERT_NE(hud, nullptr) << "a panel speaks at the completion";
+    ASSERT_NE(Character::Find("Corwin", 1), nullptr);
+    EXPECT_EQ(hud->character, Character::Find("Corwin", 1));
+    EXPECT_STREQ(hud->messageText, "The gadget is finished!");
+    EXPECT_EQ(hud->messageDuration, 0) << "it stays until closed";
+    EXPECT_EQ(hud->hudFlags, kHudModal | kHudClosable);
+    EXPECT_EQ(GameMode::priorityMode, nullptr) << "the panel takes the input from its first update";
+    Frames(1);
+    EXPECT_EQ(GameMode::priorityMode, static_cast<GameMode*>(hud));
+    Replay("A\nx2 wait\n");
+    Frames(3);
+    EXPECT_EQ(Panel(), nullptr) << "a press closes it";
+    EXPECT_NE(m->GetButton(kBuildExitButton), nullptr) << "and EXIT is there to take";
+}
+
+TEST_F(GadgetBuilding, WhileAScriptPlaysTheGadgetFinishesWithoutAPanel) {
+    const std::string text = "script: S\nwaittimer: 100000\nendscript:\n";
+    disc->Write("Scripts.txt", fixtures::Bytes(text.begin(), text.end()));
+    ScriptFile* saved = scriptFile;
+    scriptFile = new ScriptFile;
+    ASSERT_EQ(scriptFile->LoadFile("Scripts.txt", 0), 1);
+    ASSERT_EQ(scriptFile->Start("S"), 1);
+    FinishEveryStep();
+    m->Update();
+    EXPECT_EQ(m->completeCount, 2);
+    EXPECT_EQ(Panel(), nullptr);
+    scriptFile->Stop();
+    delete scriptFile;
+    scriptFile = saved;
+}
+
+TEST_F(GadgetBuilding, ExitFromTheFinishedGadgetOpensTheHotelOnIt) {
+    gEventPositionAvailable = 0;
+    ASSERT_EQ(m->ButtonHandler(kBuildExitButton), 1);
+    EXPECT_EQ(gEventPositionAvailable, 0) << "leaving an unfinished gadget keeps the hotel's own view";
+    ResetTransition();
+    FinishEveryStep();
+    m->Update();
+    ASSERT_EQ(m->ButtonHandler(kBuildExitButton), 1);
+    ASSERT_EQ(gEventPositionAvailable, 1);
+    float at[3] = {};
+    ASSERT_EQ(GadgetBuildingMode::GadgetHotelPosition(gCurrPlayer->nextGadget, at), 1);
+    const Camera::Position& p = gEventPosition;
+    EXPECT_EQ((std::vector<float>{p.x, p.y, p.z}), (std::vector<float>{-232.0f, -587.0f, 175.0f}))
+        << "the first gadget's place in the hotel";
+    EXPECT_EQ((std::vector<float>{p.xAngle, p.yAngle, p.zAngle, p.zoom, p.viewingDistance}),
+              (std::vector<float>{90.0f, 0.0f, 0.0f, 0.0f, 1.0f}));
+    gEventPositionAvailable = 0;
 }
 
 TEST_F(GadgetBuilding, AGadgetThatCannotBeShownGoesBackToTheHotel) {

@@ -87,6 +87,28 @@ TEST_F(GadgetSearching, TakingTheLastPartLeadsIntoTheBuildingMode) {
     EXPECT_EQ(building->skipBuild, 0);
 }
 
+TEST_F(GadgetSearching, TheObjectUnderThePointerIsHighlightedUntilThePointerLeavesIt) {
+    EnterWorkshop();
+    GadgetSearchingMode* m = Searching();
+    actor* lens = ActorOf(FindObjectInfo("01_lensA"));
+    ASSERT_NE(lens, nullptr);
+    ASSERT_NE(lens->collision, nullptr);
+    // a ray straight down through the lens's middle, then one that passes far beside it
+    const float* c = lens->collision->centre;
+    const float down[3] = {0, 0, -1};
+    const float onIt[3] = {c[0], c[1], c[2] + 500};
+    const float beside[3] = {c[0] + 5000, c[1], c[2] + 500};
+    std::memcpy(ptr.rayDirection, down, sizeof down);
+    std::memcpy(ptr.rayStart, onIt, sizeof onIt);
+    EXPECT_EQ(m->Update(), 1);
+    EXPECT_EQ(m->highlighted, lens);
+    EXPECT_EQ(lens->highlight, 1);
+    std::memcpy(ptr.rayStart, beside, sizeof beside);
+    m->Update();
+    EXPECT_EQ(m->highlighted, nullptr);
+    EXPECT_EQ(lens->highlight, 0) << "the highlight goes with the pointer";
+}
+
 TEST_F(GadgetSearching, AFoundPartIsGoneFromTheSceneOnTheNextVisit) {
     FindObjectInfo("01_lensA")->found = 1;
     EnterWorkshop();
