@@ -3,18 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "engine/archive/ResourceArchive.h"
 #include "engine/disc/FileSystem.h"
 #include "engine/memory/Heap.h"
+#include "fuzz/FuzzDisc.h"
 #include "platform/dvd/DVDHost.h"
-#include "platform/host/Options.h"
-#include "platform/host/Presenter.h"
-#include "platform/os/OS.h"
 #include "tools/rez/ArchiveWriter.h"
 
 namespace {
@@ -24,35 +19,6 @@ namespace {
 constexpr int kTableSize = 40;
 constexpr int kMaxPacked = 2;
 const int16_t kTypes[] = {0x00, 0x07, 0x0E, 0x2A, 0x29, 0x02, 0x10, 0x5F};
-
-std::string discRoot;
-
-// every disc read waits for a retrace: its frame is shown to no one
-class NoPresenter final : public host::Presenter {
-public:
-    void WaitRetrace() override {}
-    void Present(const uint32_t*, uint32_t) override {}
-} noPresenter;
-
-void SetUpOnce() {
-    if (!discRoot.empty()) {
-        return;
-    }
-    OSInit();
-    if (!Wii_AllocateHeap(1024, 1024)) {
-        std::abort();
-    }
-    // the archive is written anew for each input: in memory where the system has a folder for it
-    std::error_code error;
-    std::string pattern = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
-    pattern += "/brindlemoor-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::abort();
-    }
-    discRoot = pattern;
-    host::GetOptions().discDir = discRoot;
-    host::SetPresenter(&noPresenter);
-}
 
 // an archive from the writer, described by the input: records of kind, length and bytes, then a
 // few bytes overwritten at the end
@@ -129,17 +95,14 @@ void LoadEverything(int first, int last) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SetUpOnce();
+    fuzzdisc::SetUpOnce();
     std::vector<uint8_t> archive;
     if (size > 0 && data[0] == 'R') {
         archive.assign(data + 1, data + size);
     } else {
         archive = BuildFromInput(data, size);
     }
-    {
-        std::ofstream out(discRoot + "/ResrcPAL.rez", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
-    }
+    fuzzdisc::WriteFile("ResrcPAL.rez", archive);
     host::ResetDrive();
     ResetFileSystem();
     FileSystemInit("fuzz");

@@ -88,9 +88,10 @@ int Number(char** c, float* out) {
     return 1;
 }
 
+// a number an int cannot hold is no integer
 int Integer(char** c, int* out) {
     float f = 0;
-    if (!Number(c, &f)) {
+    if (!Number(c, &f) || !(f > -2147483648.0f && f < 2147483648.0f)) {
         return 0;
     }
     *out = int(f);

@@ -1,5 +1,6 @@
 // game/characters/CharacterDefs.cpp: the character definitions text (resource 15): the texture and
 // body-type name lists, the dogs' mood tables and one entry per character.
+#include <climits>
 #include <cstring>
 
 #include "engine/archive/ResourceArchive.h"
@@ -98,6 +99,9 @@ int ReadUpdateValues(char** p) {
     if (!ReadNumber(p, &seconds)) {
         return 0;
     }
+    // held to what the milliseconds can count
+    constexpr int kLongestWait = INT_MAX / 1000;
+    seconds = seconds < -kLongestWait ? -kLongestWait : seconds > kLongestWait ? kLongestWait : seconds;
     gDogMoodSatisfiedWaitTime = seconds * 1000;
     return MatchWord2("}", p);
 }

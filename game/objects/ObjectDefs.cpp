@@ -202,16 +202,21 @@ int ReadSection(char** cursor, Entry entry) {
 }
 
 int ParseDefinitions(char* text, NameLists& lists) {
-    // the name lists stand first: count them, then read everything
+    // the name lists stand first: count them, then read everything; a list that cannot be counted
+    // stays where it is, and the read below fails on it
     char* cursor = text;
     for (;;) {
         int n = 0;
         SkipComments(&cursor);
         if (std::strncmp(cursor, "MATERIALS", 9) == 0) {
-            CountStringList("MATERIALS", &cursor, &n);
+            if (!CountStringList("MATERIALS", &cursor, &n)) {
+                break;
+            }
             lists.materialCount = n;
         } else if (std::strncmp(cursor, "MODELS", 6) == 0) {
-            CountStringList("MODELS", &cursor, &n);
+            if (!CountStringList("MODELS", &cursor, &n)) {
+                break;
+            }
             lists.modelCount = n;
         } else {
             break;

@@ -16,6 +16,8 @@ using NavGraph = PathfindingSystem::NavGraph;
 using PQNode = PathfindingSystem::PQNode;
 
 constexpr float kShortestSight = 0.0001f;
+// past 2^22 a step of 0.2 no longer moves a single-precision offset: longer lines cannot be walked
+constexpr float kLongestSight = 4000000.0f;
 constexpr float kSightFirstSample = 0.1f;
 constexpr float kSightStep = 0.2f;
 
@@ -113,7 +115,7 @@ bool LineOfSight(const PathfindingSystem& nav, float px, float py, float qx, flo
     const float dx = qx - px;
     const float dy = qy - py;
     const float len = std::sqrt(dx * dx + dy * dy);
-    if (len < kShortestSight) {
+    if (len < kShortestSight || !(len <= kLongestSight)) {
         return false;
     }
     const float ux = dx / len;
@@ -123,7 +125,8 @@ bool LineOfSight(const PathfindingSystem& nav, float px, float py, float qx, flo
     float safeNear = 1.0f, safeFar = 0.0f;
     for (SampleOffsets::Cursor c;; samples.Advance(&c)) {
         if (c.t >= safeNear && c.t <= safeFar) {
-            samples.SkipPast(&c, safeFar);
+            // a circle may reach far beyond the line: past its end nothing is tested
+            samples.SkipPast(&c, std::min(safeFar, end));
         }
         const float t = c.t;
         if (!(t < end)) {

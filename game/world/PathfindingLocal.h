@@ -19,5 +19,5 @@ private:
 
 // The points from P towards Q every 0.2 units, from 0.1 on and short of the last 0.1, all lie inside
 // some circle of the room (rim included): then *length is |Q - P| and true. False for points less
-// than 0.0001 apart.
+// than 0.0001 apart, and for points more than 4,000,000 apart (too far for the steps to be summed).
 bool LineOfSight(const PathfindingSystem& nav, float px, float py, float qx, float qy, float* length);

@@ -94,6 +94,12 @@ TEST(Environments, DamagedTextsKeepWhatWasRead) {
          "ZarnEnv_v1.0 layers { 1, ORDER = 9, ZBUFFER = ON, LIGHTING = OFF, LIGHTSET = 0, BLEND = NORMAL\n"
          " 51, ORDER = 1, ZBUFFER = ON, LIGHTING = OFF, LIGHTSET = 0, BLEND = NORMAL }",
          0, 9},
+        {"an order too large for an int ends the section",
+         "ZarnEnv_v1.0 layers { 1, ORDER = 2147483647, ZBUFFER = ON, LIGHTING = OFF, LIGHTSET = 0, BLEND = "
+         "NORMAL }",
+         0, 5},
+        {"a colour too large for an int",
+         "ZarnEnv_v1.0 lightset 3 \"a\" { 2147483647 1 1 0 0 0 1 1 1 0 0 0 1 1 1 0 0 0 1 1 1 }", 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

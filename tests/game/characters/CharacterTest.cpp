@@ -135,6 +135,28 @@ TEST_F(CharacterTest, DefinitionsFillTheRegistryAndTheMoodTables) {
     EXPECT_EQ(Character::Get(2)->GetGoal()->GetType(), GOAL_TYPE_DOG_DECIDE);
 }
 
+TEST_F(CharacterTest, TheSatisfiedWaitIsHeldToWhatItsMillisecondsCanCount) {
+    const std::string lists = "TEXTURES { \"a\" } BODY_TYPES { \"a\" }\n";
+    const int saved = gDogMoodSatisfiedWaitTime;
+    const struct {
+        const char* seconds;
+        int want;  // milliseconds
+    } cases[] = {
+        {"2147483", 2147483000},
+        {"2147484", 2147483000},
+        {"3000000", 2147483000},
+        {"-3000000", -2147483000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const std::string text =
+            lists + "UPDATE_VALUES { 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 " + c.seconds + " }\n";
+        ASSERT_EQ(Parse(text.c_str()), 1);
+        EXPECT_EQ(gDogMoodSatisfiedWaitTime, c.want);
+    }
+    gDogMoodSatisfiedWaitTime = saved;
+}
+
 TEST_F(CharacterTest, DamagedDefinitionsFailTheWholeRead) {
     const std::string entries = "1 \"Tamsin\" \"a\" \"a\" \"a\" 1.0 0 3\n";
     const std::string lists = "TEXTURES { \"a\" } BODY_TYPES { \"a\" }\n";

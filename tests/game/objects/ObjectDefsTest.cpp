@@ -149,6 +149,10 @@ TEST_F(ObjectsTest, DamagedDefinitionsFailTheRead) {
          "OBJECTS\n{\n  1 \"Lens\" 3 1, 2, 3, 4 \"Lobby\", 1, 2, 3\n",
          {}},
         {"a word that begins no section", "OBJECTS\n{\n}\nPLACES\n{\n}\n", {}},
+        // a name list that cannot be counted ends the read, with or without its sections after it
+        {"a model name without quotes", "MODELS\n{\n  lens\n}\nOBJECTS\n{\n}\n", {}},
+        {"a material list without its brace", "MATERIALS\n  \"lens_icon\"\n}\n", {}},
+        {"a second model list cut short", "MODELS\n{\n  \"lens\"\n}\nMODELS\n{\n  \"tripod\n", {}},
         {"401 objects", "OBJECTS\n{\n" + many + "}\n", {}},
         {"16 gadgets", DefinitionsText(gadgets), {}},
         {"a recipe with nine effect steps", DefinitionsText(), {Recipe(nineEffects)}},

@@ -330,6 +330,16 @@ TEST_F(Navigation, TheLineOfSightAnswersAsTestingEveryPointWould) {
               EveryPointInside(nav, -3000.0f, 3000.0f, 3000.0f, 3995.0f));
     EXPECT_FALSE(LineOfSight(nav, -3500.0f, 0.0f, 4500.0f, 0.0f, &length))
         << "leaving the circle past the table";
+
+    // a circle reaching far beyond the line, and a line too long for its points to be stepped
+    nav.ClearNavigation();
+    nav.AddCircle(0.0f, 0.0f, 6.2e14f);
+    EXPECT_TRUE(LineOfSight(nav, 0.0f, 0.0f, 100.0f, 0.0f, &length));
+    EXPECT_FLOAT_EQ(length, 100.0f);
+    nav.ClearNavigation();
+    nav.AddCircle(0.0f, 0.0f, 5.0e6f);
+    nav.AddCircle(1.0e7f, 0.0f, 5.0e6f);
+    EXPECT_FALSE(LineOfSight(nav, 0.0f, 0.0f, 1.0e7f, 0.0f, &length));
 }
 
 // An L of three circles with a waypoint in each, a pocket of its own in the east, and the hall's centre
