@@ -769,6 +769,10 @@ int GadgetBuildingMode::Update() {
     if (state == BUILD_PLACING || state == BUILD_TOOL) {
         ptr.DrawEnable(0);
     }
+    // the tools sound on the remote: a remote lost and found again comes back with its speaker off
+    if (Wii_controller* wc = ptr.GetWiiController(); wc && !ControllerSpeakerPoweredOn(wc)) {
+        PowerUpControllerSpeaker(wc);
+    }
     if (skipBuild) {
         if (gadget && gCurrPlayer) {
             gCurrPlayer->nextGadget = gadget->number + 1;

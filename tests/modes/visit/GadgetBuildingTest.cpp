@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/frame/FrameStep.h"
+#include "engine/input/Input.h"
+#include "engine/sound/Sound.h"
 #include "game/GameLoop.h"
 #include "game/areas/Area.h"
 #include "game/characters/Character.h"
@@ -283,6 +285,16 @@ TEST_F(GadgetBuilding, WithTheActorsUsedUpAPartStaysAmongTheIcons) {
     EXPECT_EQ(m->state, BUILD_FREE);
     EXPECT_EQ(Step(1).state, STEP_FREE);
     EXPECT_EQ(m->held, nullptr);
+}
+
+TEST_F(GadgetBuilding, TheRemotesSpeakerIsKeptPowered) {
+    Wii_controller* wc = ptr.GetWiiController();
+    ASSERT_NE(wc, nullptr);
+    Frames(10);  // the entry's own power-up answered
+    ASSERT_TRUE(ControllerSpeakerPoweredOn(wc));
+    wc->speaker.state = kSpeakerOff;  // as a remote found again after it was lost
+    m->Update();
+    EXPECT_TRUE(ControllerSpeakerPoweredOn(wc)) << "the mode powers the speaker up again";
 }
 
 TEST_F(GadgetBuilding, ARefusedFinishIsAskedAgainUntilTheScriptsAllowIt) {
