@@ -73,7 +73,7 @@ int CountActors(const Environment* env) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Models& models = SetUpOnce();
     const uint32_t before = theHeap->bytesInUse;
-    const uint8_t* cut = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    const uint8_t* cut = size ? static_cast<const uint8_t*>(std::memchr(data, 0, size)) : nullptr;
     const size_t textSize = cut ? size_t(cut - data) : size;
     std::vector<uint8_t> level = cut ? std::vector<uint8_t>(cut + 1, data + size) : std::vector<uint8_t>();
     std::vector<uint8_t> definitions(kDefinitions, kDefinitions + std::strlen(kDefinitions) + 1);
