@@ -1,0 +1,153 @@
+// Faults met through the whole program on the sample disc: the drive failing during each kind of load,
+// the flash store failing during each save, and the remote lost and found. Each fault is made by the
+// host's fault options (--disc-fault, --flash-fault) or by the replay's own lines, so the game meets it
+// as it would on the console, in the middle of its own road.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "tests/game/ProgramRun.h"
+#include "tests/game/RoadFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FaultCampaign : public programtest::RoadTest {
+protected:
+    // Play with further options on the command line.
+    int PlayWith(const std::string& replay, int frames, const std::vector<int>& shots,
+                 const std::string& options) {
+        name = replay.substr(0, replay.rfind(".txt"));
+        const fs::path err = dir / "stderr.txt";
+        std::string command = "timeout 600 '" + std::string(BRINDLEMOOR_PROGRAM) +
+                              "' --headless --debug-log --nand '" + (dir / "nand").string() + "' --frames " +
+                              std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/" + replay +
+                              "' " + options;
+        for (const int field : shots) {
+            command += " --screenshot " + std::to_string(field) + ":'" + Shot(field).string() + "'";
+        }
+        command += " >/dev/null 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        debugOutput = ReadText(err);
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    // The screenshot at the field given is within 1 % of pixels of a golden of tests/game/golden/, another
+    // road's or, when ours, one that BRINDLEMOOR_UPDATE_GOLDEN=1 writes from this run.
+    void ExpectLike(int field, const std::string& golden, bool ours = false) const {
+        const std::string path = std::string(BRINDLEMOOR_GOLDEN) + "/" + golden;
+        if (const char* update = std::getenv("BRINDLEMOOR_UPDATE_GOLDEN"); ours && update && *update == '1') {
+            std::error_code failed;
+            fs::copy_file(Shot(field), path, fs::copy_options::overwrite_existing, failed);
+            EXPECT_FALSE(failed) << "the golden " << path << " could not be written: " << failed.message();
+            return;
+        }
+        EXPECT_LT(programtest::DifferentPixels(Shot(field).string(), path), 0.01)
+            << "field " << field << " must look as " << golden << " does; this run's is " << Shot(field);
+    }
+
+    // An empty flash store for the next run.
+    void EmptyTheStore() {
+        fs::remove_all(dir / "nand");
+        fs::create_directories(dir / "nand");
+    }
+
+    static std::string ReadText(const fs::path& path) { return programtest::ReadText(path); }
+};
+
+// Each line is found in the debug output after the one before it.
+void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << line << "\"\n" << output;
+        at = found + line.size();
+    }
+}
+
+uint32_t Be32(const std::string& b, size_t at) {
+    const auto u = [&](size_t i) { return uint32_t(uint8_t(b[at + i])); };
+    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+// "ResrcPAL.rez@FROM-TO": the bytes of the sample archive that resource id's data fills, or those
+// from the start of one id's data to the end of another's, or those past its first skip bytes
+std::string ArchiveBytes(int id, int lastId = 0, uint32_t skip = 0) {
+    const std::string archive = programtest::ReadText(std::string(BRINDLEMOOR_SAMPLE_DISC) + "/ResrcPAL.rez");
+    if (archive.size() < 4096) {
+        ADD_FAILURE() << "the sample archive cannot be read";
+        return "ResrcPAL.rez";
+    }
+    const size_t trailer = archive.size() - 2048;
+    const uint32_t first = Be32(archive, trailer + 4), count = Be32(archive, trailer + 8);
+    const size_t table = trailer - (count * 24 + 2047) / 2048 * 2048;
+    const auto header = [&](int i) { return table + size_t(i - int(first)) * 24; };
+    const uint32_t from = Be32(archive, header(id)) + skip;
+    const int last = lastId ? lastId : id;
+    const uint32_t to = Be32(archive, header(last)) + Be32(archive, header(last) + 4);
+    return "ResrcPAL.rez@" + std::to_string(from) + "-" + std::to_string(to);
+}
+
+// The drive reports trouble during each kind of load; the disc-error screen shows its message, the
+// load waits in the drive, and once the drive is idle again the game goes on from where it was, as
+// if the pause had not been, only later. Each case's replay is the road's own with the fault's fields
+// added where the fault holds the game.
+TEST_F(FaultCampaign, EachKindOfLoadWaitsOnTheDiscErrorScreenAndGoesOn) {
+    const struct {
+        const char* load;
+        const char* replay;
+        int from;           // the fault meets the first read of its bytes from this field on
+        std::string bytes;  // the archive's bytes the read touches
+        const char* status;
+        int fields;
+        int code;    // the status's drive state
+        int during;  // a field of the fault, its screen then shown
+        int frames;
+        // a field after the fault, and the golden of the road without it that it must look like
+        int after;
+        const char* like;
+        const char* then;  // a line of the game's own after the fault
+    } cases[] = {
+        // the setup file's range, read right after the archive opens; boot.txt 40 fields later
+        {"the start-up range", "faults-start-up.txt", 0, ArchiveBytes(11), "cover-open", 40, 5, 26, 490, 480,
+         "boot-440.png", "Game flow: the title screen"},
+        // the workshop's texture and layer groups as the tutorial's last step enters it
+        {"the workshop's groups", "faults-workshop.txt", 1000, ArchiveBytes(131, 132), "wrong-disc", 40, 6,
+         1050, 1130, 1128, "tutorial-1088.png", "Script 3 ended"},
+        // the hotel tune's fifth block of sound, well into the tune
+        {"the hotel's music", "new-game.txt", 900, ArchiveBytes(515, 515, 256 + 4 * 32768), "retry", 40, 11,
+         950, 1000, 0, nullptr, "Power off: the services are shut down"},
+        // the intro movie's frames half-way through it
+        {"the intro movie", "intro.txt", 180, ArchiveBytes(81), "fatal", 30, -1, 200, 400, 0, nullptr,
+         "Load: no game is loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load);
+        EmptyTheStore();
+        const std::string fault =
+            std::to_string(c.from) + ":" + c.bytes + ":" + c.status + ":" + std::to_string(c.fields);
+        std::vector<int> shots = {c.during};
+        if (c.after) {
+            shots.push_back(c.after);
+        }
+        ASSERT_EQ(PlayWith(c.replay, c.frames, shots, "--disc-fault " + fault), 0) << debugOutput;
+        ExpectRanToTheEnd(c.frames);
+        ExpectInOrder(debugOutput, {"DVD: the drive reports status " + std::to_string(c.code),
+                                    "FileHandleErrors: drive status " + std::to_string(c.code), c.then});
+        // the status's message on a black screen
+        ExpectLike(c.during, std::string("faults-disc-") + c.status + ".png", true);
+        if (c.like) {
+            ExpectLike(c.after, c.like);
+        }
+    }
+}
+
+}  // namespace
