@@ -3,6 +3,7 @@
 // host's fault options (--disc-fault, --flash-fault) or by the replay's own lines, so the game meets it
 // as it would on the console, in the middle of its own road.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "frontend/SaveFile.h"
+#include "tests/fixtures/TempFlashStore.h"
 #include "tests/game/ProgramRun.h"
 #include "tests/game/RoadFixture.h"
+#include "tests/game/SavedProfile.h"
 
 namespace {
 
@@ -61,6 +65,21 @@ protected:
     }
 
     static std::string ReadText(const fs::path& path) { return programtest::ReadText(path); }
+
+    fs::path SaveFile() const { return (dir / "nand").string() + fixtures::kFlashHome + "/GAME"; }
+
+    // The store holds a whole save, and a start-up with the intro loads it.
+    void ExpectTheNextStartUpLoadsTheStoredSave() {
+        const std::string file = ReadText(SaveFile());
+        const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+        ASSERT_EQ(ReadSaveFile(bytes, file.size()), kLoadOk) << "the store must hold a whole save";
+        ASSERT_EQ(Play("intro.txt", 400, {}), 0) << debugOutput;
+        char loaded[64];
+        std::snprintf(loaded, sizeof loaded, "Load: the save file is loaded, checksum %08x",
+                      unsigned(SaveFileChecksum(bytes, kSaveChecksumOffset)));
+        EXPECT_NE(debugOutput.find(loaded), std::string::npos) << "the next start-up loads it\n"
+                                                               << debugOutput;
+    }
 };
 
 // Each line is found in the debug output after the one before it.
@@ -147,6 +166,64 @@ TEST_F(FaultCampaign, EachKindOfLoadWaitsOnTheDiscErrorScreenAndGoesOn) {
         if (c.like) {
             ExpectLike(c.after, c.like);
         }
+    }
+}
+
+// The flash store fails in the middle of the pause menu's save of rescue-pound-saved.txt (its writing
+// begins at field 776), whose new file would differ from the old: the file the game was continued from
+// stays as it was, and the next start-up loads it.
+TEST_F(FaultCampaign, ASaveThatFailsLeavesThePreviousSaveToLoad) {
+    const struct {
+        const char* fault;
+        const char* options;
+        const char* says;  // the save's outcome in the debug output
+        bool keeps;        // the old file stays
+    } cases[] = {
+        {"none", "", "Save: the game is saved", false},
+        {"a write that fails", "--flash-fault 700:write-error", "Save: the game is not saved", true},
+        {"writes cut short", "--flash-fault 700:short-transfer", "Save: the game is not saved", true},
+        {"the power gone as the file is closed", "--flash-fault 700:power-cut", "Save: the game is not saved",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fault: " << c.fault);
+        EmptyTheStore();
+        programtest::SaveProfileInSecondChapter(dir / "nand");
+        const std::string before = ReadText(SaveFile());
+        ASSERT_EQ(PlayWith("rescue-pound-saved.txt", 900, {}, c.options), 0) << debugOutput;
+        // the store's own failures are reported in the debug output; the run goes on all the same
+        EXPECT_NE(debugOutput.find("ended by the power button at field 900"), std::string::npos)
+            << debugOutput;
+        ExpectInOrder(debugOutput, {"Load: the save file is loaded", c.says});
+        EXPECT_EQ(ReadText(SaveFile()) == before, c.keeps)
+            << "the old file stays whole unless a new one replaced it";
+        ExpectTheNextStartUpLoadsTheStoredSave();
+    }
+}
+
+// The power button pressed just before that save and in the first fields of its writing: a save begun
+// is finished before the power goes, and the store then holds the old save or the new one, whole,
+// which the next start-up loads.
+TEST_F(FaultCampaign, APowerPressDuringASaveLeavesAWholeSaveToLoad) {
+    const struct {
+        int field;
+        bool saves;
+    } presses[] = {{775, false}, {776, true}, {779, true}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(testing::Message() << "the power pressed at field " << press.field);
+        EmptyTheStore();
+        programtest::SaveProfileInSecondChapter(dir / "nand");
+        const std::string before = ReadText(SaveFile());
+        ASSERT_EQ(PlayWith("rescue-pound-saved.txt", press.field, {}, ""), 0) << debugOutput;
+        ExpectRanToTheEnd(press.field);
+        if (press.saves) {
+            ExpectInOrder(debugOutput, {"Save: the game is saved", "Power off: the services are shut down"});
+        } else {
+            EXPECT_EQ(debugOutput.find("Save:"), std::string::npos) << debugOutput;
+        }
+        EXPECT_EQ(ReadText(SaveFile()) == before, !press.saves)
+            << "the new save replaces the old only when whole";
+        ExpectTheNextStartUpLoadsTheStoredSave();
     }
 }
 
