@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FaultCampaign : public programtest::RoadTest {
+class FaultRoad : public programtest::RoadTest {
 protected:
     // Play with further options on the command line.
     int PlayWith(const std::string& replay, int frames, const std::vector<int>& shots,
@@ -58,19 +59,21 @@ protected:
             << "field " << field << " must look as " << golden << " does; this run's is " << Shot(field);
     }
 
-    // An empty flash store for the next run.
-    void EmptyTheStore() {
-        fs::remove_all(dir / "nand");
-        fs::create_directories(dir / "nand");
-    }
-
     static std::string ReadText(const fs::path& path) { return programtest::ReadText(path); }
 
     fs::path SaveFile() const { return (dir / "nand").string() + fixtures::kFlashHome + "/GAME"; }
 
-    // The store holds a whole save, and a start-up with the intro loads it.
+    // The store holds a whole save, and a start-up with the intro loads it; or it holds none, and the
+    // start-up finds none.
     void ExpectTheNextStartUpLoadsTheStoredSave() {
         const std::string file = ReadText(SaveFile());
+        if (file.empty()) {
+            ASSERT_EQ(Play("intro.txt", 400, {}), 0) << debugOutput;
+            EXPECT_NE(debugOutput.find("Load: no game is loaded (outcome 2)"), std::string::npos)
+                << "with no file, no save\n"
+                << debugOutput;
+            return;
+        }
         const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
         ASSERT_EQ(ReadSaveFile(bytes, file.size()), kLoadOk) << "the store must hold a whole save";
         ASSERT_EQ(Play("intro.txt", 400, {}), 0) << debugOutput;
@@ -119,112 +122,158 @@ std::string ArchiveBytes(int id, int lastId = 0, uint32_t skip = 0) {
 // load waits in the drive, and once the drive is idle again the game goes on from where it was, as
 // if the pause had not been, only later. Each case's replay is the road's own with the fault's fields
 // added where the fault holds the game.
-TEST_F(FaultCampaign, EachKindOfLoadWaitsOnTheDiscErrorScreenAndGoesOn) {
-    const struct {
-        const char* load;
-        const char* replay;
-        int from;           // the fault meets the first read of its bytes from this field on
-        std::string bytes;  // the archive's bytes the read touches
-        const char* status;
-        int fields;
-        int code;    // the status's drive state
-        int during;  // a field of the fault, its screen then shown
-        int frames;
-        // a field after the fault, and the golden of the road without it that it must look like
-        int after;
-        const char* like;
-        const char* then;  // a line of the game's own after the fault
-    } cases[] = {
-        // the setup file's range, read right after the archive opens; boot.txt 40 fields later
-        {"the start-up range", "faults-start-up.txt", 0, ArchiveBytes(11), "cover-open", 40, 5, 26, 490, 480,
-         "boot-440.png", "Game flow: the title screen"},
-        // the workshop's texture and layer groups as the tutorial's last step enters it
-        {"the workshop's groups", "faults-workshop.txt", 1000, ArchiveBytes(131, 132), "wrong-disc", 40, 6,
-         1050, 1130, 1128, "tutorial-1088.png", "Script 3 ended"},
-        // the hotel tune's fifth block of sound, well into the tune
-        {"the hotel's music", "new-game.txt", 900, ArchiveBytes(515, 515, 256 + 4 * 32768), "retry", 40, 11,
-         950, 1000, 0, nullptr, "Power off: the services are shut down"},
-        // the intro movie's frames half-way through it
-        {"the intro movie", "intro.txt", 180, ArchiveBytes(81), "fatal", 30, -1, 200, 400, 0, nullptr,
-         "Load: no game is loaded"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.load);
-        EmptyTheStore();
-        const std::string fault =
-            std::to_string(c.from) + ":" + c.bytes + ":" + c.status + ":" + std::to_string(c.fields);
-        std::vector<int> shots = {c.during};
-        if (c.after) {
-            shots.push_back(c.after);
-        }
-        ASSERT_EQ(PlayWith(c.replay, c.frames, shots, "--disc-fault " + fault), 0) << debugOutput;
-        ExpectRanToTheEnd(c.frames);
-        ExpectInOrder(debugOutput, {"DVD: the drive reports status " + std::to_string(c.code),
-                                    "FileHandleErrors: drive status " + std::to_string(c.code), c.then});
-        // the status's message on a black screen
-        ExpectLike(c.during, std::string("faults-disc-") + c.status + ".png", true);
-        if (c.like) {
-            ExpectLike(c.after, c.like);
-        }
+struct DiscFault {
+    const char* name;
+    const char* replay;
+    int from;  // the fault meets the first read of its bytes from this field on
+    // the archive's bytes the read touches: from the data of one id to the end of another's, less the
+    // first skip bytes
+    int id, lastId;
+    uint32_t skip;
+    const char* status;
+    int fields;
+    int code;    // the status's drive state
+    int during;  // a field of the fault, its screen then shown
+    int frames;
+    // a field after the fault, and the golden of the road without it that it must look like
+    int after;
+    const char* like;
+    const char* then;  // a line of the game's own after the fault
+};
+
+const DiscFault kDiscFaults[] = {
+    // the setup file's range, read right after the archive opens; boot.txt 40 fields later
+    {"StartUpRange", "faults-start-up.txt", 0, 11, 11, 0, "cover-open", 40, 5, 26, 490, 480, "boot-440.png",
+     "Game flow: the title screen"},
+    // the workshop's texture and layer groups as the tutorial's last step enters it
+    {"AreaGroups", "faults-workshop.txt", 1000, 131, 132, 0, "wrong-disc", 40, 6, 1050, 1130, 1128,
+     "tutorial-1088.png", "Script 3 ended"},
+    // the hotel tune's fifth block of sound, well into the tune
+    {"Stream", "new-game.txt", 900, 515, 515, 256 + 4 * 32768, "retry", 40, 11, 950, 1000, 0, nullptr,
+     "Power off: the services are shut down"},
+    // the intro movie's frames half-way through it
+    {"Movie", "intro.txt", 180, 81, 81, 0, "fatal", 30, -1, 200, 400, 0, nullptr, "Load: no game is loaded"},
+};
+
+void PrintTo(const DiscFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DiscFaultRoad : public FaultRoad, public ::testing::WithParamInterface<DiscFault> {};
+
+TEST_P(DiscFaultRoad, WaitsOnTheDiscErrorScreenAndGoesOn) {
+    const DiscFault& c = GetParam();
+    const std::string fault = std::to_string(c.from) + ":" + ArchiveBytes(c.id, c.lastId, c.skip) + ":" +
+                              c.status + ":" + std::to_string(c.fields);
+    std::vector<int> shots = {c.during};
+    if (c.after) {
+        shots.push_back(c.after);
+    }
+    ASSERT_EQ(PlayWith(c.replay, c.frames, shots, "--disc-fault " + fault), 0) << debugOutput;
+    ExpectRanToTheEnd(c.frames);
+    ExpectInOrder(debugOutput, {"DVD: the drive reports status " + std::to_string(c.code),
+                                "FileHandleErrors: drive status " + std::to_string(c.code), c.then});
+    // the status's message on a black screen
+    ExpectLike(c.during, std::string("faults-disc-") + c.status + ".png", true);
+    if (c.like) {
+        ExpectLike(c.after, c.like);
     }
 }
 
-// The flash store fails in the middle of the pause menu's save of rescue-pound-saved.txt (its writing
-// begins at field 776), whose new file would differ from the old: the file the game was continued from
-// stays as it was, and the next start-up loads it.
-TEST_F(FaultCampaign, ASaveThatFailsLeavesThePreviousSaveToLoad) {
-    const struct {
-        const char* fault;
-        const char* options;
-        const char* says;  // the save's outcome in the debug output
-        bool keeps;        // the old file stays
-    } cases[] = {
-        {"none", "", "Save: the game is saved", false},
-        {"a write that fails", "--flash-fault 700:write-error", "Save: the game is not saved", true},
-        {"writes cut short", "--flash-fault 700:short-transfer", "Save: the game is not saved", true},
-        {"the power gone as the file is closed", "--flash-fault 700:power-cut", "Save: the game is not saved",
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fault: " << c.fault);
-        EmptyTheStore();
-        programtest::SaveProfileInSecondChapter(dir / "nand");
-        const std::string before = ReadText(SaveFile());
-        ASSERT_EQ(PlayWith("rescue-pound-saved.txt", 900, {}, c.options), 0) << debugOutput;
-        // the store's own failures are reported in the debug output; the run goes on all the same
-        EXPECT_NE(debugOutput.find("ended by the power button at field 900"), std::string::npos)
-            << debugOutput;
-        ExpectInOrder(debugOutput, {"Load: the save file is loaded", c.says});
-        EXPECT_EQ(ReadText(SaveFile()) == before, c.keeps)
-            << "the old file stays whole unless a new one replaced it";
-        ExpectTheNextStartUpLoadsTheStoredSave();
-    }
+INSTANTIATE_TEST_SUITE_P(EachKindOfLoad, DiscFaultRoad, ::testing::ValuesIn(kDiscFaults),
+                         [](const ::testing::TestParamInfo<DiscFault>& info) { return info.param.name; });
+
+// The flash store fails in the middle of a save: the pause menu's save of rescue-pound-saved.txt (its
+// writing begins at field 776), whose new file would differ from the profile's old one, and the
+// profile screen's first save of a new profile in new-game.txt, with no file before it. The store keeps
+// what it held, and the next start-up loads that: the old save, or none.
+struct SaveFault {
+    const char* name;
+    const char* replay;
+    int frames;
+    bool previous;  // a profile saved before the run
+    const char* fault;
+    const char* says;  // the save's outcome in the debug output
+    bool keeps;        // the store holds what it held before
+};
+
+const SaveFault kSaveFaults[] = {
+    {"PauseMenu", "rescue-pound-saved.txt", 900, true, "", "Save: the game is saved", false},
+    {"PauseMenuWriteError", "rescue-pound-saved.txt", 900, true, "700:write-error",
+     "Save: the game is not saved", true},
+    {"PauseMenuShortTransfer", "rescue-pound-saved.txt", 900, true, "700:short-transfer",
+     "Save: the game is not saved", true},
+    {"PauseMenuPowerCut", "rescue-pound-saved.txt", 900, true, "700:power-cut", "Save: the game is not saved",
+     true},
+    {"NewProfile", "new-game.txt", 700, false, "", "Save: the game is saved", false},
+    {"NewProfileWriteError", "new-game.txt", 700, false, "500:write-error", "Save: the game is not saved",
+     true},
+    {"NewProfilePowerCut", "new-game.txt", 700, false, "500:power-cut", "Save: the game is not saved", true},
+};
+
+void PrintTo(const SaveFault& c, std::ostream* os) {
+    *os << c.name;
 }
 
-// The power button pressed just before that save and in the first fields of its writing: a save begun
-// is finished before the power goes, and the store then holds the old save or the new one, whole,
-// which the next start-up loads.
-TEST_F(FaultCampaign, APowerPressDuringASaveLeavesAWholeSaveToLoad) {
-    const struct {
-        int field;
-        bool saves;
-    } presses[] = {{775, false}, {776, true}, {779, true}};
-    for (const auto& press : presses) {
-        SCOPED_TRACE(testing::Message() << "the power pressed at field " << press.field);
-        EmptyTheStore();
+class SaveFaultRoad : public FaultRoad, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(SaveFaultRoad, LeavesThePreviousSaveToLoad) {
+    const SaveFault& c = GetParam();
+    if (c.previous) {
         programtest::SaveProfileInSecondChapter(dir / "nand");
-        const std::string before = ReadText(SaveFile());
-        ASSERT_EQ(PlayWith("rescue-pound-saved.txt", press.field, {}, ""), 0) << debugOutput;
-        ExpectRanToTheEnd(press.field);
-        if (press.saves) {
-            ExpectInOrder(debugOutput, {"Save: the game is saved", "Power off: the services are shut down"});
-        } else {
-            EXPECT_EQ(debugOutput.find("Save:"), std::string::npos) << debugOutput;
-        }
-        EXPECT_EQ(ReadText(SaveFile()) == before, !press.saves)
-            << "the new save replaces the old only when whole";
-        ExpectTheNextStartUpLoadsTheStoredSave();
     }
+    const std::string before = ReadText(SaveFile());
+    ASSERT_EQ(PlayWith(c.replay, c.frames, {}, *c.fault ? std::string("--flash-fault ") + c.fault : ""), 0)
+        << debugOutput;
+    // the store's own failures are reported in the debug output; the run goes on all the same
+    EXPECT_NE(debugOutput.find("ended by the power button at field " + std::to_string(c.frames)),
+              std::string::npos)
+        << debugOutput;
+    ExpectInOrder(debugOutput,
+                  {c.previous ? "Load: the save file is loaded" : "Load: no game is loaded", c.says});
+    EXPECT_EQ(ReadText(SaveFile()) == before, c.keeps)
+        << "the old file stays unless a new one replaced it whole";
+    ExpectTheNextStartUpLoadsTheStoredSave();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSavePath, SaveFaultRoad, ::testing::ValuesIn(kSaveFaults),
+                         [](const ::testing::TestParamInfo<SaveFault>& info) { return info.param.name; });
+
+// The power button pressed just before that pause menu save and in the first fields of its writing: a
+// save begun is finished before the power goes, and the store then holds the old save or the new one,
+// whole, which the next start-up loads.
+struct PowerPress {
+    const char* name;
+    int field;
+    bool saves;
+};
+
+const PowerPress kPowerPresses[] = {
+    {"BeforeTheSave", 775, false}, {"AsItBegins", 776, true}, {"WhileItWrites", 779, true}};
+
+void PrintTo(const PowerPress& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PowerPressRoad : public FaultRoad, public ::testing::WithParamInterface<PowerPress> {};
+
+TEST_P(PowerPressRoad, LeavesAWholeSaveToLoad) {
+    const PowerPress& press = GetParam();
+    programtest::SaveProfileInSecondChapter(dir / "nand");
+    const std::string before = ReadText(SaveFile());
+    ASSERT_EQ(PlayWith("rescue-pound-saved.txt", press.field, {}, ""), 0) << debugOutput;
+    ExpectRanToTheEnd(press.field);
+    if (press.saves) {
+        ExpectInOrder(debugOutput, {"Save: the game is saved", "Power off: the services are shut down"});
+    } else {
+        EXPECT_EQ(debugOutput.find("Save:"), std::string::npos) << debugOutput;
+    }
+    EXPECT_EQ(ReadText(SaveFile()) == before, !press.saves)
+        << "the new save replaces the old only when whole";
+    ExpectTheNextStartUpLoadsTheStoredSave();
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringTheSave, PowerPressRoad, ::testing::ValuesIn(kPowerPresses),
+                         [](const ::testing::TestParamInfo<PowerPress>& info) { return info.param.name; });
 
 }  // namespace
