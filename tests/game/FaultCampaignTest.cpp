@@ -276,4 +276,59 @@ TEST_P(PowerPressRoad, LeavesAWholeSaveToLoad) {
 INSTANTIATE_TEST_SUITE_P(DuringTheSave, PowerPressRoad, ::testing::ValuesIn(kPowerPresses),
                          [](const ::testing::TestParamInfo<PowerPress>& info) { return info.param.name; });
 
+// The remote is lost and found again during play, while a person speaks in the tutorial and during
+// the intro movie: the removal message shows over the game once the remote has been missing for 30
+// fields (the movie plays on to its end first: it looks for no remote), its OK closes it once the
+// remote is back, and the game goes on where it was.
+struct RemoteLoss {
+    const char* name;
+    const char* replay;
+    bool profile;  // the run continues the profile of SaveProfileInSecondChapter
+    int frames;
+    int missing;  // a field while the message shows
+    // a field after it, and the golden of the road without the loss that it must look like
+    int after;
+    const char* like;
+    const char* then;  // the game's own line afterwards
+};
+
+void PrintTo(const RemoteLoss& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RemoteLoss kRemoteLosses[] = {
+    // the hotel's HUD, then the alley's EXIT, answer as they would have without the loss
+    {"InTheHotel", "faults-remote-hotel.txt", true, 850, 670, 0, nullptr,
+     "Alley: Rufus is left in the alley and taken to the pound"},
+    // Tamsin's speech box closes with the message, and her tutorial goes on to its end
+    {"WhileAPersonSpeaks", "faults-remote-dialog.txt", false, 1135, 940, 1128, "tutorial-1088.png",
+     "Script 3 ended"},
+    // the message over the save file's load that follows the movie
+    {"DuringTheIntroMovie", "faults-remote-movie.txt", false, 600, 300, 0, nullptr,
+     "Game flow: the title screen"},
+};
+
+class RemoteLossRoad : public FaultRoad, public ::testing::WithParamInterface<RemoteLoss> {};
+
+TEST_P(RemoteLossRoad, ShowsTheRemovalMessageAndGoesOn) {
+    const RemoteLoss& c = GetParam();
+    if (c.profile) {
+        programtest::SaveProfileInSecondChapter(dir / "nand");
+    }
+    std::vector<int> shots = {c.missing};
+    if (c.after) {
+        shots.push_back(c.after);
+    }
+    ASSERT_EQ(Play(c.replay, c.frames, shots), 0) << debugOutput;
+    ExpectRanToTheEnd(c.frames);
+    ExpectInOrder(debugOutput, {"Controller removal: the remote on channel 1 has been lost", c.then});
+    ExpectGolden(c.missing);
+    if (c.like) {
+        ExpectLike(c.after, c.like);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringTheGame, RemoteLossRoad, ::testing::ValuesIn(kRemoteLosses),
+                         [](const ::testing::TestParamInfo<RemoteLoss>& info) { return info.param.name; });
+
 }  // namespace
