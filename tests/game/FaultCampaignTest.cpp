@@ -2,6 +2,7 @@
 // the flash store failing during each save, and the remote lost and found. Each fault is made by the
 // host's fault options (--disc-fault, --flash-fault) or by the replay's own lines, so the game meets it
 // as it would on the console, in the middle of its own road.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -139,20 +140,42 @@ struct DiscFault {
     int after;
     const char* like;
     const char* then;  // a line of the game's own after the fault
+    // ten fields of the fault in which the sound is paused, and ten after it in which it plays (0: not
+    // listened to)
+    int quietAt, soundAt;
 };
+
+// The loudest sample of the left channel of the run's sound output between two fields.
+int LoudestBetween(const fs::path& wav, int fromField, int toField) {
+    const std::string bytes = programtest::ReadText(wav);
+    const size_t data = bytes.find("data");
+    if (data == std::string::npos) {
+        ADD_FAILURE() << "no sound output in " << wav;
+        return 0;
+    }
+    // 16-bit stereo at 32,000 samples a second: 640 a field
+    int loudest = 0;
+    for (size_t at = data + 8 + size_t(fromField) * 640 * 4;
+         at + 2 <= bytes.size() && at < data + 8 + size_t(toField) * 640 * 4; at += 4) {
+        const int v = int16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+        loudest = std::max(loudest, v < 0 ? -v : v);
+    }
+    return loudest;
+}
 
 const DiscFault kDiscFaults[] = {
     // the setup file's range, read right after the archive opens; boot.txt 40 fields later
     {"StartUpRange", "faults-start-up.txt", 0, 11, 11, 0, "cover-open", 40, 5, 26, 490, 480, "boot-440.png",
-     "Game flow: the title screen"},
+     "Game flow: the title screen", 0, 0},
     // the workshop's texture and layer groups as the tutorial's last step enters it
     {"AreaGroups", "faults-workshop.txt", 1000, 131, 132, 0, "wrong-disc", 40, 6, 1050, 1130, 1128,
-     "tutorial-1088.png", "Script 3 ended"},
+     "tutorial-1088.png", "Script 3 ended", 0, 0},
     // the hotel tune's fifth block of sound, well into the tune
     {"Stream", "new-game.txt", 900, 515, 515, 256 + 4 * 32768, "retry", 40, 11, 950, 1000, 0, nullptr,
-     "Power off: the services are shut down"},
+     "Power off: the services are shut down", 940, 980},
     // the intro movie's frames half-way through it
-    {"Movie", "intro.txt", 180, 81, 81, 0, "fatal", 30, -1, 200, 400, 0, nullptr, "Load: no game is loaded"},
+    {"Movie", "intro.txt", 180, 81, 81, 0, "fatal", 30, -1, 200, 400, 0, nullptr, "Load: no game is loaded",
+     0, 0},
 };
 
 void PrintTo(const DiscFault& c, std::ostream* os) {
@@ -169,7 +192,12 @@ TEST_P(DiscFaultRoad, WaitsOnTheDiscErrorScreenAndGoesOn) {
     if (c.after) {
         shots.push_back(c.after);
     }
-    ASSERT_EQ(PlayWith(c.replay, c.frames, shots, "--disc-fault " + fault), 0) << debugOutput;
+    const fs::path wav = dir / "sound.wav";
+    ASSERT_EQ(
+        PlayWith(c.replay, c.frames, shots,
+                 "--disc-fault " + fault + (c.soundAt ? " --wav '" + wav.string() + "'" : std::string())),
+        0)
+        << debugOutput;
     ExpectRanToTheEnd(c.frames);
     ExpectInOrder(debugOutput, {"DVD: the drive reports status " + std::to_string(c.code),
                                 "FileHandleErrors: drive status " + std::to_string(c.code), c.then});
@@ -177,6 +205,11 @@ TEST_P(DiscFaultRoad, WaitsOnTheDiscErrorScreenAndGoesOn) {
     ExpectLike(c.during, std::string("faults-disc-") + c.status + ".png", true);
     if (c.like) {
         ExpectLike(c.after, c.like);
+    }
+    if (c.soundAt) {
+        EXPECT_EQ(LoudestBetween(wav, c.quietAt, c.quietAt + 10), 0)
+            << "the sound pauses while the screen shows";
+        EXPECT_GT(LoudestBetween(wav, c.soundAt, c.soundAt + 10), 1000) << "the music plays on after it";
     }
 }
 
