@@ -64,12 +64,12 @@ protected:
 
     fs::path SaveFile() const { return (dir / "nand").string() + fixtures::kFlashHome + "/GAME"; }
 
-    // The store holds a whole save, and a start-up with the intro loads it; or it holds none, and the
+    // The store holds a whole save, and a start-up loads it; or it holds none, and the
     // start-up finds none.
     void ExpectTheNextStartUpLoadsTheStoredSave() {
         const std::string file = ReadText(SaveFile());
         if (file.empty()) {
-            ASSERT_EQ(Play("intro.txt", 400, {}), 0) << debugOutput;
+            ASSERT_EQ(Play("faults-load.txt", 220, {}), 0) << debugOutput;
             EXPECT_NE(debugOutput.find("Load: no game is loaded (outcome 2)"), std::string::npos)
                 << "with no file, no save\n"
                 << debugOutput;
@@ -77,7 +77,7 @@ protected:
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
         ASSERT_EQ(ReadSaveFile(bytes, file.size()), kLoadOk) << "the store must hold a whole save";
-        ASSERT_EQ(Play("intro.txt", 400, {}), 0) << debugOutput;
+        ASSERT_EQ(Play("faults-load.txt", 220, {}), 0) << debugOutput;
         char loaded[64];
         std::snprintf(loaded, sizeof loaded, "Load: the save file is loaded, checksum %08x",
                       unsigned(SaveFileChecksum(bytes, kSaveChecksumOffset)));
