@@ -143,6 +143,7 @@ struct DiscFault {
     // ten fields of the fault in which the sound is paused, and ten after it in which it plays (0: not
     // listened to)
     int quietAt, soundAt;
+    bool profile;  // the run continues the profile of SaveProfileInSecondChapter
 };
 
 // The loudest sample of the left channel of the run's sound output between two fields.
@@ -166,13 +167,16 @@ int LoudestBetween(const fs::path& wav, int fromField, int toField) {
 const DiscFault kDiscFaults[] = {
     // the setup file's range, read right after the archive opens; boot.txt 40 fields later
     {"StartUpRange", "faults-start-up.txt", 0, 11, 11, 0, "cover-open", 40, 5, 26, 490, 480, "boot-440.png",
-     "Game flow: the title screen", 0, 0},
+     "Game flow: the title screen", 0, 0, false},
     // the workshop's texture and layer groups as the tutorial's last step enters it
     {"AreaGroups", "faults-workshop.txt", 1000, 131, 132, 0, "wrong-disc", 40, 6, 1050, 1130, 1128,
-     "tutorial-1088.png", "Script 3 ended", 0, 0},
+     "tutorial-1088.png", "Script 3 ended", 0, 0, false},
+    // the pound's texture and layer groups as its Pound button fades to it in rescue-pound.txt
+    {"PoundGroups", "faults-pound.txt", 700, 133, 134, 0, "no-disc", 40, 4, 760, 1205, 820,
+     "rescue-pound-780.png", "Pound: Rufus is paid for", 0, 0, true},
     // the hotel tune's fifth block of sound, well into the tune
     {"Stream", "new-game.txt", 900, 515, 515, 256 + 4 * 32768, "retry", 40, 11, 950, 1000, 0, nullptr,
-     "Power off: the services are shut down", 940, 980},
+     "Power off: the services are shut down", 940, 980, false},
     // the intro movie's frames half-way through it
     {"Movie", "intro.txt", 180, 81, 81, 0, "fatal", 30, -1, 200, 400, 0, nullptr, "Load: no game is loaded",
      0, 0},
@@ -186,6 +190,9 @@ class DiscFaultRoad : public FaultRoad, public ::testing::WithParamInterface<Dis
 
 TEST_P(DiscFaultRoad, WaitsOnTheDiscErrorScreenAndGoesOn) {
     const DiscFault& c = GetParam();
+    if (c.profile) {
+        programtest::SaveProfileInSecondChapter(dir / "nand");
+    }
     const std::string fault = std::to_string(c.from) + ":" + ArchiveBytes(c.id, c.lastId, c.skip) + ":" +
                               c.status + ":" + std::to_string(c.fields);
     std::vector<int> shots = {c.during};
