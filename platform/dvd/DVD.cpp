@@ -8,6 +8,7 @@
 #include "platform/dvd/PAD.h"
 #include "platform/host/Options.h"
 #include "platform/host/Retrace.h"
+#include "platform/host/RunToken.h"
 #include "platform/os/OS.h"
 
 #ifndef BRINDLEMOOR_DEFAULT_DISC
@@ -45,6 +46,7 @@ int latency = 0;
 bool recording = false;
 std::vector<host::DiscRead> recorded;
 bool initialised = false;
+bool optionFaultMet = false;  // the fault of --disc-fault has found its read
 
 bool ScriptActive() {
     return statusIndex < statusScript.size();
@@ -56,6 +58,22 @@ bool DriveHeld() {
     }
     s32 s = statusScript[statusIndex];
     return s != DVD_STATE_END && s != DVD_STATE_BUSY;
+}
+
+// The fault of --disc-fault starts at the first read of its file from its field on.
+void MeetOptionFault(const std::string& path, u32 offset, u32 length) {
+    const host::DiscFault& f = host::GetOptions().discFault;
+    if (f.field < 0 || optionFaultMet || host::FieldCount() < unsigned(f.field) ||
+        path.size() < f.file.size() ||
+        path.compare(path.size() - f.file.size(), f.file.size(), f.file) != 0 ||
+        (f.to >= 0 && (offset + length <= f.from || offset >= f.to))) {
+        return;
+    }
+    optionFaultMet = true;
+    OSReport(
+        "DVD: the drive reports status %d for %d fields from field %u, at a read of %u bytes at %u of '%s'\n",
+        f.status, f.fields, host::FieldCount(), length, offset, path.c_str());
+    host::ScriptDriveStatus(std::vector<s32>(size_t(f.fields), s32(f.status)));
 }
 
 // the transfer itself: whole units, zeros past the end of the file
@@ -135,6 +153,7 @@ void ResetDrive() {
     latency = 0;
     recording = false;
     recorded.clear();
+    optionFaultMet = false;
     Install();
 }
 
@@ -239,6 +258,7 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* info, void* addr, s32 length, s32 offset, DVD
         recorded.push_back(
             {hostFiles[info->hostFile].path, u32(offset), u32(length), reinterpret_cast<uintptr_t>(addr)});
     }
+    MeetOptionFault(hostFiles[info->hostFile].path, u32(offset), u32(length));
     info->callback = callback;
     queue[(queueHead + queueCount) % kMaxQueuedReads] =
         DriveRead{info, static_cast<u8*>(addr), u32(length), u32(offset), callback, latency};

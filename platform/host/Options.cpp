@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dvd/DVD.h"
+
 namespace host {
 
 namespace {
@@ -24,6 +26,85 @@ bool ParseInt(const char* s, int* out) {
         return false;
     }
     *out = int(v);
+    return true;
+}
+
+struct Named {
+    const char* name;
+    int value;
+};
+
+// the drive states --disc-fault names
+const Named kDriveStatusNames[] = {{"cover-open", DVD_STATE_COVER_OPEN},
+                                   {"no-disc", DVD_STATE_NO_DISK},
+                                   {"wrong-disc", DVD_STATE_WRONG_DISK},
+                                   {"retry", DVD_STATE_RETRY},
+                                   {"fatal", DVD_STATE_FATAL_ERROR}};
+
+const Named kFlashFaultNames[] = {{"write-error", int(FlashFaultKind::kWriteError)},
+                                  {"short-transfer", int(FlashFaultKind::kShortTransfer)},
+                                  {"power-cut", int(FlashFaultKind::kPowerCut)}};
+
+template <size_t N>
+bool FindNamed(const Named (&table)[N], const std::string& name, int* out) {
+    for (const Named& n : table) {
+        if (name == n.name) {
+            *out = n.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "a:b:c" split at its colons; a FILE part holds none
+std::vector<std::string> SplitAtColons(const std::string& s) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = s.find(':', from)) != std::string::npos; from = at + 1) {
+        parts.push_back(s.substr(from, at - from));
+    }
+    parts.push_back(s.substr(from));
+    return parts;
+}
+
+bool ParseDiscFault(const std::string& v, DiscFault* out) {
+    const std::vector<std::string> p = SplitAtColons(v);
+    if (p.size() != 4 || !ParseInt(p[0].c_str(), &out->field) || !ParseInt(p[3].c_str(), &out->fields) ||
+        out->fields == 0) {
+        return false;
+    }
+    // FILE@FROM-TO
+    const size_t at = p[1].rfind('@');
+    out->file = p[1].substr(0, at);
+    if (at != std::string::npos) {
+        const std::string range = p[1].substr(at + 1);
+        const size_t dash = range.find('-');
+        char* end = nullptr;
+        out->from = std::strtoll(range.c_str(), &end, 10);
+        if (dash == std::string::npos || end != range.c_str() + dash || dash == 0 || out->from < 0) {
+            return false;
+        }
+        out->to = std::strtoll(range.c_str() + dash + 1, &end, 10);
+        if (*end != '\0' || dash + 1 == range.size() || out->to <= out->from) {
+            return false;
+        }
+    }
+    if (out->file.empty()) {
+        return false;
+    }
+    return FindNamed(kDriveStatusNames, p[2], &out->status);
+}
+
+bool ParseFlashFault(const std::string& v, FlashFault* out) {
+    const std::vector<std::string> p = SplitAtColons(v);
+    if (p.size() != 2 || !ParseInt(p[0].c_str(), &out->field)) {
+        return false;
+    }
+    int kind = 0;
+    if (!FindNamed(kFlashFaultNames, p[1], &kind)) {
+        return false;
+    }
+    out->kind = FlashFaultKind(kind);
     return true;
 }
 
@@ -60,6 +141,15 @@ const char* OptionsHelp() {
            "  --screenshot-dir DIR     ... into this folder, made when missing\n"
            "  --wav FILE               write the sound output to a WAV file\n"
            "  --debug-log              show the console's debug output on stderr\n"
+           "  --disc-fault F:FILE[@FROM-TO]:STATUS:N\n"
+           "                           the first read from field F on of a disc file ending in FILE\n"
+           "                           (touching its bytes FROM to TO, TO not included) finds the\n"
+           "                           drive reporting STATUS (cover-open, no-disc, wrong-disc,\n"
+           "                           retry or fatal) for N fields\n"
+           "  --flash-fault F:KIND     from field F on the flash store fails: write-error (every\n"
+           "                           write and its close), short-transfer (reads and writes come\n"
+           "                           up short) or power-cut (the power goes at the next close that\n"
+           "                           keeps written bytes; the store stops)\n"
            "  --help                   show this list\n"
            "Exit status: 0 an orderly end (power, the last field, the window closed, the system\n"
            "menu); 1 the game stopped at a failing step; 2 no archive could be opened on the disc;\n"
@@ -142,6 +232,27 @@ bool ParseOptions(int argc, char** argv, std::string* error) {
             }
             s.file = colon + 1;
             o.screenshots.push_back(s);
+        } else if (a == "--disc-fault") {
+            if (!value(&v))
+                return false;
+            if (!ParseDiscFault(v, &o.discFault)) {
+                *error =
+                    std::string(
+                        "--disc-fault needs FIELD:FILE[@FROM-TO]:STATUS:FIELDS with a status of cover-open, "
+                        "no-disc, wrong-disc, retry or fatal and at least 1 field, not '") +
+                    v + "'";
+                return false;
+            }
+        } else if (a == "--flash-fault") {
+            if (!value(&v))
+                return false;
+            if (!ParseFlashFault(v, &o.flashFault)) {
+                *error = std::string(
+                             "--flash-fault needs FIELD:KIND with a kind of write-error, "
+                             "short-transfer or power-cut, not '") +
+                         v + "'";
+                return false;
+            }
         } else {
             *error = "unknown option '" + a + "' (see --help)";
             return false;

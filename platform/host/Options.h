@@ -14,6 +14,25 @@ struct Screenshot {
     std::string file;
 };
 
+// --disc-fault FIELD:FILE[@FROM-TO]:STATUS:FIELDS: the first read of a disc file whose path ends in
+// FILE (and that touches its bytes FROM to TO, when given) queued at or after field FIELD finds the
+// drive reporting STATUS (a drive state) for FIELDS fields
+struct DiscFault {
+    int field = -1;  // -1: none
+    std::string file;
+    long long from = 0;  // the bytes a read must touch, TO not included
+    long long to = -1;   // -1: the file's end
+    int status = 0;
+    int fields = 0;
+};
+
+// --flash-fault FIELD:KIND: from field FIELD on, the flash store has the fault KIND
+enum class FlashFaultKind { kNone, kWriteError, kShortTransfer, kPowerCut };
+struct FlashFault {
+    int field = -1;  // -1: none
+    FlashFaultKind kind = FlashFaultKind::kNone;
+};
+
 struct Options {
     std::string discDir;                  // --disc DIR: the folder read as the disc
     std::string nandDir;                  // --nand DIR: the folder kept as the flash store
@@ -27,6 +46,8 @@ struct Options {
     std::string screenshotDir;            // --screenshot-dir DIR
     std::string wavFile;                  // --wav FILE
     bool debugLog = false;                // --debug-log: OSReport to stderr
+    DiscFault discFault;                  // --disc-fault FIELD:FILE:STATUS:FIELDS
+    FlashFault flashFault;                // --flash-fault FIELD:KIND
     bool help = false;                    // --help
 };
 

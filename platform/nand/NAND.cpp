@@ -13,6 +13,7 @@
 
 #include "platform/host/Options.h"
 #include "platform/host/Retrace.h"
+#include "platform/host/RunToken.h"
 #include "platform/nand/FlashStore.h"
 #include "platform/os/OS.h"
 
@@ -52,6 +53,7 @@ OpenFile files[kMaxOpenFiles];
 NANDCommandBlock* pending[kMaxPending];
 int pendingCount = 0;
 unsigned stageSerial = 0;
+bool optionFaultMet = false;  // the fault of --flash-fault is on
 
 u32 Blocks(u64 bytes) {
     return u32((bytes + NAND_FSBLOCK_SIZE - 1) / NAND_FSBLOCK_SIZE);
@@ -321,7 +323,21 @@ s32 Stage(OpenFile* f) {
     return NAND_RESULT_OK;
 }
 
+// The fault of --flash-fault comes on at the first call from its field on.
+void MeetOptionFault() {
+    const host::FlashFault& o = host::GetOptions().flashFault;
+    if (o.field < 0 || optionFaultMet || host::FieldCount() < unsigned(o.field)) {
+        return;
+    }
+    optionFaultMet = true;
+    faults.writeError = o.kind == host::FlashFaultKind::kWriteError;
+    faults.shortTransfer = o.kind == host::FlashFaultKind::kShortTransfer;
+    faults.powerCutAtClose = o.kind == host::FlashFaultKind::kPowerCut;
+    OSReport("NAND: the store's fault is on from field %u\n", host::FieldCount());
+}
+
 s32 Ready() {
+    MeetOptionFault();
     if (dead) {
         return NAND_RESULT_FATAL_ERROR;
     }
@@ -650,6 +666,7 @@ void ResetFlashStore() {
     }
     pendingCount = 0;
     faults = FlashFaults{};
+    optionFaultMet = false;
     dead = false;
     initialised = false;
     root.clear();

@@ -230,4 +230,30 @@ TEST_F(SaveLoadOverlayTest, AChapterEndSavesAndThenGoesOnToTheNextChapter) {
     PauseGame(0);
 }
 
+TEST_F(SaveLoadOverlayTest, AChapterEndSaveThatFailsKeepsTheOldFileAndStillGoesOn) {
+    const struct {
+        const char* what;
+        host::FlashFaults faults;
+    } cases[] = {
+        {"a write error", {.writeError = true}},
+        {"writes cut short", {.shortTransfer = true}},
+        // last: the store stays stopped after it
+        {"the power gone at the close", {.powerCutAtClose = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.Write(kGamePath, old.file);
+        gCurrPlayer->stage = 3;
+        host::SetFlashFaults(c.faults);
+        EXPECT_EQ(ChapterEndSaveCallback(1), 1);
+        ASSERT_TRUE(Running()) << "the save overlay runs under the area's mode";
+        WaitUntilGone();
+        host::SetFlashFaults({});
+        EXPECT_EQ(store.Read(kGamePath), old.file) << "the old save stays whole";
+        EXPECT_TRUE(IsTransitionActive()) << "the chapter goes on whatever the save's outcome";
+        ResetTransition();
+        PauseGame(0);
+    }
+}
+
 }  // namespace

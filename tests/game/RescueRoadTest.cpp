@@ -17,6 +17,7 @@
 #include "tests/fixtures/TempFlashStore.h"
 #include "tests/game/ProgramRun.h"
 #include "tests/game/RoadFixture.h"
+#include "tests/game/SavedProfile.h"
 
 namespace {
 
@@ -24,28 +25,7 @@ namespace fs = std::filesystem;
 
 class RescueRoad : public programtest::RoadTest {
 protected:
-    // A save file holding one profile, "Rex", past the tutorial and into the second chapter with its
-    // start events run and no dog placed yet, written where the run's game will look for it.
-    void SaveProfileInSecondChapter() {
-        // the options of a new game, with the first chapter's clip unlocked
-        gGameOptions = GameOptions{42, 30, 1, 100, 100, {0, 0}, 1, {}};
-        std::memset(static_cast<void*>(gPlayerInfo), 0, sizeof gPlayerInfo);
-        // a new profile as the profile screen makes it, then played through the first chapter
-        InitPlayer(0, 0);
-        TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-        std::strcpy(p.name, "Rex");
-        p.stage = 1;
-        p.chapterStarted = 1;
-        p.tutorialDone = 1;
-        p.gameStarted = 1;
-        uint8_t file[kSaveFileBytes];
-        WriteSaveFile(file, nullptr);
-        const fs::path home = (dir / "nand").string() + fixtures::kFlashHome;
-        fs::create_directories(home);
-        std::ofstream out(home / "GAME", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file), sizeof file);
-        ASSERT_TRUE(out.good()) << "the save file could not be written into " << home;
-    }
+    void SaveProfileInSecondChapter() { programtest::SaveProfileInSecondChapter(dir / "nand"); }
 };
 
 // Each line is found in the debug output after the one before it.

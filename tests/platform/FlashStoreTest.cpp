@@ -1,4 +1,5 @@
 // The flash store kept in a host folder: paths, whole-file writes, quotas, faults and completions.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/Options.h"
+#include "platform/host/RunToken.h"
 #include "platform/nand/FlashStore.h"
 #include "platform/nand/NAND.h"
 #include "platform/vi/VI.h"
@@ -188,6 +190,38 @@ TEST_F(FlashStore, FaultsFailTheirCallAndKeepTheFile) {
         EXPECT_EQ(store.Read(path), expected)
             << "the file must hold its old bytes and exactly what was taken";
     }
+}
+
+TEST_F(FlashStore, TheOptionsFaultComesOnAtItsField) {
+    const std::string path = Home("GAME");
+    const struct {
+        host::FlashFaultKind kind;
+        s32 write, close;
+        size_t kept;  // of the second write's bytes
+    } cases[] = {
+        {host::FlashFaultKind::kWriteError, NAND_RESULT_ECC_CRIT, NAND_RESULT_OK, 0},
+        {host::FlashFaultKind::kShortTransfer, 32, NAND_RESULT_OK, 32},
+        {host::FlashFaultKind::kPowerCut, 64, NAND_RESULT_FATAL_ERROR, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        host::ResetFlashStore();
+        ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
+        store.Write(path, Bytes(64, 'o'));
+        host::GetOptions().flashFault = {int(host::FieldCount()) + 1, c.kind};
+        NANDFileInfo info;
+        OpenAndWrite(path, Bytes(64, 'a'), &info);
+        EXPECT_EQ(NANDClose(&info), NAND_RESULT_OK) << "before its field the store works";
+        VIWaitForRetrace();
+        ASSERT_EQ(NANDOpen(path.c_str(), &info, NAND_ACCESS_RW), NAND_RESULT_OK);
+        EXPECT_EQ(NANDWrite(&info, Bytes(64, 'b').data(), 64), c.write);
+        EXPECT_EQ(NANDClose(&info), c.close);
+        host::GetOptions().flashFault = {};
+        std::vector<uint8_t> expected = Bytes(64, 'a');
+        std::fill_n(expected.begin(), c.kept, 'b');
+        EXPECT_EQ(store.Read(path), expected) << "the file keeps what the last good close kept";
+    }
+    host::ResetFlashStore();
 }
 
 TEST_F(FlashStore, AFailedCommitKeepsTheOldContents) {

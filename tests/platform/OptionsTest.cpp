@@ -20,17 +20,32 @@ bool Parse(std::vector<std::string> args, std::string* error) {
 
 TEST(HostOptions, ReadsEveryOption) {
     std::string error;
-    ASSERT_TRUE(Parse({"--disc",     "d",
-                       "--nand",     "n",
-                       "--language", "dutch",
-                       "--headless", "--frames",
-                       "300",        "--input",
-                       "play.txt",   "--screenshot",
-                       "50:a.png",   "--screenshot",
-                       "120:b.png",  "--screenshot-every",
-                       "10",         "--screenshot-dir",
-                       "shots",      "--wav",
-                       "out.wav",    "--debug-log"},
+    ASSERT_TRUE(Parse({"--disc",
+                       "d",
+                       "--nand",
+                       "n",
+                       "--language",
+                       "dutch",
+                       "--headless",
+                       "--frames",
+                       "300",
+                       "--input",
+                       "play.txt",
+                       "--screenshot",
+                       "50:a.png",
+                       "--screenshot",
+                       "120:b.png",
+                       "--screenshot-every",
+                       "10",
+                       "--screenshot-dir",
+                       "shots",
+                       "--wav",
+                       "out.wav",
+                       "--debug-log",
+                       "--disc-fault",
+                       "620:ResrcPAL.rez:cover-open:40",
+                       "--flash-fault",
+                       "900:power-cut"},
                       &error))
         << error;
     const host::Options& o = host::GetOptions();
@@ -46,6 +61,48 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(o.screenshotEvery, 10);
     EXPECT_EQ(o.wavFile, "out.wav");
     EXPECT_TRUE(o.debugLog);
+    EXPECT_EQ(o.discFault.field, 620);
+    EXPECT_EQ(o.discFault.file, "ResrcPAL.rez");
+    EXPECT_EQ(o.discFault.to, -1) << "without a range any read of the file";
+    EXPECT_EQ(o.discFault.status, 5) << "the drive's state of an open cover";
+    EXPECT_EQ(o.discFault.fields, 40);
+    EXPECT_EQ(o.flashFault.field, 900);
+    EXPECT_EQ(o.flashFault.kind, host::FlashFaultKind::kPowerCut);
+}
+
+TEST(HostOptions, NamesEachDriveStatusAndStoreFault) {
+    const struct {
+        const char* disc;
+        int status;
+    } statuses[] = {{"0:a:cover-open:1", 5},
+                    {"0:a:no-disc:1", 4},
+                    {"0:a:wrong-disc:1", 6},
+                    {"0:a:retry:1", 11},
+                    {"0:a:fatal:1", -1}};
+    for (const auto& c : statuses) {
+        std::string error;
+        ASSERT_TRUE(Parse({"--disc-fault", c.disc}, &error)) << error;
+        EXPECT_EQ(host::GetOptions().discFault.status, c.status) << c.disc;
+    }
+    std::string error;
+    ASSERT_TRUE(Parse({"--disc-fault", "7:Data/a.rez@64-96:retry:3"}, &error)) << error;
+    EXPECT_EQ(host::GetOptions().discFault.file, "Data/a.rez");
+    EXPECT_EQ(host::GetOptions().discFault.from, 64);
+    EXPECT_EQ(host::GetOptions().discFault.to, 96);
+    const struct {
+        const char* flash;
+        host::FlashFaultKind kind;
+    } kinds[] = {{"0:write-error", host::FlashFaultKind::kWriteError},
+                 {"0:short-transfer", host::FlashFaultKind::kShortTransfer},
+                 {"0:power-cut", host::FlashFaultKind::kPowerCut}};
+    for (const auto& c : kinds) {
+        std::string error;
+        ASSERT_TRUE(Parse({"--flash-fault", c.flash}, &error)) << error;
+        EXPECT_EQ(host::GetOptions().flashFault.kind, c.kind) << c.flash;
+    }
+    ASSERT_TRUE(Parse({}, &error));
+    EXPECT_EQ(host::GetOptions().discFault.field, -1) << "no fault unless asked";
+    EXPECT_EQ(host::GetOptions().flashFault.field, -1) << "no fault unless asked";
 }
 
 TEST(HostOptions, RefusesBadOptionsWithAMessage) {
@@ -63,6 +120,18 @@ TEST(HostOptions, RefusesBadOptionsWithAMessage) {
         {{"--screenshot-dir", "shots"}, "needs --screenshot-every"},
         {{"--frames", "0"}, "at least 1"},
         {{"--screenshot-every", "0", "--screenshot-dir", "shots"}, "at least 1"},
+        {{"--disc-fault", "10:a.rez:cover-open"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--disc-fault", "10:a.rez:ajar:5"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--disc-fault", "10::retry:5"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--disc-fault", "10:a.rez:retry:0"}, "at least 1 field"},
+        {{"--disc-fault", "-1:a.rez:retry:5"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--disc-fault", "1:a.rez@96-64:retry:5"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--disc-fault", "1:a.rez@64:retry:5"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--disc-fault", "1:a.rez@64-:retry:5"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--disc-fault", "1:@0-64:retry:5"}, "FIELD:FILE[@FROM-TO]:STATUS:FIELDS"},
+        {{"--flash-fault", "10"}, "FIELD:KIND"},
+        {{"--flash-fault", "10:melted"}, "FIELD:KIND"},
+        {{"--flash-fault", "x:power-cut"}, "FIELD:KIND"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

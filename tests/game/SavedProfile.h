@@ -1,0 +1,14 @@
+// tests/game/SavedProfile.h: save files that the program tests put into a run's flash store before the
+// run, written by the game's own save writer.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+
+namespace programtest {
+
+// A save file holding one profile, "Rex", past the tutorial and into the second chapter with its start
+// events run and no dog placed yet, written into the flash store folder given, where the run's game
+// will look for it; the file's checksum, 0 when it could not be written (with a test failure).
+uint32_t SaveProfileInSecondChapter(const std::filesystem::path& nand);
+
+}  // namespace programtest
