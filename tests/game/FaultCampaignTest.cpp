@@ -179,7 +179,7 @@ const DiscFault kDiscFaults[] = {
      "Power off: the services are shut down", 940, 980, false},
     // the intro movie's frames half-way through it
     {"Movie", "intro.txt", 180, 81, 81, 0, "fatal", 30, -1, 200, 400, 0, nullptr, "Load: no game is loaded",
-     0, 0},
+     0, 0, false},
 };
 
 void PrintTo(const DiscFault& c, std::ostream* os) {
