@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "frontend/SaveFile.h"
 #include "tests/fixtures/TempFlashStore.h"
@@ -28,24 +27,6 @@ namespace fs = std::filesystem;
 
 class FaultRoad : public programtest::RoadTest {
 protected:
-    // Play with further options on the command line.
-    int PlayWith(const std::string& replay, int frames, const std::vector<int>& shots,
-                 const std::string& options) {
-        name = replay.substr(0, replay.rfind(".txt"));
-        const fs::path err = dir / "stderr.txt";
-        std::string command = "timeout 600 '" + std::string(BRINDLEMOOR_PROGRAM) +
-                              "' --headless --debug-log --nand '" + (dir / "nand").string() + "' --frames " +
-                              std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/" + replay +
-                              "' " + options;
-        for (const int field : shots) {
-            command += " --screenshot " + std::to_string(field) + ":'" + Shot(field).string() + "'";
-        }
-        command += " >/dev/null 2>'" + err.string() + "'";
-        const int raw = std::system(command.c_str());
-        debugOutput = ReadText(err);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
     // The screenshot at the field given is within 1 % of pixels of a golden of tests/game/golden/, another
     // road's or, when ours, one that BRINDLEMOOR_UPDATE_GOLDEN=1 writes from this run.
     void ExpectLike(int field, const std::string& golden, bool ours = false) const {
@@ -200,10 +181,9 @@ TEST_P(DiscFaultRoad, WaitsOnTheDiscErrorScreenAndGoesOn) {
         shots.push_back(c.after);
     }
     const fs::path wav = dir / "sound.wav";
-    ASSERT_EQ(
-        PlayWith(c.replay, c.frames, shots,
-                 "--disc-fault " + fault + (c.soundAt ? " --wav '" + wav.string() + "'" : std::string())),
-        0)
+    ASSERT_EQ(Play(c.replay, c.frames, shots,
+                   "--disc-fault " + fault + (c.soundAt ? " --wav '" + wav.string() + "'" : std::string())),
+              0)
         << debugOutput;
     ExpectRanToTheEnd(c.frames);
     ExpectInOrder(debugOutput, {"DVD: the drive reports status " + std::to_string(c.code),
@@ -263,7 +243,7 @@ TEST_P(SaveFaultRoad, LeavesThePreviousSaveToLoad) {
         programtest::SaveProfileInSecondChapter(dir / "nand");
     }
     const std::string before = ReadText(SaveFile());
-    ASSERT_EQ(PlayWith(c.replay, c.frames, {}, *c.fault ? std::string("--flash-fault ") + c.fault : ""), 0)
+    ASSERT_EQ(Play(c.replay, c.frames, {}, *c.fault ? std::string("--flash-fault ") + c.fault : ""), 0)
         << debugOutput;
     // the store's own failures are reported in the debug output; the run goes on all the same
     EXPECT_NE(debugOutput.find("ended by the power button at field " + std::to_string(c.frames)),
@@ -301,7 +281,7 @@ TEST_P(PowerPressRoad, LeavesAWholeSaveToLoad) {
     const PowerPress& press = GetParam();
     programtest::SaveProfileInSecondChapter(dir / "nand");
     const std::string before = ReadText(SaveFile());
-    ASSERT_EQ(PlayWith("rescue-pound-saved.txt", press.field, {}, ""), 0) << debugOutput;
+    ASSERT_EQ(Play("rescue-pound-saved.txt", press.field, {}, ""), 0) << debugOutput;
     ExpectRanToTheEnd(press.field);
     if (press.saves) {
         ExpectInOrder(debugOutput, {"Save: the game is saved", "Power off: the services are shut down"});

@@ -19,12 +19,14 @@ void RoadTest::TearDown() {
     RemoveRunFolder(dir);
 }
 
-int RoadTest::Play(const std::string& replay, int frames, const std::vector<int>& shots) {
+int RoadTest::Play(const std::string& replay, int frames, const std::vector<int>& shots,
+                   const std::string& options) {
     name = replay.substr(0, replay.rfind(".txt"));
     const fs::path err = dir / "stderr.txt";
     std::string command = "timeout 600 '" + std::string(BRINDLEMOOR_PROGRAM) +
                           "' --headless --debug-log --nand '" + (dir / "nand").string() + "' --frames " +
-                          std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/" + replay + "'";
+                          std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/" + replay + "' " +
+                          options;
     for (const int field : shots) {
         command += " --screenshot " + std::to_string(field) + ":'" + Shot(field).string() + "'";
     }

@@ -18,8 +18,10 @@ protected:
     // Plays the replay (a file of tests/game/replays/) headless up to the field given, with a
     // screenshot at each field of shots written as NAME-FIELD.png into the run's folder, where NAME is
     // the replay's name without ".txt". The exit status, or -1 when the run was stopped after ten
-    // minutes (a loaded machine under the sanitizers).
-    int Play(const std::string& replay, int frames, const std::vector<int>& shots);
+    // minutes (a loaded machine under the sanitizers). Options are more of the program's own, as one
+    // string.
+    int Play(const std::string& replay, int frames, const std::vector<int>& shots,
+             const std::string& options = "");
     // The run's screenshot at the field given, as Play named it.
     std::filesystem::path Shot(int field) const;
     // The screenshot at the field given is within 1 % of pixels of its golden of the same name
