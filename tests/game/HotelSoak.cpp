@@ -259,8 +259,8 @@ private:
         }
     }
 
-    // Whether the disc holds the area's two groups: the sample disc's part-search rooms have none yet,
-    // and a visit to one could not show them.
+    // Whether the disc holds the area's two groups: the sample disc's part-search rooms and room
+    // close-up have none yet, and a visit to one could show nothing of it.
     static bool OnDisc(int area) {
         for (const int group : {GetAreaTextureGroupRSID(area), GetAreaLayerGroupRSID(area)}) {
             resourceHeader h{};
