@@ -167,7 +167,11 @@ GadgetBuildingMode::~GadgetBuildingMode() {
         KPADSetAccParam(wc->channel, 0.0f, 1.0f);
     }
     DisposeGadgetBuildingScript(&script);
-    DisposeActors(CurrentArea());
+    // never 0, the number an area keeps when its load failed: that would take every actor, the
+    // hotel's too
+    if (const int area = CurrentArea()) {
+        DisposeActors(area);
+    }
     RemoveButtons();
 }
 

@@ -79,7 +79,11 @@ GadgetSearchingMode::~GadgetSearchingMode() {
         running = nullptr;
     }
     PlayStream(2, 0, VolumeMusic(), 0);
-    DisposeActors(CurrentArea());
+    // never 0, the number an area keeps when its load failed: that would take every actor, the
+    // hotel's too
+    if (const int area = CurrentArea()) {
+        DisposeActors(area);
+    }
     needed.Destroy();
     described.Destroy();
 }

@@ -118,4 +118,28 @@ TEST_F(GadgetSearching, AFoundPartIsGoneFromTheSceneOnTheNextVisit) {
     EXPECT_NE(m->GetButton(2), nullptr) << "every part found: the workshop offers the building at once";
 }
 
+TEST_F(GadgetSearching, AVisitInAnAreaWithoutANumberLeavesEveryActorWhenItEnds) {
+    // an area whose groups could not be loaded keeps the number 0, which names every actor
+    const struct {
+        const char* what;
+        GameMode* (*make)();
+    } modes[] = {
+        {"the searching mode", []() -> GameMode* { return new GadgetSearchingMode; }},
+        {"the building mode", []() -> GameMode* { return new GadgetBuildingMode(nullptr); }},
+    };
+    ASSERT_NE(gArea, nullptr);
+    gArea->areaNumber = AREA_NONE;
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.what);
+        actor* hotels = nullptr;
+        ASSERT_EQ(AddActor(0.0f, 0.0f, 0.0f, kActorModel, &hotels), 1);
+        hotels->areaNumber = AREA_HOTEL;
+        delete m.make();
+        EXPECT_TRUE(IsLive(hotels)) << "the hotel's actor must stay";
+        if (IsLive(hotels)) {
+            DisposeActor(hotels);
+        }
+    }
+}
+
 }  // namespace

@@ -16,15 +16,6 @@ namespace {
 
 using RoomInterior = VisitTest;
 
-bool IsLive(const actor* a) {
-    for (const actor* b = actorList; b; b = b->next) {
-        if (b == a) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(RoomInterior, AsksItsHandlersByKindAndTarget) {
     int character = 0, other = 0;
     const intptr_t who = reinterpret_cast<intptr_t>(&character);

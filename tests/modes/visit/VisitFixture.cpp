@@ -72,6 +72,15 @@ actor* VisitTest::ActorOf(const ObjectInfo_tag* object) {
     return nullptr;
 }
 
+bool VisitTest::IsLive(const actor* a) {
+    for (const actor* b = actorList; b; b = b->next) {
+        if (b == a) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void VisitTest::RunFade(int n) {
     for (int i = 0; i < n && IsTransitionActive(); ++i) {
         UpdateTransition();

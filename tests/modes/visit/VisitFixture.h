@@ -38,6 +38,8 @@ protected:
     static void Buttons(int held, int changed);
     // The first live actor showing the object.
     static actor* ActorOf(const ObjectInfo_tag* object);
+    // Whether the actor is still in the live list.
+    static bool IsLive(const actor* a);
     // Fade updates until none runs (at most n).
     static void RunFade(int n = 200);
 };
