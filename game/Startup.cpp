@@ -182,6 +182,7 @@ void ResetForRestart() {
     ResetFileSystem();
     FileMgrReset();
     ResetFrameLoop();
+    ResetSkinningBuffers();
     TextOutputReset();
     ResetHomeMenu();
     ResetGameLoop();

@@ -320,6 +320,10 @@ void DisposeSkinningBuffers() {
             FreeManagedMemory(p, 0);
         }
     }
+    ResetSkinningBuffers();
+}
+
+void ResetSkinningBuffers() {
     skinningBuffer = nullptr;
     bufferPos = nullptr;
     skinningBufferSize = 0;

@@ -26,6 +26,9 @@ int InitSkinningBuffers(uint32_t size);  // the buffer and the two tables; 0 whe
 int InitRadianTables();                  // the two tables alone; 0 when memory is short
 int SkinningStartFrame();                // empties the buffer; 1
 void DisposeSkinningBuffers();           // gives the buffer and tables back (tests and shut-down)
+// Forgets the buffer and tables without giving them back: at a restart their memory went with the
+// console's heaps, and the next start-up must take them anew.
+void ResetSkinningBuffers();
 
 // Spherical interpolation by table, out = w0 q0 + w1 q1 (not renormalised). Takes the shorter arc:
 // when the dot product is negative q1 is negated in the caller's array. out may be q0 or q1.
