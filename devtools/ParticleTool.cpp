@@ -180,17 +180,7 @@ int TestParticleSystemOnUpdate(PARTICLESYSTEMTAG* head) {
             if (radius <= 0.0f) {
                 continue;
             }
-            const float dx = p->quad.x - c.x, dy = p->quad.y - c.y, dz = p->quad.z - c.z;
-            const float d2 = dx * dx + dy * dy + dz * dz;
-            // a particle on the point itself has no direction to be pushed in
-            if (d2 >= radius * radius || d2 == 0.0f) {
-                continue;
-            }
-            const float k = ratio * float(c.strength) / d2;
-            const float length = std::sqrt(d2);
-            p->velocity[0] += k * dx / length;
-            p->velocity[1] += k * dy / length;
-            p->velocity[2] -= k * dz / length;
+            ParticlePushFromPoint(p, c.x, c.y, c.z, radius * radius, float(c.strength), ratio);
         }
         const int alpha =
             int(float(p->quad.color[3]) + ParticleRandom(d.alphaRate[0], d.alphaRate[1]) * ratio);

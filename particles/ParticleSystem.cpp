@@ -127,6 +127,20 @@ void ParticleMove(PARTICLETAG* p, float ratio) {
     p->quad.z += p->velocity[2] * ratio;
 }
 
+void ParticlePushFromPoint(PARTICLETAG* p, float x, float y, float z, float radiusSquared, float strength,
+                           float ratio) {
+    const float dx = p->quad.x - x, dy = p->quad.y - y, dz = p->quad.z - z;
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 >= radiusSquared || d2 == 0.0f) {
+        return;
+    }
+    const float k = ratio * strength / d2;
+    const float length = std::sqrt(d2);
+    p->velocity[0] += k * dx / length;
+    p->velocity[1] += k * dy / length;
+    p->velocity[2] -= k * dz / length;
+}
+
 void ParticleGrowAndShrink(PARTICLETAG* p, float cap) {
     auto resized = [cap](float size, int change) {
         const float v = size + float(change);

@@ -28,6 +28,11 @@ inline int ParticleRateOver(float size, int frames) {
 // 0.0 and capped at the running definition's size.
 void ParticleGrowAndShrink(PARTICLETAG* p, float cap);
 
+// A control point's push: a particle inside its radius (given squared) gains velocity away from the
+// point, strength / distance² scaled by the frame time (the push on z points the other way, as the
+// definitions have it); a particle on the point itself has no direction to be pushed in.
+void ParticlePushFromPoint(PARTICLETAG* p, float x, float y, float z, float radiusSquared, float strength,
+                           float ratio);
+
 // The previous position kept, then a step of the velocity scaled by the frame time.
 void ParticleMove(PARTICLETAG* p, float ratio);
-

@@ -244,17 +244,7 @@ int PredefinedParticleSystemOnUpdate(PARTICLESYSTEMTAG* head) {
         p->rotation = NormalizeAngle(p->rotation + p->rotationChange);
         for (int i = 0; i < m.points; ++i) {
             const Motion::Point& c = m.point[i];
-            const float dx = p->quad.x - c.x, dy = p->quad.y - c.y, dz = p->quad.z - c.z;
-            const float d2 = dx * dx + dy * dy + dz * dz;
-            // a particle on the point itself has no direction to be pushed in
-            if (d2 >= c.radiusSquared || d2 == 0.0f) {
-                continue;
-            }
-            const float k = ratio * c.strength / d2;
-            const float length = std::sqrt(d2);
-            p->velocity[0] += k * dx / length;
-            p->velocity[1] += k * dy / length;
-            p->velocity[2] -= k * dz / length;
+            ParticlePushFromPoint(p, c.x, c.y, c.z, c.radiusSquared, c.strength, ratio);
         }
         const int alpha =
             int(float(p->quad.color[3]) + ParticleRandom(m.alphaRate[0], m.alphaRate[1]) * ratio);
