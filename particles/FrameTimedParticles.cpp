@@ -70,7 +70,7 @@ int ParticleFX2SystemCreate(int n, const float* position, actor* a, const float*
         return 0;
     }
     PARTICLESYSTEMTAG* head = &s->head;
-    head->particles = static_cast<PARTICLETAG*>(ParticleAllocate(count * int(sizeof(PARTICLETAG))));
+    head->particles = ParticleAllocateRecords(count);
     float coords[18] = {};
     for (int i = 0; i < kParticleDomainCoords; ++i) {
         coords[i] = d.generatorCoords[i];

@@ -106,7 +106,7 @@ PARTICLESYSTEMTAG* PredefinedParticleSystemCreate(int n, Vector position, actor*
         return nullptr;
     }
     PARTICLESYSTEMTAG* head = &s->head;
-    head->particles = static_cast<PARTICLETAG*>(ParticleAllocate(count * int(sizeof(PARTICLETAG))));
+    head->particles = ParticleAllocateRecords(count);
     float coords[18];
     PARTICLEDOMAINTAG generator{}, container{};
     Coords(d.generatorCoords, coords);

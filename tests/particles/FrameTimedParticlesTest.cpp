@@ -233,6 +233,11 @@ TEST_F(FrameTimedParticles, AFailedCreationKeepsNothing) {
         EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before) << "memory given back";
     }
     particleFX2SystemInfo[6].generatorType = kParticleDomainSphere;
+    particleFX2SystemInfo[6].particles = particletest::kParticlesPastAnInt;
+    EXPECT_EQ(ParticleFX2SystemCreate(6, nullptr, &gadget, at, kPuff), 0)
+        << "more particles than an int counts the bytes of";
+    EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before) << "memory given back";
+    particleFX2SystemInfo[6].particles = 20;
     while (GetParticleSystemManager()->count < kMaxParticleSystems) {
         ASSERT_EQ(ParticleFX2SystemCreate(6, nullptr, &gadget, at, kPuff), 1);
     }

@@ -268,6 +268,8 @@ TEST_F(PredefinedParticles, AFailedCreationKeepsNothing) {
         {"an empty definition", 12, [](ParticleSystemDefinition& d) { d.particles = 0; }},
         {"a definition past the table", 32, [](ParticleSystemDefinition&) {}},
         {"a negative definition", -1, [](ParticleSystemDefinition&) {}},
+        {"more particles than an int counts the bytes of", 12,
+         [](ParticleSystemDefinition& d) { d.particles = particletest::kParticlesPastAnInt; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
