@@ -2,6 +2,7 @@
 // 30 people and dogs, its scenery, its particle effects and its HUD, as the game loop runs it; and the
 // boot from power-on to the title screen. The frame's figures stand beside the console's 50 fields a
 // second and its heaps' budgets.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,7 @@ constexpr double kConsoleFieldsPerSecond = 50.0;
 constexpr int kCharacters = 30;
 constexpr int kSettleFields = 100;     // after the crowd is placed, before the clock runs
 constexpr int kMeasuredFields = 3000;  // a minute of the console's play
+constexpr int kFullNeed = 1000000;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -131,6 +133,10 @@ bool FillTheHotel() {
         }
         if (Dog* d = c->GetDog()) {
             PlaceDog(&d->room, room);
+            // every other dog wants the bathroom at once: its accidents bring the fly swarms
+            const int need = i % 2 ? DOG_MOOD_BATHROOM : DOG_MOOD_HUNGRY;
+            d->currentMood = need;
+            d->moodLevels[need] = kFullNeed;
         } else {
             c->room = room;
         }
@@ -186,10 +192,12 @@ public:
             start = Clock::now();
             return;
         }
+        if (startField >= 0 && theParticleSystemManager) {
+            particleSystems = std::max(particleSystems, theParticleSystemManager->count);
+        }
         if (startField >= 0 && int(field) == startField + kMeasuredFields) {
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             characters = PlacedCharacters();
-            particleSystems = theParticleSystemManager ? theParticleSystemManager->count : 0;
             for (int i = 0; i < 3; ++i) {
                 peak[i] = kHeaps[i].heap->bytesPeak;
                 budget[i] = uint32_t(kHeaps[i].heap->rangeEnd - kHeaps[i].heap->rangeStart);
@@ -211,7 +219,8 @@ public:
     double seconds = 0;
     bool finished = false;
     const char* failed = nullptr;
-    int characters = 0, particleSystems = 0;
+    int characters = 0;
+    int particleSystems = 0;  // the most at once while timed
     uint32_t peak[3] = {}, budget[3] = {};
 };
 
@@ -248,7 +257,7 @@ void BM_HotelFrameWith30Characters(benchmark::State& state) {
         state.counters["fields_per_s"] = rate;
         state.counters["x_console"] = rate / kConsoleFieldsPerSecond;
         state.counters["characters"] = frames.characters;
-        state.counters["particle_systems"] = frames.particleSystems;
+        state.counters["particle_systems_most"] = frames.particleSystems;
         for (int i = 0; i < 3; ++i) {
             const std::string name = kHeaps[i].name;
             state.counters[name + "_peak_KiB"] = frames.peak[i] / 1024.0;
