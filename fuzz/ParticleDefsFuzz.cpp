@@ -1,9 +1,10 @@
 // fuzz/ParticleDefsFuzz.cpp: any bytes as the particle effects' definitions, the members of groups 2302
 // and 2301 (the first two bytes give their counts, then the records follow back to back, the last
 // one cut short when the input ends), read into the two tables as the game loop's set-up reads them:
-// the read must succeed exactly when every member is whole and finds an empty slot, each slot must
-// hold a member's bytes or nothing, the effects made from the table must keep their particles within
-// their records for a few updates, and the release must leave the heaps as they were.
+// the read must succeed exactly when every member, as the archive stores it, holds a whole record and
+// finds an empty slot; each slot must hold a member's bytes or nothing; the effects made from the
+// table must keep their particles within their records for a few updates; and the release must leave
+// the heaps as they were.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
