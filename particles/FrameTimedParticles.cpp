@@ -1,6 +1,10 @@
 // particles/FrameTimedParticles.cpp: the frame-timed particle systems.
 #include "particles/FrameTimedParticles.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/archive/ResourceArchive.h"
 #include "engine/formats/DI_objectAnimation.h"
 #include "engine/frame/FrameStep.h"
@@ -49,8 +53,9 @@ int EndFrame(const PARTICLEFX2SYSTEMTAG* s, int animationFrames) {
     if (s->windowEnd[last] == kNoWindow) {
         return cap;
     }
-    const int end = s->windowEnd[last] + s->life + s->lifeSpread;
-    return end < cap ? end : cap;
+    // counted wide: a life past an int's range only keeps the effect to the animation's end
+    const int64_t end = int64_t(s->windowEnd[last]) + s->life + s->lifeSpread;
+    return end < cap ? int(std::max<int64_t>(end, INT_MIN)) : cap;
 }
 
 }  // namespace
@@ -70,7 +75,7 @@ int ParticleFX2SystemCreate(int n, const float* position, actor* a, const float*
         return 0;
     }
     PARTICLESYSTEMTAG* head = &s->head;
-    head->particles = static_cast<PARTICLETAG*>(ParticleAllocate(count * int(sizeof(PARTICLETAG))));
+    head->particles = ParticleAllocateRecords(count);
     float coords[18] = {};
     for (int i = 0; i < kParticleDomainCoords; ++i) {
         coords[i] = d.generatorCoords[i];
@@ -161,7 +166,9 @@ int ParticleFX2SystemOnGenerate(PARTICLEDOMAINTAG* region, PARTICLETAG* p) {
         p->velocity[k] = GetRandomFloat(s->velocity[2 * k], s->velocity[2 * k + 1]);
     }
     p->quad.halfWidth = p->quad.halfHeight = GetRandomFloat(s->size - s->sizeSpread, s->size + s->sizeSpread);
-    const int low = s->life - s->lifeSpread, high = s->life + s->lifeSpread;
+    // a spread that passes an int's range stops at its end
+    const auto bound = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    const int low = bound(int64_t(s->life) - s->lifeSpread), high = bound(int64_t(s->life) + s->lifeSpread);
     const int life = low <= high ? GetRandomInt(low, high) : GetRandomInt(high, low);
     // a life of 0 or less would make the particle immortal, or nearly so
     p->life = uint32_t(life < 1 ? 1 : life);

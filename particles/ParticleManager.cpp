@@ -272,7 +272,10 @@ int ParticleSystemManagerUnloadParticleSystemDefines() {
         if (d.bitmap == 0) {
             break;
         }
-        if (d.randomBitmapGroup > 0 && !UnloadResourceGroup(d.randomBitmapGroup)) {
+        // only a flip-book an effect loaded is given back: one the disc lacks was never loaded, and
+        // must not keep the definitions' own groups from their release
+        const int flipBook = d.randomBitmapGroup;
+        if (flipBook > 0 && NumResourcesInGroup(flipBook) >= 0 && !UnloadResourceGroup(flipBook)) {
             return 0;
         }
     }

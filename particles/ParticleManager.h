@@ -68,8 +68,9 @@ int ParticleSystemManagerRender();
 // by member into the first empty slot. 0 when a group cannot be loaded, a member cannot be had or is
 // shorter than its record, or a table has no empty slot for a member.
 int ParticleSystemManagerLoadParticleSystemDefines();
-// The game loop's release: the definitions' random-bitmap groups (walking the table until a bitmap id
-// of 0), then groups 2302 and 2301, each as the group it was loaded as. 1; 0 at the first failure.
+// The game loop's release: the definitions' random-bitmap groups that are loaded (walking the table
+// until a bitmap id of 0), then groups 2302 and 2301, each as the group it was loaded as. 1; 0 at the
+// first failure.
 int ParticleSystemManagerUnloadParticleSystemDefines();
 
 // Leaving the hotel: every system pauses. 1.

@@ -1,6 +1,7 @@
 // particles/ParticleSystem.cpp: the regions and the generic particle system.
 #include "particles/ParticleSystem.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -163,6 +164,13 @@ void* ParticleAllocate(int bytes) {
     }
     std::memset(p, 0, size_t(bytes));
     return p;
+}
+
+PARTICLETAG* ParticleAllocateRecords(int count) {
+    if (count <= 0 || count > INT_MAX / int(sizeof(PARTICLETAG))) {
+        return nullptr;
+    }
+    return static_cast<PARTICLETAG*>(ParticleAllocate(count * int(sizeof(PARTICLETAG))));
 }
 
 void ParticleFree(void* p) {

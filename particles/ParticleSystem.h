@@ -133,4 +133,7 @@ inline PARTICLETAG* ParticleRecord(PARTICLESYSTEMTAG* s, int i) {
 
 // A zeroed block of bytes from the current heap; null when it cannot hold it.
 void* ParticleAllocate(int bytes);
+// A zeroed block of count particle records from the current heap; null when it cannot hold them, also
+// for a count from a definition whose bytes would not fit in an int.
+PARTICLETAG* ParticleAllocateRecords(int count);
 void ParticleFree(void* p);  // null is ignored

@@ -1,6 +1,8 @@
 // particles/ParticlesLocal.h: the particle lists' links and the particles' own helpers; what they
 // ask of the hotel's rooms comes from the rooms' header.
 #pragma once
+#include <climits>
+
 #include "game/world/Rooms.h"
 #include "platform/os/ConsoleLib.h"
 
@@ -19,10 +21,21 @@ inline float ParticleRandom(float lo, float hi) {
     return lo + float(ConsoleRand()) * (hi - lo) / float(CONSOLE_RAND_MAX);
 }
 
+// A value from a definition truncated to an int; one past an int's range stops at its end, and one
+// that is no number at all is 0.
+inline int ParticleTruncate(float v) {
+    if (!(v == v)) {
+        return 0;
+    }
+    if (v >= 2147483648.0f) {
+        return INT_MAX;
+    }
+    return v <= -2147483648.0f ? INT_MIN : int(v);
+}
 // The size a phase of frames changes a particle by each update, truncated to whole units as the game
 // has it; a phase of no frames never changes the size.
 inline int ParticleRateOver(float size, int frames) {
-    return frames > 0 ? int(size / float(frames)) : 0;
+    return frames > 0 ? ParticleTruncate(size / float(frames)) : 0;
 }
 // Growing while younger than its grow frames, shrinking from its shrink start, each size floored at
 // 0.0 and capped at the running definition's size.

@@ -106,7 +106,7 @@ PARTICLESYSTEMTAG* PredefinedParticleSystemCreate(int n, Vector position, actor*
         return nullptr;
     }
     PARTICLESYSTEMTAG* head = &s->head;
-    head->particles = static_cast<PARTICLETAG*>(ParticleAllocate(count * int(sizeof(PARTICLETAG))));
+    head->particles = ParticleAllocateRecords(count);
     float coords[18];
     PARTICLEDOMAINTAG generator{}, container{};
     Coords(d.generatorCoords, coords);
@@ -192,7 +192,7 @@ int PredefinedParticleSystemOnGenerate(PARTICLEDOMAINTAG* region, PARTICLETAG* p
     }
     const float alpha = d.alpha;
     p->quad.color[0] = p->quad.color[1] = p->quad.color[2] = 255;
-    p->quad.color[3] = uint8_t(alpha <= 0.0f ? 0 : alpha >= 255.0f ? 255 : int(alpha));
+    p->quad.color[3] = uint8_t(std::clamp(ParticleTruncate(alpha), 0, 255));
     if (s->randomBitmapGroup != 0) {
         int frame = GetRandomInt(s->randomBitmapIndex[0], s->randomBitmapIndex[1]);
         if (frame > s->randomBitmapMembers - 1 || frame < 0) {
@@ -246,9 +246,9 @@ int PredefinedParticleSystemOnUpdate(PARTICLESYSTEMTAG* head) {
             const Motion::Point& c = m.point[i];
             ParticlePushFromPoint(p, c.x, c.y, c.z, c.radiusSquared, c.strength, ratio);
         }
-        const int alpha =
-            int(float(p->quad.color[3]) + ParticleRandom(m.alphaRate[0], m.alphaRate[1]) * ratio);
-        p->quad.color[3] = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+        const int alpha = ParticleTruncate(float(p->quad.color[3]) +
+                                           ParticleRandom(m.alphaRate[0], m.alphaRate[1]) * ratio);
+        p->quad.color[3] = uint8_t(std::clamp(alpha, 0, 255));
         if (p->quad.color[3] == 0 && s->alphaDeath) {
             ParticleSystemKillParticle(head, p);
             p = next;

@@ -758,6 +758,7 @@ int InitMemoryHeap(memHeap* heap, void* start, void* end, int count, uint16_t al
     heap->usedTail = nullptr;
     heap->bytesInUse = 0;
     heap->bytesAllocated = 0;
+    heap->bytesPeak = 0;
     heap->alignment = alignment;
     heap->chunkLimit = chunkLimit;
     heap->mode = kHeapModeNormal;
@@ -787,6 +788,7 @@ int DisposeMemoryHeap(memHeap* heap) {
     heap->usedTail = nullptr;
     heap->bytesInUse = 0;
     heap->bytesAllocated = 0;
+    heap->bytesPeak = 0;
     heap->rangeStart = nullptr;
     heap->rangeEnd = nullptr;
     heap->ownedEnd = nullptr;
@@ -865,6 +867,9 @@ int AllocateMemory(void** out, int size) {
     }
     heap->bytesInUse += rounded;
     heap->bytesAllocated += rounded;
+    if (heap->bytesInUse > heap->bytesPeak) {
+        heap->bytesPeak = heap->bytesInUse;
+    }
     *out = block;
     return 1;
 }

@@ -31,6 +31,7 @@ struct memHeap {
     uint32_t chunkLimit;     // 0 for none
     uint32_t bytesInUse;
     uint32_t bytesAllocated;  // raised by each allocation, never lowered
+    uint32_t bytesPeak;       // the most bytesInUse has been since the heap was built
     int mode;                 // kHeapModeNormal or kHeapModeTemporary
     uint8_t* rangeStart;      // the managed range, less a table carved from its top; the chunk limit
     uint8_t* rangeEnd;        // counts from its start

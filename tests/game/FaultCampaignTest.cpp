@@ -204,9 +204,10 @@ INSTANTIATE_TEST_SUITE_P(EachKindOfLoad, DiscFaultRoad, ::testing::ValuesIn(kDis
                          [](const ::testing::TestParamInfo<DiscFault>& info) { return info.param.name; });
 
 // The flash store fails in the middle of a save: the pause menu's save of rescue-pound-saved.txt (its
-// writing begins at field 776), whose new file would differ from the profile's old one, and the
-// profile screen's first save of a new profile in new-game.txt, with no file before it. The store keeps
-// what it held, and the next start-up loads that: the old save, or none.
+// writing begins at field 776) and the options screen's save of changed options in
+// faults-options.txt (its last write at field 595), whose new files would differ from the profile's
+// old one, and the profile screen's first save of a new profile in new-game.txt, with no file before
+// it. The store keeps what it held, and the next start-up loads that: the old save, or none.
 struct SaveFault {
     const char* name;
     const char* replay;
@@ -224,6 +225,13 @@ const SaveFault kSaveFaults[] = {
     {"PauseMenuShortTransfer", "rescue-pound-saved.txt", 900, true, "700:short-transfer",
      "Save: the game is not saved", true},
     {"PauseMenuPowerCut", "rescue-pound-saved.txt", 900, true, "700:power-cut", "Save: the game is not saved",
+     true},
+    {"OptionsScreen", "faults-options.txt", 700, true, "", "Save: the game is saved", false},
+    {"OptionsScreenWriteError", "faults-options.txt", 700, true, "590:write-error",
+     "Save: the game is not saved", true},
+    {"OptionsScreenShortTransfer", "faults-options.txt", 700, true, "590:short-transfer",
+     "Save: the game is not saved", true},
+    {"OptionsScreenPowerCut", "faults-options.txt", 700, true, "590:power-cut", "Save: the game is not saved",
      true},
     {"NewProfile", "new-game.txt", 700, false, "", "Save: the game is saved", false},
     {"NewProfileWriteError", "new-game.txt", 700, false, "500:write-error", "Save: the game is not saved",

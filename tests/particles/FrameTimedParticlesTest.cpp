@@ -1,6 +1,7 @@
 // Frame-timed effects: particles emitted only in their windows of the gadget's animation frames, at
 // fractional rates, ended by the animation starting over or by their end frame, a failed creation
 // leaving nothing, and the effects of an actor removed with it.
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -188,18 +189,31 @@ TEST_F(FrameTimedParticles, AnEffectEndsByTheAnimationsLastFrameAtTheLatest) {
     EXPECT_EQ(GetParticleSystemManager()->count, 0) << "past the end frame";
 }
 
-TEST_F(FrameTimedParticles, EveryLifeDrawnIsMortal) {
-    ParticleFX2Definition& d = Define(5, 200, 5.0f);
-    d.life = 1;
-    d.lifeSpread = 4;
-    PARTICLEFX2SYSTEMTAG* s = Start(5, &gadget);
-    ASSERT_NE(s, nullptr);
-    Frame(s, 0);
-    Frame(s, 1);
-    ASSERT_GT(s->head.liveCount, 0);
-    for (PARTICLETAG* p = s->head.live; p; p = p->next) {
-        EXPECT_GE(p->life, 1u) << "a draw of 0 or below is not immortal";
-        EXPECT_LE(p->life, 5u);
+TEST_F(FrameTimedParticles, EveryLifeDrawnIsMortalAndWithinItsSpread) {
+    const struct {
+        const char* what;
+        int life, spread;
+        uint32_t least, most;
+    } cases[] = {
+        {"a draw of 0 or below is not immortal", 1, 4, 1, 5},
+        {"a spread past an int's range stops at its end", INT_MAX - 1, 10, uint32_t(INT_MAX - 11),
+         uint32_t(INT_MAX)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleFX2Definition& d = Define(5, 200, 5.0f);
+        d.life = c.life;
+        d.lifeSpread = c.spread;
+        PARTICLEFX2SYSTEMTAG* s = Start(5, &gadget);
+        ASSERT_NE(s, nullptr);
+        Frame(s, 0);
+        Frame(s, 1);
+        ASSERT_GT(s->head.liveCount, 0) << "the effect lasts as long as its particles' lives";
+        for (PARTICLETAG* p = s->head.live; p; p = p->next) {
+            EXPECT_GE(p->life, c.least);
+            EXPECT_LE(p->life, c.most);
+        }
+        ParticleSystemManagerRemoveAll();
     }
 }
 
@@ -233,6 +247,11 @@ TEST_F(FrameTimedParticles, AFailedCreationKeepsNothing) {
         EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before) << "memory given back";
     }
     particleFX2SystemInfo[6].generatorType = kParticleDomainSphere;
+    particleFX2SystemInfo[6].particles = particletest::kParticlesPastAnInt;
+    EXPECT_EQ(ParticleFX2SystemCreate(6, nullptr, &gadget, at, kPuff), 0)
+        << "more particles than an int counts the bytes of";
+    EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before) << "memory given back";
+    particleFX2SystemInfo[6].particles = 20;
     while (GetParticleSystemManager()->count < kMaxParticleSystems) {
         ASSERT_EQ(ParticleFX2SystemCreate(6, nullptr, &gadget, at, kPuff), 1);
     }

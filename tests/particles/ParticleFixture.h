@@ -14,6 +14,9 @@ struct GC_bitmap;
 
 namespace particletest {
 
+// A particle count whose records take more bytes than an int counts: wrapped, only a few
+constexpr int kParticlesPastAnInt = int((uint64_t(1) << 32) / sizeof(PARTICLETAG) + 1);
+
 // A region of a shape over the given coordinates, without callbacks.
 PARTICLEDOMAINTAG Region(int type, std::initializer_list<float> coords);
 

@@ -345,4 +345,28 @@ TEST_F(ParticleDefinitions, TheReleaseGivesBackTheGroupsAndTheirFlipBooks) {
     ASSERT_EQ(ParticleSystemManagerLoadParticleSystemDefines(), 1) << "loaded again after the release";
 }
 
+TEST_F(ParticleDefinitions, AFlipBookNeverLoadedDoesNotHoldUpTheRelease) {
+    const struct {
+        const char* what;
+        int group;  // of definition 0; definition 1's flip-book 2313 is loaded
+    } cases[] = {
+        {"a group the disc lacks", 2399},
+        {"an id past the resource table", 0x7FFF0000},
+        {"the flip-book of definition 1 again", 2313},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(DefinitionArchive({30, 40, 50}, {10}));
+        const fixtures::HeapState before = fixtures::SnapshotHeap(mem1Heap);
+        ASSERT_EQ(ParticleSystemManagerLoadParticleSystemDefines(), 1);
+        ASSERT_EQ(LoadResourceGroup(2313), 1);
+        gameParticleSystemInfo[0].randomBitmapGroup = c.group;
+        EXPECT_EQ(ParticleSystemManagerUnloadParticleSystemDefines(), 1);
+        for (int group : {2301, 2302, 2313}) {
+            EXPECT_EQ(ResourceLoaded(group), 0) << "group " << group;
+        }
+        EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), before) << "every piece back";
+    }
+}
+
 }  // namespace

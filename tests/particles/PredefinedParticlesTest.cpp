@@ -1,6 +1,7 @@
 // Predefined particle systems: built from their definition, respawning a tenth of their free
 // particles, alpha, control points, growth and flip-books as the definition says, nothing left behind
 // by a failed creation, and gadget sparks and actor-bound effects removed when asked.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -148,6 +149,8 @@ TEST_F(PredefinedParticles, AlphaStaysWithinAByteAndAlphaDeathKillsAtZero) {
         {"and dies there with alpha death", 10, -20, 1, -1, 0},
         {"rising past 255 stops at 255", 250, 20, 0, 255, 1},
         {"a fraction is truncated", 100, 0.75f, 0, 100, 1},
+        {"an alpha that is no number starts at 0", std::nanf(""), 0, 0, 0, 1},
+        {"a rise past an int's range stops at 255", 100, 3e38f, 0, 255, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +271,8 @@ TEST_F(PredefinedParticles, AFailedCreationKeepsNothing) {
         {"an empty definition", 12, [](ParticleSystemDefinition& d) { d.particles = 0; }},
         {"a definition past the table", 32, [](ParticleSystemDefinition&) {}},
         {"a negative definition", -1, [](ParticleSystemDefinition&) {}},
+        {"more particles than an int counts the bytes of", 12,
+         [](ParticleSystemDefinition& d) { d.particles = particletest::kParticlesPastAnInt; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -59,8 +59,8 @@ protected:
         for (const memChunk_tag* c = h.spare; c; c = c->next) {
             ++spare;
         }
-        s += " | spare " + std::to_string(spare) + " | in " + std::to_string(h.bytesInUse) + " ever " +
-             std::to_string(h.bytesAllocated);
+        s += " | spare " + std::to_string(spare) + " | in " + std::to_string(h.bytesInUse) + " peak " +
+             std::to_string(h.bytesPeak) + " ever " + std::to_string(h.bytesAllocated);
         return s;
     }
 
@@ -86,50 +86,52 @@ TEST_F(Heap, ScriptedOperationsOnATinyHeap) {
     // 256 bytes of range, four descriptors
     memHeap& heap = heapA;
     Build(&heap, 0, 256, 4);
-    ASSERT_EQ(Snapshot(heap), "free 0+256 | used | spare 3 | in 0 ever 0");
-    const char* empty = "free 0+256 | used | spare 3 | in 0 ever 256";
+    ASSERT_EQ(Snapshot(heap), "free 0+256 | used | spare 3 | in 0 peak 0 ever 0");
+    const char* empty = "free 0+256 | used | spare 3 | in 0 peak 256 ever 256";
     const Step script[] = {
-        {"zero bytes store null", kAlloc, 0, 0, 1, -1, "free 0+256 | used | spare 3 | in 0 ever 0"},
-        {"a negative size is refused", kAlloc, 0, -32, 0, -1, "free 0+256 | used | spare 3 | in 0 ever 0"},
+        {"zero bytes store null", kAlloc, 0, 0, 1, -1, "free 0+256 | used | spare 3 | in 0 peak 0 ever 0"},
+        {"a negative size is refused", kAlloc, 0, -32, 0, -1,
+         "free 0+256 | used | spare 3 | in 0 peak 0 ever 0"},
         {"one byte takes 32 from the top", kAlloc, 0, 1, 1, 224,
-         "free 0+224 | used 224+32 | spare 2 | in 32 ever 32"},
+         "free 0+224 | used 224+32 | spare 2 | in 32 peak 32 ever 32"},
         {"temporary takes the bottom", kTemp, 0, 40, 1, 0,
-         "free 64+160 | used 0+64 224+32 | spare 1 | in 96 ever 96"},
+         "free 64+160 | used 0+64 224+32 | spare 1 | in 96 peak 96 ever 96"},
         {"a size that wraps when rounded frees nothing", kFree, 0, 0xFFFFFFF0u, 0, -1,
-         "free 64+160 | used 0+64 224+32 | spare 1 | in 96 ever 96"},
+         "free 64+160 | used 0+64 224+32 | spare 1 | in 96 peak 96 ever 96"},
         {"normal takes the top of the highest chunk", kAlloc, 0, 64, 1, 160,
-         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 ever 160"},
+         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 peak 160 ever 160"},
         {"a split with no spare descriptor is refused", kAlloc, 0, 32, 0, -1,
-         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 ever 160"},
+         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 peak 160 ever 160"},
         {"an exact fit reuses the chunk's descriptor", kAlloc, 0, 96, 1, 64,
-         "free | used 64+96 160+64 0+64 224+32 | spare 0 | in 256 ever 256"},
+         "free | used 64+96 160+64 0+64 224+32 | spare 0 | in 256 peak 256 ever 256"},
         {"a full heap refuses", kAlloc, 0, 32, 0, -1,
-         "free | used 64+96 160+64 0+64 224+32 | spare 0 | in 256 ever 256"},
+         "free | used 64+96 160+64 0+64 224+32 | spare 0 | in 256 peak 256 ever 256"},
         {"a whole block lends its descriptor to the free list", kFree, 64, 0, 1, -1,
-         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 ever 256"},
+         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 peak 256 ever 256"},
         {"a middle free needing two descriptors is refused", kFree, 176, 16, 0, -1,
-         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 ever 256"},
+         "free 64+96 | used 160+64 0+64 224+32 | spare 0 | in 160 peak 256 ever 256"},
         {"a front free merges with the chunk below", kFree, 160, 32, 1, -1,
-         "free 64+128 | used 192+32 0+64 224+32 | spare 0 | in 128 ever 256"},
+         "free 64+128 | used 192+32 0+64 224+32 | spare 0 | in 128 peak 256 ever 256"},
         {"a free needing a new free chunk with no spare is refused", kFree, 0, 32, 0, -1,
-         "free 64+128 | used 192+32 0+64 224+32 | spare 0 | in 128 ever 256"},
+         "free 64+128 | used 192+32 0+64 224+32 | spare 0 | in 128 peak 256 ever 256"},
         {"size 1 frees the whole 32", kFree, 224, 1, 1, -1,
-         "free 64+128 224+32 | used 192+32 0+64 | spare 0 | in 96 ever 256"},
+         "free 64+128 224+32 | used 192+32 0+64 | spare 0 | in 96 peak 256 ever 256"},
         {"a block between two chunks merges all three", kFree, 192, 0, 1, -1,
-         "free 64+192 | used 0+64 | spare 2 | in 64 ever 256"},
+         "free 64+192 | used 0+64 | spare 2 | in 64 peak 256 ever 256"},
         {"the front of a block", kFree, 0, 32, 1, -1,
-         "free 0+32 64+192 | used 32+32 | spare 1 | in 32 ever 256"},
+         "free 0+32 64+192 | used 32+32 | spare 1 | in 32 peak 256 ever 256"},
         {"then its back leaves nothing", kFree, 32, 32, 1, -1, empty},
         {"a freed range is not freed twice", kFree, 32, 32, 0, -1, empty},
         {"an address outside the heap", kFree, 300, 0, 0, -1, empty},
-        {"a fresh temporary block", kTemp, 0, 64, 1, 0, "free 64+192 | used 0+64 | spare 2 | in 64 ever 320"},
+        {"a fresh temporary block", kTemp, 0, 64, 1, 0,
+         "free 64+192 | used 0+64 | spare 2 | in 64 peak 256 ever 320"},
         {"the middle leaves two used blocks", kFree, 16, 16, 1, -1,
-         "free 16+32 64+192 | used 0+16 48+16 | spare 0 | in 32 ever 320"},
+         "free 16+32 64+192 | used 0+16 48+16 | spare 0 | in 32 peak 256 ever 320"},
         {"a rounded range longer than the piece", kFree, 48, 16, 0, -1,
-         "free 16+32 64+192 | used 0+16 48+16 | spare 0 | in 32 ever 320"},
+         "free 16+32 64+192 | used 0+16 48+16 | spare 0 | in 32 peak 256 ever 320"},
         {"the upper piece by its start", kFree, 48, 0, 1, -1,
-         "free 16+240 | used 0+16 | spare 2 | in 16 ever 320"},
-        {"the lower piece", kFree, 0, 0, 1, -1, "free 0+256 | used | spare 3 | in 0 ever 320"},
+         "free 16+240 | used 0+16 | spare 2 | in 16 peak 256 ever 320"},
+        {"the lower piece", kFree, 0, 0, 1, -1, "free 0+256 | used | spare 3 | in 0 peak 256 ever 320"},
     };
     for (const Step& s : script) {
         SCOPED_TRACE(s.what);
@@ -159,14 +161,14 @@ TEST_F(Heap, ChunkLimitKeepsBlocksOfTheRangeApart) {
     // the range starts 32 bytes past a multiple of 64, so only blocks counted from the range start work
     memHeap& heap = heapA;
     Build(&heap, 32, 256, 8, 64);
-    EXPECT_EQ(Snapshot(heap), "free 32+64 96+64 160+64 224+64 | used | spare 4 | in 0 ever 0");
+    EXPECT_EQ(Snapshot(heap), "free 32+64 96+64 160+64 224+64 | used | spare 4 | in 0 peak 0 ever 0");
     void* a = nullptr;
     void* b = nullptr;
     ASSERT_EQ(AllocateTempMemory(&a, 32), 1);
     ASSERT_EQ(AllocateTempMemory(&b, 32), 1);
     ASSERT_EQ(FreeManagedMemory(a, 0), 1);
     ASSERT_EQ(FreeManagedMemory(b, 0), 1);
-    EXPECT_EQ(Snapshot(heap), "free 32+64 96+64 160+64 224+64 | used | spare 4 | in 0 ever 64")
+    EXPECT_EQ(Snapshot(heap), "free 32+64 96+64 160+64 224+64 | used | spare 4 | in 0 peak 64 ever 64")
         << "two halves of one limit block merge again";
 
     // a block across the limit is never made, and chunks either side of a multiple stay apart
@@ -174,7 +176,7 @@ TEST_F(Heap, ChunkLimitKeepsBlocksOfTheRangeApart) {
     ASSERT_EQ(AllocateMemory(&a, 64), 1);
     EXPECT_EQ(Off(a), 224u);
     ASSERT_EQ(FreeManagedMemory(a, 0), 1);
-    EXPECT_EQ(Snapshot(heap), "free 32+64 96+64 160+64 224+64 | used | spare 4 | in 0 ever 128");
+    EXPECT_EQ(Snapshot(heap), "free 32+64 96+64 160+64 224+64 | used | spare 4 | in 0 peak 64 ever 128");
 }
 
 TEST_F(Heap, RefusesToBuildBrokenHeaps) {
@@ -213,7 +215,7 @@ TEST_F(Heap, BorrowedTableComesFromTheCurrentHeapAndGoesBack) {
     ASSERT_EQ(InitMemoryHeap(&heap, buffer + 2048, buffer + 2560, 4, 32, 0, 0), 1);
     built.push_back(&heap);
     EXPECT_EQ(theHeap, &lender) << "the first heap built stays current";
-    EXPECT_EQ(Snapshot(lender), "free 0+896 | used 896+128 | spare 6 | in 128 ever 128");
+    EXPECT_EQ(Snapshot(lender), "free 0+896 | used 896+128 | spare 6 | in 128 peak 128 ever 128");
     EXPECT_EQ(heap.tableInRange, 0);
 
     // given back to its lender even while the heap itself is current
@@ -221,7 +223,7 @@ TEST_F(Heap, BorrowedTableComesFromTheCurrentHeapAndGoesBack) {
     EXPECT_EQ(DisposeMemoryHeap(&heap), 1);
     RestoreDefaultHeap();
     EXPECT_EQ(heap.table, nullptr);
-    EXPECT_EQ(Snapshot(lender), "free 0+1024 | used | spare 7 | in 0 ever 128");
+    EXPECT_EQ(Snapshot(lender), "free 0+1024 | used | spare 7 | in 0 peak 128 ever 128");
     EXPECT_EQ(host::ReportCaptured(), "") << "giving a table back is no misdirected free";
     EXPECT_EQ(DisposeMemoryHeap(&heap), 1) << "disposing a heap twice does nothing";
 }
@@ -523,6 +525,7 @@ TEST_F(Heap, RandomSequenceMatchesTheReferenceModel) {
     Build(&heap, 0, kUnits * 32, kCount);
     ReferenceHeap model(kUnits, kCount);
     std::mt19937 rng(12345);
+    uint32_t highest = 0;  // the most bytes in use after any step
     for (int step = 0; step < 20000; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         int kind = int(rng() % 10);
@@ -554,6 +557,8 @@ TEST_F(Heap, RandomSequenceMatchesTheReferenceModel) {
             ASSERT_EQ(ok, model.Free(start, units) ? 1 : 0) << "free at unit " << start << " of " << size;
         }
         ASSERT_NO_FATAL_FAILURE(ExpectHeapIntact(heap, kCount, buffer, kUnits * 32));
+        highest = std::max(highest, heap.bytesInUse);
+        ASSERT_EQ(heap.bytesPeak, highest) << "the peak is not the most the heap has held";
         std::string expected;
         for (const auto& b : model.blocks) {
             expected += " " + std::to_string(b.start * 32) + "+" + std::to_string(b.units * 32);
