@@ -1,10 +1,13 @@
 // tests/modes/visit/GadgetBuildingTest.cpp: the building mode: the snap measure and the meter, the
 // scripts' say, and the lens viewing gadget built step by step with parts placed and tools worked by
-// replayed swings, twists and a held button, then Corwin's congratulation and the hotel's view of it.
+// replayed swings, twists and a held button, then Corwin's congratulation and the hotel's view of it;
+// every gadget of the sample disc built in turn, each in its chapter, and the second feeder mended.
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ai/actions/ActionGoals.h"
+#include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/input/Input.h"
 #include "engine/sound/Sound.h"
@@ -366,18 +369,200 @@ TEST_F(GadgetBuilding, ExitFromTheFinishedGadgetOpensTheHotelOnIt) {
 }
 
 TEST_F(GadgetBuilding, AGadgetThatCannotBeShownGoesBackToTheHotel) {
+    // the spare number past the last gadget has no finished placement
+    GadgetInfo_tag* chewing = FindGadgetInfo("Chewing Gadget");
+    ASSERT_NE(chewing, nullptr);
+    const int number = chewing->number;
     const struct {
         const char* what;
         GadgetInfo_tag* g;
-    } cases[] = {{"no gadget", nullptr}, {"no finished placement", FindGadgetInfo("Chewing Gadget")}};
+        int number;
+    } cases[] = {{"no gadget", nullptr, 0}, {"no finished placement", chewing, kMaxGadgets - 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.g) {
+            c.g->number = c.number;
+        }
         auto* other = new GadgetBuildingMode(c.g);
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(other->skipBuild, 1);
         EXPECT_EQ(other->Update(), 1);
         delete other;
         ResetTransition();
+    }
+    chewing->number = number;
+}
+
+// Every gadget of the sample disc in the order the game offers them, each built in its own chapter
+// from a workshop visit, as a player would.
+class EveryGadget : public GadgetBuilding {
+protected:
+    void SetUp() override { VisitTest::SetUp(); }
+
+    // the free part whose prerequisites are met, or the tool the waiting step asks for, until done
+    void BuildEveryStep() {
+        for (int turn = 0; turn < 2 * m->script->count && m->state != BUILD_COMPLETE; ++turn) {
+            if (m->toolStep) {
+                const GadgetBuildingScriptEntry* waiting = m->toolStep;
+                int tool = -1;
+                for (int i = 0; i < m->script->count; ++i) {
+                    const GadgetBuildingScriptEntry& e = m->script->steps[i];
+                    if (e.kind == STEP_TOOL_USED && e.object && e.object == waiting->secondObject) {
+                        tool = i;
+                    }
+                }
+                ASSERT_NE(tool, -1) << "the recipe offers the tool of step " << waiting->step;
+                const GadgetTool kind = GadgetBuildingMode::ToolOf(m->script->steps[tool].object);
+                const char* gesture = kind == TOOL_HAMMER        ? "shake"
+                                      : kind == TOOL_SCREWDRIVER ? "twist"
+                                                                 : "A";
+                const int frames = kind == TOOL_HAMMER ? 600 : kind == TOOL_SCREWDRIVER ? 400 : 30;
+                Work(m->script->steps[tool].step, waiting->step, gesture, frames);
+            } else {
+                int part = -1;
+                for (int i = 0; i < m->script->count && part < 0; ++i) {
+                    const GadgetBuildingScriptEntry& e = m->script->steps[i];
+                    if (e.kind == STEP_PLACE && e.state == STEP_FREE && m->PrerequisitesMet(e)) {
+                        part = i;
+                    }
+                }
+                ASSERT_NE(part, -1) << "no part to place and no tool waits";
+                Place(m->script->steps[part].step);
+            }
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        ASSERT_EQ(m->state, BUILD_COMPLETE);
+    }
+
+    // the workshop visit that offers the next gadget, its build button taken
+    void VisitTheWorkshopFor(GadgetInfo_tag* g) {
+        EnterWorkshop();
+        auto* searching = static_cast<GadgetSearchingMode*>(gArea->GetGameMode());
+        ASSERT_EQ(searching->gadget, g) << "the workshop offers the next gadget";
+        if (ObjectInfo_tag* lens = FindObjectInfo("01_lensA"); g->index == 1) {
+            searching->highlighted = ActorOf(lens);
+            ASSERT_NE(searching->highlighted, nullptr) << "the lens lies in the workshop";
+            Buttons(Pointer::SELECT_BUTTON, Pointer::SELECT_BUTTON);
+            searching->Input();
+            Buttons(0, 0);
+            ASSERT_EQ(lens->found, 1);
+        }
+        ASSERT_NE(searching->GetButton(2), nullptr) << "every part is at hand, so the build button shows";
+        searching->ButtonHandler(2);
+        RunFade();
+        m = static_cast<GadgetBuildingMode*>(gArea->GetGameMode());
+        ASSERT_NE(m, static_cast<GameMode*>(searching));
+        ASSERT_EQ(m->gadget, g);
+        ASSERT_EQ(m->skipBuild, 0) << "the finished placement is on the disc";
+        ASSERT_NE(m->script, nullptr);
+    }
+};
+
+TEST_F(EveryGadget, EachIsBuiltInItsChapterAndMeetsItsGoal) {
+    const struct {
+        const char* name;
+        int goal;  // 3 x (chapter - 1) + (goal - 1)
+    } gadgets[] = {
+        {"Lens Viewing Gadget", 0},       {"Feeding Gadget Number 1", 7},
+        {"Water Gadget Number 1", 8},     {"Bathroom Gadget Number 1", 10},
+        {"Grooming Gadget", 11},          {"Chewing Gadget", 13},
+        {"Feeding Gadget Number 2", 14},  {"Washing Gadget", 17},
+        {"Car Door Gadget", 19},          {"Movie Gadget", 20},
+        {"Bathroom Gadget Number 2", 23}, {"Newspaper Dispenser", 26},
+        {"Walking Gadget Number 1", 26},
+    };
+    for (const auto& row : gadgets) {
+        SCOPED_TRACE(row.name);
+        GadgetInfo_tag* g = FindGadgetInfo(row.name);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->index, gCurrPlayer->nextGadget) << "gadgets are built in the order of the table";
+        EXPECT_EQ(g->goalId, row.goal);
+        const int stage = row.goal / 3;
+        if (stage > 0) {
+            gCurrPlayer->stage = stage - 1;
+            EXPECT_EQ(CanBuildNextGadget(), 0) << "not offered before its chapter";
+        }
+        gCurrPlayer->stage = stage;
+        for (int& done : gCurrPlayer->goalDone) {
+            done = 0;
+        }
+        ASSERT_EQ(CanBuildNextGadget(), 1);
+
+        VisitTheWorkshopFor(g);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (g->index > 1) {
+            int parts = 0;
+            for (int i = 0; i < m->script->count; ++i) {
+                parts += m->script->steps[i].kind == STEP_PLACE;
+            }
+            EXPECT_EQ(gCurrPlayer->gadgetRecipeState, parts) << "the visit prepared the gadget's parts";
+        }
+        BuildEveryStep();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (int slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(gCurrPlayer->goalDone[slot], slot == row.goal % 3 ? 1 : 0) << "goal slot " << slot;
+        }
+        EXPECT_EQ(gCurrPlayer->nextGadget, g->index + 1);
+        EXPECT_EQ(gCurrPlayer->gadgetRecipeState, -1);
+        Frames(2);
+        ASSERT_EQ(m->completeCount, 2);
+        if (g->index > 1) {
+            actor* shown = nullptr;
+            for (actor* a = actorList; a; a = a->next) {
+                if (a->type == kActorPart) {
+                    EXPECT_EQ(shown, nullptr) << "the parts make way for the finished gadget";
+                    shown = a;
+                }
+            }
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->model, ResourceHandle(RSID((74 << 16) + g->index - 1)));
+            EXPECT_NE(shown->objectAnimation, nullptr) << "the finished gadget turns";
+            EXPECT_EQ(shown->gadgetIndex, g->index);
+        }
+        gEventPositionAvailable = 0;
+        ASSERT_EQ(m->ButtonHandler(kBuildExitButton), 1);
+        EXPECT_EQ(gEventPositionAvailable, 1) << "the hotel opens on the new gadget";
+        gEventPositionAvailable = 0;
+        RunFade();
+        EXPECT_FALSE(IsTransitionActive());
+        EXPECT_EQ(gArea, gAreaFacade) << "the exit leads back to the hotel";
+        SetArea(AREA_NONE);
+    }
+    EXPECT_EQ(gCurrPlayer->nextGadget, GetGadgetCount());
+    EXPECT_EQ(CanBuildNextGadget(), 0) << "nothing is left to build";
+}
+
+TEST_F(EveryGadget, TheSecondFeederBreaksAtChapterSixAndItsMendMeetsTheGoal) {
+    GadgetInfo_tag* feeder = FindGadgetInfo("Feeding Gadget Number 2");
+    ASSERT_NE(feeder, nullptr);
+    ASSERT_LT(feeder->goalId / 3, 5) << "built before chapter 6";
+    gCurrPlayer->nextGadget = feeder->index + 1;
+    gCurrPlayer->stage = 4;
+    ASSERT_EQ(ChapterStartEvents(), 1);
+    ASSERT_EQ(gCurrPlayer->stage, 5);
+    EXPECT_EQ(feeder->broken, 1) << "chapter 6 begins with the feeder broken";
+    Character* corwin = OverlayTest::Place("Corwin");
+    ASSERT_NE(corwin, nullptr);
+    const struct {
+        const char* what;
+        int set, delta;
+        int broken, mended;
+    } uses[] = {
+        {"a dog eats at it", -1, 1, 1, 0},
+        {"the repair", 0, 0, 0, 1},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.what);
+        GoalAdjustGadget adjust(corwin, feeder, u.set, u.delta);
+        adjust.Update();
+        EXPECT_EQ(feeder->broken, u.broken);
+        EXPECT_EQ(gCurrPlayer->goalDone[16 % 3], u.mended) << "goal 16, the broken gadget mended";
     }
 }
 
