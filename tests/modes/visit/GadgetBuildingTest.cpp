@@ -480,9 +480,15 @@ TEST_F(EveryGadget, EachIsBuiltInItsChapterAndMeetsItsGoal) {
         ASSERT_EQ(g->index, gCurrPlayer->nextGadget) << "gadgets are built in the order of the table";
         EXPECT_EQ(g->goalId, row.goal);
         const int stage = row.goal / 3;
+        EXPECT_NE(ResourceHandle(RSID((907 << 16) + g->index - 1)), nullptr) << "its sketch is on the disc";
         if (stage > 0) {
             gCurrPlayer->stage = stage - 1;
             EXPECT_EQ(CanBuildNextGadget(), 0) << "not offered before its chapter";
+            EnterWorkshop();
+            auto* early = static_cast<GadgetSearchingMode*>(gArea->GetGameMode());
+            EXPECT_EQ(early->gadget, nullptr) << "the workshop offers nothing before its chapter";
+            EXPECT_EQ(early->GetButton(2), nullptr);
+            SetArea(AREA_NONE);
         }
         gCurrPlayer->stage = stage;
         for (int& done : gCurrPlayer->goalDone) {
