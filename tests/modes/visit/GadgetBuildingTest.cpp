@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/actions/ActionGoals.h"
+#include "ai/dogs/DogMoodGoals.h"
 #include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/input/Input.h"
@@ -20,6 +21,7 @@
 #include "game/ui/Fade.h"
 #include "game/world/Actors.h"
 #include "game/world/Pointer.h"
+#include "game/world/Rooms.h"
 #include "modes/hotel/CharacterHud.h"
 #include "modes/hotel/HotelManagementMode.h"
 #include "modes/visit/GadgetBuildingMode.h"
@@ -569,6 +571,43 @@ TEST_F(EveryGadget, TheSecondFeederBreaksAtChapterSixAndItsMendMeetsTheGoal) {
         adjust.Update();
         EXPECT_EQ(feeder->broken, u.broken);
         EXPECT_EQ(gCurrPlayer->goalDone[16 % 3], u.mended) << "goal 16, the broken gadget mended";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EveryGadget, EachNeedKeepsAGadgetItsDogsCanUseOnceOneIsBuilt) {
+    Area hotel;
+    ASSERT_EQ(hotel.Set(AREA_HOTEL, 1, -1), 1);
+    HotelManagementMode* mode = MakeHotel();
+    ASSERT_NE(mode, nullptr);
+    // the brush serves petting: the grooming gadget stands in another need's room
+    const int moods[] = {DOG_MOOD_HUNGRY, DOG_MOOD_THIRSTY, DOG_MOOD_BATHROOM,
+                         DOG_MOOD_PLAY,   DOG_MOOD_DIRTY,   DOG_MOOD_HOT};
+    for (int next = 2; next <= GetGadgetCount(); ++next) {
+        SCOPED_TRACE(next);
+        gCurrPlayer->nextGadget = next;
+        mode->SetupGadgets();
+        for (int mood : moods) {
+            SCOPED_TRACE(mood);
+            const DogNeedInfo* need = GetDogNeedInfo(mood);
+            ASSERT_NE(need, nullptr);
+            bool built = false, usable = false;
+            for (const char* name : need->gadgets) {
+                const GadgetInfo_tag* g = name ? FindGadgetInfo(name) : nullptr;
+                if (!g || g->index >= next) {
+                    continue;
+                }
+                built = true;
+                for (int i = 1; i < GetGadgetCount(); ++i) {
+                    const HotelRoomInfo* room = FindHotelRoomInfo(GetGadgetInfo(i)->roomName);
+                    usable = usable || (room && room->gadget == g);
+                }
+            }
+            EXPECT_EQ(usable, built) << "a built gadget of the need is its room's gadget";
+        }
     }
 }
 
