@@ -611,4 +611,43 @@ TEST_F(EveryGadget, EachNeedKeepsAGadgetItsDogsCanUseOnceOneIsBuilt) {
     }
 }
 
+TEST_F(EveryGadget, ThePointerFindsOnlyTheGadgetsThatAreBuilt) {
+    Area hotel;
+    ASSERT_EQ(hotel.Set(AREA_HOTEL, 1, -1), 1);
+    HotelManagementMode* mode = MakeHotel();
+    ASSERT_NE(mode, nullptr);
+    const GadgetInfo_tag* lens = FindGadgetInfo("Lens Viewing Gadget");
+    ASSERT_NE(lens, nullptr);
+    const struct {
+        const char* what;
+        int builtBefore;  // the gadgets a game before this one had built, 0 for none
+        float x, z;       // the ray looks along y at this spot, 15 above the floor
+        const GadgetInfo_tag* want;
+    } rays[] = {
+        {"at the lens", 0, -120.0f, 0.0f, lens},
+        {"where a gadget never built has no place of its own", 0, 0.0f, 0.0f, nullptr},
+        {"at a feeder built only in a game before", GetGadgetCount(), -280.0f, 150.0f, nullptr},
+    };
+    for (const auto& r : rays) {
+        SCOPED_TRACE(r.what);
+        for (int i = 0; i < GetGadgetCount(); ++i) {
+            GadgetInfo_tag* g = GetGadgetInfo(i);
+            g->x = g->y = g->z = 0.0f;
+        }
+        if (r.builtBefore) {
+            gCurrPlayer->nextGadget = r.builtBefore;
+            mode->SetupGadgets();
+        }
+        gCurrPlayer->nextGadget = 2;
+        mode->SetupGadgets();
+        ptr.rayStart[0] = r.x;
+        ptr.rayStart[1] = -1000.0f;
+        ptr.rayStart[2] = r.z + 15.0f;
+        ptr.rayDirection[0] = 0.0f;
+        ptr.rayDirection[1] = 1.0f;
+        ptr.rayDirection[2] = 0.0f;
+        EXPECT_EQ(GetGadgetSelect(), r.want);
+    }
+}
+
 }  // namespace
