@@ -380,7 +380,8 @@ GadgetInfo_tag* GetGadgetSelect() {
     GadgetInfo_tag* hit = nullptr;
     float best = FLT_MAX;
     for (actor* a = actorList; a; a = a->next) {
-        GadgetInfo_tag* g = a->gadgetIndex >= 0 ? GetGadgetInfo(a->gadgetIndex) : nullptr;
+        // a gadget not built yet stands hidden and has no place of its own yet: nothing to point at
+        GadgetInfo_tag* g = a->gadgetIndex >= 0 && a->visible ? GetGadgetInfo(a->gadgetIndex) : nullptr;
         if (!g) {
             continue;
         }

@@ -89,8 +89,9 @@ int BreakGadget(int i);
 // the entry's offset. Nothing for an actor without a gadget in the table. 1.
 int StartParticlesForGadget(actor* a);
 
-// The gadget under the pointer: of the live actors with a gadget, the one whose sphere of radius 60,
-// 15 above the gadget's position, the pointer's ray meets nearest (the first on a tie); null for none.
+// The gadget under the pointer: of the live, visible actors with a gadget (the built ones in the
+// hotel), the one whose sphere of radius 60, 15 above the gadget's position, the pointer's ray meets
+// nearest (the first on a tie); null for none.
 GadgetInfo_tag* GetGadgetSelect();
 
 // Nothing to do in this game; 1.

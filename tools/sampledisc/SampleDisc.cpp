@@ -609,6 +609,30 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                         }
                     }
                     writer.AddGroup(at, std::move(members));
+                } else if (kind == "finished-gadgets") {
+                    // the finished gadgets' models or their animations, one member per gadget: "-"
+                    // leaves it empty (that gadget shows its parts as placed), "gadget" the sample
+                    // gadget turning on its base
+                    const std::string& what = arg(0);
+                    if (what != "models" && what != "animations") {
+                        throw std::runtime_error("finished gadgets are 'models' or 'animations'");
+                    }
+                    const bool models = what == "models";
+                    const int16_t type = models ? kResourceTypeModel : kResourceTypeObjectAnimation;
+                    std::vector<rez::ResourceData> members;
+                    for (size_t m = 1; m < args.size(); ++m) {
+                        if (args[m] == "-") {
+                            members.push_back({type, {}, false});
+                        } else if (args[m] == "gadget") {
+                            members.push_back({type,
+                                               models ? modelwriter::SampleGadgetModel(0)
+                                                      : modelwriter::SampleGadgetAnimation(),
+                                               true});
+                        } else {
+                            throw std::runtime_error("a finished gadget is '-' or 'gadget'");
+                        }
+                    }
+                    writer.AddGroup(at, std::move(members));
                 } else if (kind == "sprite") {
                     writer.Add(at, {kResourceTypeBitmap,
                                     ParticlePicture(arg(0), integer(1), uint8_t(integer(2)),

@@ -1,10 +1,14 @@
 // tests/modes/visit/GadgetBuildingTest.cpp: the building mode: the snap measure and the meter, the
 // scripts' say, and the lens viewing gadget built step by step with parts placed and tools worked by
-// replayed swings, twists and a held button, then Corwin's congratulation and the hotel's view of it.
+// replayed swings, twists and a held button, then Corwin's congratulation and the hotel's view of it;
+// every gadget of the sample disc built in turn, each in its chapter, and the second feeder mended.
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ai/actions/ActionGoals.h"
+#include "ai/dogs/DogMoodGoals.h"
+#include "engine/archive/ResourceArchive.h"
 #include "engine/frame/FrameStep.h"
 #include "engine/input/Input.h"
 #include "engine/sound/Sound.h"
@@ -17,6 +21,7 @@
 #include "game/ui/Fade.h"
 #include "game/world/Actors.h"
 #include "game/world/Pointer.h"
+#include "game/world/Rooms.h"
 #include "modes/hotel/CharacterHud.h"
 #include "modes/hotel/HotelManagementMode.h"
 #include "modes/visit/GadgetBuildingMode.h"
@@ -366,18 +371,282 @@ TEST_F(GadgetBuilding, ExitFromTheFinishedGadgetOpensTheHotelOnIt) {
 }
 
 TEST_F(GadgetBuilding, AGadgetThatCannotBeShownGoesBackToTheHotel) {
+    // the spare number past the last gadget has no finished placement
+    GadgetInfo_tag* chewing = FindGadgetInfo("Chewing Gadget");
+    ASSERT_NE(chewing, nullptr);
+    const int number = chewing->number;
     const struct {
         const char* what;
         GadgetInfo_tag* g;
-    } cases[] = {{"no gadget", nullptr}, {"no finished placement", FindGadgetInfo("Chewing Gadget")}};
+        int number;
+    } cases[] = {{"no gadget", nullptr, 0}, {"no finished placement", chewing, kMaxGadgets - 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.g) {
+            c.g->number = c.number;
+        }
         auto* other = new GadgetBuildingMode(c.g);
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(other->skipBuild, 1);
         EXPECT_EQ(other->Update(), 1);
         delete other;
         ResetTransition();
+    }
+    chewing->number = number;
+}
+
+// Every gadget of the sample disc in the order the game offers them, each built in its own chapter
+// from a workshop visit, as a player would.
+class EveryGadget : public GadgetBuilding {
+protected:
+    void SetUp() override { VisitTest::SetUp(); }
+
+    // the free part whose prerequisites are met, or the tool the waiting step asks for, until done
+    void BuildEveryStep() {
+        for (int turn = 0; turn < 2 * m->script->count && m->state != BUILD_COMPLETE; ++turn) {
+            if (m->toolStep) {
+                const GadgetBuildingScriptEntry* waiting = m->toolStep;
+                int tool = -1;
+                for (int i = 0; i < m->script->count; ++i) {
+                    const GadgetBuildingScriptEntry& e = m->script->steps[i];
+                    if (e.kind == STEP_TOOL_USED && e.object && e.object == waiting->secondObject) {
+                        tool = i;
+                    }
+                }
+                ASSERT_NE(tool, -1) << "the recipe offers the tool of step " << waiting->step;
+                const GadgetTool kind = GadgetBuildingMode::ToolOf(m->script->steps[tool].object);
+                const char* gesture = kind == TOOL_HAMMER        ? "shake"
+                                      : kind == TOOL_SCREWDRIVER ? "twist"
+                                                                 : "A";
+                const int frames = kind == TOOL_HAMMER ? 600 : kind == TOOL_SCREWDRIVER ? 400 : 30;
+                Work(m->script->steps[tool].step, waiting->step, gesture, frames);
+            } else {
+                int part = -1;
+                for (int i = 0; i < m->script->count && part < 0; ++i) {
+                    const GadgetBuildingScriptEntry& e = m->script->steps[i];
+                    if (e.kind == STEP_PLACE && e.state == STEP_FREE && m->PrerequisitesMet(e)) {
+                        part = i;
+                    }
+                }
+                ASSERT_NE(part, -1) << "no part to place and no tool waits";
+                Place(m->script->steps[part].step);
+            }
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        ASSERT_EQ(m->state, BUILD_COMPLETE);
+    }
+
+    // the workshop visit that offers the next gadget, its build button taken
+    void VisitTheWorkshopFor(GadgetInfo_tag* g) {
+        EnterWorkshop();
+        auto* searching = static_cast<GadgetSearchingMode*>(gArea->GetGameMode());
+        ASSERT_EQ(searching->gadget, g) << "the workshop offers the next gadget";
+        if (ObjectInfo_tag* lens = FindObjectInfo("01_lensA"); g->index == 1) {
+            searching->highlighted = ActorOf(lens);
+            ASSERT_NE(searching->highlighted, nullptr) << "the lens lies in the workshop";
+            Buttons(Pointer::SELECT_BUTTON, Pointer::SELECT_BUTTON);
+            searching->Input();
+            Buttons(0, 0);
+            ASSERT_EQ(lens->found, 1);
+        }
+        ASSERT_NE(searching->GetButton(2), nullptr) << "every part is at hand, so the build button shows";
+        searching->ButtonHandler(2);
+        RunFade();
+        m = static_cast<GadgetBuildingMode*>(gArea->GetGameMode());
+        ASSERT_NE(m, static_cast<GameMode*>(searching));
+        ASSERT_EQ(m->gadget, g);
+        ASSERT_EQ(m->skipBuild, 0) << "the finished placement is on the disc";
+        ASSERT_NE(m->script, nullptr);
+    }
+};
+
+TEST_F(EveryGadget, EachIsBuiltInItsChapterAndMeetsItsGoal) {
+    const struct {
+        const char* name;
+        int goal;  // 3 x (chapter - 1) + (goal - 1)
+    } gadgets[] = {
+        {"Lens Viewing Gadget", 0},       {"Feeding Gadget Number 1", 7},
+        {"Water Gadget Number 1", 8},     {"Bathroom Gadget Number 1", 10},
+        {"Grooming Gadget", 11},          {"Chewing Gadget", 13},
+        {"Feeding Gadget Number 2", 14},  {"Washing Gadget", 17},
+        {"Car Door Gadget", 19},          {"Movie Gadget", 20},
+        {"Bathroom Gadget Number 2", 23}, {"Newspaper Dispenser", 26},
+        {"Walking Gadget Number 1", 26},
+    };
+    for (const auto& row : gadgets) {
+        SCOPED_TRACE(row.name);
+        GadgetInfo_tag* g = FindGadgetInfo(row.name);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->index, gCurrPlayer->nextGadget) << "gadgets are built in the order of the table";
+        EXPECT_EQ(g->goalId, row.goal);
+        const int stage = row.goal / 3;
+        EXPECT_NE(ResourceHandle(RSID((907 << 16) + g->index - 1)), nullptr) << "its sketch is on the disc";
+        if (stage > 0) {
+            gCurrPlayer->stage = stage - 1;
+            EXPECT_EQ(CanBuildNextGadget(), 0) << "not offered before its chapter";
+            EnterWorkshop();
+            auto* early = static_cast<GadgetSearchingMode*>(gArea->GetGameMode());
+            EXPECT_EQ(early->gadget, nullptr) << "the workshop offers nothing before its chapter";
+            EXPECT_EQ(early->GetButton(2), nullptr);
+            SetArea(AREA_NONE);
+        }
+        gCurrPlayer->stage = stage;
+        for (int& done : gCurrPlayer->goalDone) {
+            done = 0;
+        }
+        ASSERT_EQ(CanBuildNextGadget(), 1);
+
+        VisitTheWorkshopFor(g);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (g->index > 1) {
+            int parts = 0;
+            for (int i = 0; i < m->script->count; ++i) {
+                parts += m->script->steps[i].kind == STEP_PLACE;
+            }
+            EXPECT_EQ(gCurrPlayer->gadgetRecipeState, parts) << "the visit prepared the gadget's parts";
+        }
+        BuildEveryStep();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (int slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(gCurrPlayer->goalDone[slot], slot == row.goal % 3 ? 1 : 0) << "goal slot " << slot;
+        }
+        EXPECT_EQ(gCurrPlayer->nextGadget, g->index + 1);
+        EXPECT_EQ(gCurrPlayer->gadgetRecipeState, -1);
+        Frames(2);
+        ASSERT_EQ(m->completeCount, 2);
+        if (g->index > 1) {
+            actor* shown = nullptr;
+            for (actor* a = actorList; a; a = a->next) {
+                if (a->type == kActorPart) {
+                    EXPECT_EQ(shown, nullptr) << "the parts make way for the finished gadget";
+                    shown = a;
+                }
+            }
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->model, ResourceHandle(RSID((74 << 16) + g->index - 1)));
+            EXPECT_NE(shown->objectAnimation, nullptr) << "the finished gadget turns";
+            EXPECT_EQ(shown->gadgetIndex, g->index);
+        }
+        gEventPositionAvailable = 0;
+        ASSERT_EQ(m->ButtonHandler(kBuildExitButton), 1);
+        EXPECT_EQ(gEventPositionAvailable, 1) << "the hotel opens on the new gadget";
+        gEventPositionAvailable = 0;
+        RunFade();
+        EXPECT_FALSE(IsTransitionActive());
+        EXPECT_EQ(gArea, gAreaFacade) << "the exit leads back to the hotel";
+        SetArea(AREA_NONE);
+    }
+    EXPECT_EQ(gCurrPlayer->nextGadget, GetGadgetCount());
+    EXPECT_EQ(CanBuildNextGadget(), 0) << "nothing is left to build";
+}
+
+TEST_F(EveryGadget, TheSecondFeederBreaksAtChapterSixAndItsMendMeetsTheGoal) {
+    GadgetInfo_tag* feeder = FindGadgetInfo("Feeding Gadget Number 2");
+    ASSERT_NE(feeder, nullptr);
+    ASSERT_LT(feeder->goalId / 3, 5) << "built before chapter 6";
+    gCurrPlayer->nextGadget = feeder->index + 1;
+    gCurrPlayer->stage = 4;
+    ASSERT_EQ(ChapterStartEvents(), 1);
+    ASSERT_EQ(gCurrPlayer->stage, 5);
+    EXPECT_EQ(feeder->broken, 1) << "chapter 6 begins with the feeder broken";
+    Character* corwin = OverlayTest::Place("Corwin");
+    ASSERT_NE(corwin, nullptr);
+    const struct {
+        const char* what;
+        int set, delta;
+        int broken, mended;
+    } uses[] = {
+        {"a dog eats at it", -1, 1, 1, 0},
+        {"the repair", 0, 0, 0, 1},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.what);
+        GoalAdjustGadget adjust(corwin, feeder, u.set, u.delta);
+        adjust.Update();
+        EXPECT_EQ(feeder->broken, u.broken);
+        EXPECT_EQ(gCurrPlayer->goalDone[16 % 3], u.mended) << "goal 16, the broken gadget mended";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EveryGadget, EachNeedKeepsAGadgetItsDogsCanUseOnceOneIsBuilt) {
+    Area hotel;
+    ASSERT_EQ(hotel.Set(AREA_HOTEL, 1, -1), 1);
+    HotelManagementMode* mode = MakeHotel();
+    ASSERT_NE(mode, nullptr);
+    // the brush serves petting: the grooming gadget stands in another need's room
+    const int moods[] = {DOG_MOOD_HUNGRY, DOG_MOOD_THIRSTY, DOG_MOOD_BATHROOM,
+                         DOG_MOOD_PLAY,   DOG_MOOD_DIRTY,   DOG_MOOD_HOT};
+    for (int next = 2; next <= GetGadgetCount(); ++next) {
+        SCOPED_TRACE(next);
+        gCurrPlayer->nextGadget = next;
+        mode->SetupGadgets();
+        for (int mood : moods) {
+            SCOPED_TRACE(mood);
+            const DogNeedInfo* need = GetDogNeedInfo(mood);
+            ASSERT_NE(need, nullptr);
+            bool built = false, usable = false;
+            for (const char* name : need->gadgets) {
+                const GadgetInfo_tag* g = name ? FindGadgetInfo(name) : nullptr;
+                if (!g || g->index >= next) {
+                    continue;
+                }
+                built = true;
+                for (int i = 1; i < GetGadgetCount(); ++i) {
+                    const HotelRoomInfo* room = FindHotelRoomInfo(GetGadgetInfo(i)->roomName);
+                    usable = usable || (room && room->gadget == g);
+                }
+            }
+            EXPECT_EQ(usable, built) << "a built gadget of the need is its room's gadget";
+        }
+    }
+}
+
+TEST_F(EveryGadget, ThePointerFindsOnlyTheGadgetsThatAreBuilt) {
+    Area hotel;
+    ASSERT_EQ(hotel.Set(AREA_HOTEL, 1, -1), 1);
+    HotelManagementMode* mode = MakeHotel();
+    ASSERT_NE(mode, nullptr);
+    const GadgetInfo_tag* lens = FindGadgetInfo("Lens Viewing Gadget");
+    ASSERT_NE(lens, nullptr);
+    const struct {
+        const char* what;
+        int builtBefore;  // the gadgets a game before this one had built, 0 for none
+        float x, z;       // the ray looks along y at this spot, 15 above the floor
+        const GadgetInfo_tag* want;
+    } rays[] = {
+        {"at the lens", 0, -120.0f, 0.0f, lens},
+        {"where a gadget never built has no place of its own", 0, 0.0f, 0.0f, nullptr},
+        {"at a feeder built only in a game before", GetGadgetCount(), -280.0f, 150.0f, nullptr},
+    };
+    for (const auto& r : rays) {
+        SCOPED_TRACE(r.what);
+        for (int i = 0; i < GetGadgetCount(); ++i) {
+            GadgetInfo_tag* g = GetGadgetInfo(i);
+            g->x = g->y = g->z = 0.0f;
+        }
+        if (r.builtBefore) {
+            gCurrPlayer->nextGadget = r.builtBefore;
+            mode->SetupGadgets();
+        }
+        gCurrPlayer->nextGadget = 2;
+        mode->SetupGadgets();
+        ptr.rayStart[0] = r.x;
+        ptr.rayStart[1] = -1000.0f;
+        ptr.rayStart[2] = r.z + 15.0f;
+        ptr.rayDirection[0] = 0.0f;
+        ptr.rayDirection[1] = 1.0f;
+        ptr.rayDirection[2] = 0.0f;
+        EXPECT_EQ(GetGadgetSelect(), r.want);
     }
 }
 

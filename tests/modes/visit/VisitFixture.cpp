@@ -5,7 +5,9 @@
 
 #include "engine/archive/ResourceArchive.h"
 #include "engine/input/Input.h"
+#include "engine/math/Math.h"
 #include "engine/memory/Heap.h"
+#include "engine/models/Skeleton.h"
 #include "game/areas/Area.h"
 #include "game/objects/ObjectDefs.h"
 #include "game/ui/Fade.h"
@@ -18,6 +20,9 @@ void VisitTest::SetUp() {
     SetDefaultHeap(&mem1Heap);
     ASSERT_EQ(LoadResourceRange(71, 75), 1);
     RestoreDefaultHeap();
+    // a finished gadget is drawn turning, as the game's start-up allows
+    ASSERT_EQ(InitTrigTables(), 1);
+    ASSERT_EQ(InitSkinningBuffers(kSkinningBufferSize), 1);
     Buttons(0, 0);
 }
 
@@ -26,6 +31,8 @@ void VisitTest::TearDown() {
     ResetTransition();
     SetArea(AREA_NONE);
     DisposeResourceRange(71, 75);
+    DisposeSkinningBuffers();
+    DisposeTrigTables();
     OverlayTest::TearDown();
 }
 

@@ -1,5 +1,5 @@
 // tests/modes/visit/VisitFixture.h: the hotel's characters and a new player as the overlays' tests
-// have them, with the finished gadgets' placements loaded; visits to Corwin's workshop, scripts'
+// have them, with the finished gadgets loaded and drawable; visits to Corwin's workshop, scripts'
 // handlers on a mode, and the remote's input set by hand.
 #pragma once
 #include <cstdint>
