@@ -238,10 +238,10 @@ constexpr const char* kGadgetParts[] = {
 constexpr const char* kGadgetNames[] = {"Lens Viewing Gadget",      "Feeding Gadget Number 1",
                                         "Water Gadget Number 1",    "Bathroom Gadget Number 1",
                                         "Grooming Gadget",          "Chewing Gadget",
-                                        "Walking Gadget Number 1",  "Washing Gadget",
+                                        "Feeding Gadget Number 2",  "Washing Gadget",
                                         "Car Door Gadget",          "Movie Gadget",
                                         "Bathroom Gadget Number 2", "Newspaper Dispenser",
-                                        "Feeding Gadget Number 2",  "Spare Gadget"};
+                                        "Walking Gadget Number 1",  "Spare Gadget"};
 
 constexpr const char* kChapterEndings[] = {"You have finished chapter %d!  Do you want to save your game?",
                                            "Congratulations!  Every chapter is finished!"};

@@ -481,6 +481,8 @@ TEST_F(EveryGadget, EachIsBuiltInItsChapterAndMeetsItsGoal) {
         ASSERT_NE(g, nullptr);
         ASSERT_EQ(g->index, gCurrPlayer->nextGadget) << "gadgets are built in the order of the table";
         EXPECT_EQ(g->goalId, row.goal);
+        EXPECT_STREQ(GetGadgetDesc(g), row.name)
+            << "the sketch book and the hotel show the gadget's own name";
         const int stage = row.goal / 3;
         EXPECT_NE(ResourceHandle(RSID((907 << 16) + g->index - 1)), nullptr) << "its sketch is on the disc";
         if (stage > 0) {
