@@ -51,7 +51,7 @@ struct Context {
     int clip[4] = {};
     // the per-pixel state, copied here so that the pixel loop reads one place
     bool zCompare = false, zUpdate = false, zEarly = false;
-    u8 zFunc = GX_LEQUAL;
+    u8 zFunc = GX_LEQUAL;  // as the bits: passes when less (1), equal (2), greater (4)
     u32 writeMask = 0xFFFFFFFFu;
     bool alphaPass[256] = {};
     int alphaAbove = -1;  // the test passes exactly the alphas above this, or kNotAbove
@@ -235,6 +235,11 @@ inline bool Compare(u8 func, u32 a, u32 b) {
     }
 }
 
+// the compare's bits pick the outcome without a branch per function
+inline bool DepthPass(u8 func, u32 z, u32 d) {
+    return (func >> ((z > d) + (z >= d))) & 1;
+}
+
 bool AlphaPass(int a) {
     const State& s = St();
     bool p0 = Compare(s.alphaComp[0], u32(a), s.alphaRef[0]);
@@ -312,7 +317,7 @@ __attribute__((always_inline)) inline void Output(const Context& ctx, int idx, u
     if (ctx.zCompare) {
         u32* dp = depthBuffer + idx;
         if (ctx.zEarly) {
-            if (!Compare(ctx.zFunc, z, *dp))
+            if (!DepthPass(ctx.zFunc, z, *dp))
                 return;
             if (ctx.zUpdate)
                 *dp = z;
@@ -321,7 +326,7 @@ __attribute__((always_inline)) inline void Output(const Context& ctx, int idx, u
         } else {
             if (!ctx.alphaPass[src >> 24])
                 return;
-            if (!Compare(ctx.zFunc, z, *dp))
+            if (!DepthPass(ctx.zFunc, z, *dp))
                 return;
             if (ctx.zUpdate)
                 *dp = z;
@@ -962,6 +967,25 @@ inline long long Round16(float v) {
     return (long long)(d + (d >= 0 ? 0.5 : -0.5));
 }
 
+// n / a rounded up and down (n >= 0, a > 0, inv about 1 / a): the reciprocal's estimate is off by
+// one at the most over the screen's range, and the steps after it make the quotient exact
+inline long long CeilDiv(long long n, long long a, double inv) {
+    long long k = (long long)(double(n) * inv);
+    while (k * a < n)
+        ++k;
+    while (k > 0 && (k - 1) * a >= n)
+        --k;
+    return k;
+}
+inline long long FloorDiv(long long n, long long a, double inv) {
+    long long k = (long long)(double(n) * inv);
+    while (k > 0 && k * a > n)
+        --k;
+    while ((k + 1) * a <= n)
+        ++k;
+    return k;
+}
+
 // a triangle that is drawn: its corners turned clockwise, in sixteenths of a pixel, and the
 // pixels they bound within the clip rectangle
 struct Corners {
@@ -1085,6 +1109,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
     long long A[3], B[3], C[3];
+    double invA[3];
     for (int e = 0; e < 3; ++e) {
         int a = e, b = (e + 1) % 3;
         long long dx = X[b] - X[a], dy = Y[b] - Y[a];
@@ -1092,6 +1117,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         A[e] = -dy * 16;  // per pixel step in x
         B[e] = dx * 16;   // per pixel step in y
         C[e] = dx * (y0 * 16 + 8 - Y[a]) - dy * (x0 * 16 + 8 - X[a]) - (topLeft ? 0 : 1);
+        invA[e] = A[e] != 0 ? 1.0 / double(A[e] > 0 ? A[e] : -A[e]) : 0.0;
     }
     for (int y = first; y <= last; ++y) {
         long long lo = x0, hi = x1;
@@ -1099,12 +1125,12 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             long long ev = C[e] + B[e] * (y - y0);  // at x0
             if (A[e] > 0) {
                 if (ev < 0)
-                    lo = std::max(lo, x0 + (-ev + A[e] - 1) / A[e]);
+                    lo = std::max(lo, x0 + CeilDiv(-ev, A[e], invA[e]));
             } else if (A[e] < 0) {
                 if (ev < 0) {
                     hi = -1;
                 } else {
-                    hi = std::min(hi, x0 + ev / (-A[e]));
+                    hi = std::min(hi, x0 + FloorDiv(ev, -A[e], invA[e]));
                 }
             } else if (ev < 0) {
                 hi = -1;
@@ -1206,7 +1232,7 @@ bool Finite(const ClipVertex& v) {
 // frame is read (a display copy, a texture's memory changing, the host looking): then the bands are
 // drawn at once, each by one thread, its triangles in the order they came. A row's pixels are worked
 // out from that row alone, so the picture is the same however many threads draw it.
-constexpr int kBandRows = 8;
+constexpr int kBandRows = 16;
 constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
 
 struct BinnedTriangle {
@@ -1257,7 +1283,7 @@ public:
         Stop();
         stop_ = false;
         for (int i = 1; i < threads; ++i)
-            threads_.emplace_back([this] { Run(); });
+            threads_.emplace_back([this, seen = generation_] { Run(seen); });
     }
 
     void Stop() {
@@ -1293,8 +1319,8 @@ private:
         }
     }
 
-    void Run() {
-        u64 seen = 0;
+    // seen: the pass before the thread started; it takes part from the next one on
+    void Run(u64 seen) {
         std::unique_lock<std::mutex> lk(mutex_);
         for (;;) {
             go_.wait(lk, [&] { return stop_ || generation_ != seen; });
@@ -1328,10 +1354,15 @@ u32 Keep(const ScreenVertex& v) {
     return u32(bins.vertices.size() - 1);
 }
 
+// the triangle goes into every band holding the rows its corners bound, found as the drawing finds
+// them (which culls it, or finds no pixel, in the band itself)
 void Bin(u32 ia, u32 ib, u32 ic) {
     const ScreenVertex* v = bins.vertices.data();
-    Corners k;
-    if (!TakeCorners(prepared, v[ia], v[ib], v[ic], k))
+    const long long minY = Round16(std::min(v[ia].y, std::min(v[ib].y, v[ic].y)));
+    const long long maxY = Round16(std::max(v[ia].y, std::max(v[ib].y, v[ic].y)));
+    const int top = int(std::max<long long>(prepared.clip[1], (minY - 8 + 15) >> 4));
+    const int bottom = int(std::min<long long>(prepared.clip[3] - 1, (maxY - 8) >> 4));
+    if (top > bottom)
         return;
     if (!bins.contextTaken) {
         bins.contexts.push_back(prepared);
@@ -1339,7 +1370,7 @@ void Bin(u32 ia, u32 ib, u32 ic) {
     }
     const u32 t = u32(bins.triangles.size());
     bins.triangles.push_back({{ia, ib, ic}, u32(bins.contexts.size() - 1)});
-    for (int b = k.y0 / kBandRows; b <= k.y1 / kBandRows; ++b)
+    for (int b = top / kBandRows; b <= bottom / kBandRows; ++b)
         bins.band[b].push_back(t);
 }
 
@@ -1554,7 +1585,7 @@ void PrepareRaster() {
     ctx.zCompare = s.zCompare;
     ctx.zUpdate = s.zUpdate;
     ctx.zEarly = s.zBeforeTex;
-    ctx.zFunc = s.zFunc;
+    ctx.zFunc = s.zFunc <= GX_ALWAYS ? s.zFunc : u8(GX_ALWAYS);
     ctx.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
     ctx.writeAlpha = s.alphaUpdate && ctx.dstAlpha;
     ctx.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (ctx.writeAlpha ? 0xFF000000u : 0u);
