@@ -1228,12 +1228,15 @@ bool Finite(const ClipVertex& v) {
            std::isfinite(v.clip[3]);
 }
 
-// The field's triangles after vertex processing, kept in bands of rows across the screen until the
-// frame is read (a display copy, a texture's memory changing, the host looking): then the bands are
-// drawn at once, each by one thread, its triangles in the order they came. A row's pixels are worked
-// out from that row alone, so the picture is the same however many threads draw it.
+// The field's triangles after vertex processing, kept in bands of rows across the screen. A full set
+// of bins is drawn by the workers while the game's thread fills the other; when the frame is read (a
+// display copy, a texture's memory changing, the host looking) the game's thread waits for that and
+// draws what is left with them. Each band is drawn by one thread, its triangles in the order they
+// came, and a row's pixels are worked out from that row alone: the picture is the same however many
+// threads draw it.
 constexpr int kBandRows = 16;
 constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
+constexpr size_t kSetTriangles = 2048;  // a set this full goes to the workers at the next primitive
 
 struct BinnedTriangle {
     u32 v[3];     // in the field's screen vertices
@@ -1251,24 +1254,25 @@ struct Bins {
     uint32_t* copyTo = nullptr;
     bool clear = false;
     u32 clearColor = 0, clearDepth = 0;
-} bins;
+};
+Bins sets[2];
+Bins* fill = &sets[0];  // the set the game's thread bins into
 
-void DrawBand(int b) {
+void DrawBand(Bins& set, int b) {
     const int top = b * kBandRows, bottom = std::min(top + kBandRows, host::kFrameHeight) - 1;
     u64 shaded = 0;
-    for (u32 t : bins.band[b]) {
-        const BinnedTriangle& tri = bins.triangles[t];
-        const ScreenVertex* v = bins.vertices.data();
-        RasterTriangle(bins.contexts[tri.context], v[tri.v[0]], v[tri.v[1]], v[tri.v[2]], top, bottom,
-                       shaded);
+    for (u32 t : set.band[b]) {
+        const BinnedTriangle& tri = set.triangles[t];
+        const ScreenVertex* v = set.vertices.data();
+        RasterTriangle(set.contexts[tri.context], v[tri.v[0]], v[tri.v[1]], v[tri.v[2]], top, bottom, shaded);
     }
-    bins.shaded[b] = shaded;
+    set.shaded[b] = shaded;
     const size_t from = size_t(top) * kW, pixels = size_t(bottom + 1 - top) * kW;
-    if (bins.copyTo)
-        std::memcpy(bins.copyTo + from, colorBuffer + from, pixels * 4);
-    if (bins.clear) {
-        std::fill_n(colorBuffer + from, pixels, bins.clearColor);
-        std::fill_n(depthBuffer + from, pixels, bins.clearDepth);
+    if (set.copyTo)
+        std::memcpy(set.copyTo + from, colorBuffer + from, pixels * 4);
+    if (set.clear) {
+        std::fill_n(colorBuffer + from, pixels, set.clearColor);
+        std::fill_n(depthBuffer + from, pixels, set.clearDepth);
     }
 }
 
@@ -1287,6 +1291,7 @@ public:
     }
 
     void Stop() {
+        Join(false);
         {
             std::lock_guard<std::mutex> lk(mutex_);
             stop_ = true;
@@ -1297,25 +1302,36 @@ public:
         threads_.clear();
     }
 
-    // every band drawn when this returns
-    void DrawBands() {
+    // the workers start on every band of set; the set is theirs until Join
+    void Begin(Bins* set) {
         next_.store(0, std::memory_order_relaxed);
         {
             std::lock_guard<std::mutex> lk(mutex_);
+            set_ = set;
             ++generation_;
             finished_ = 0;
         }
         go_.notify_all();
-        Take();
+    }
+
+    // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
+    Bins* Join(bool take) {
+        if (!set_)
+            return nullptr;
+        if (take)
+            Take(set_);
         std::unique_lock<std::mutex> lk(mutex_);
         done_.wait(lk, [&] { return finished_ == threads_.size(); });
+        Bins* set = set_;
+        set_ = nullptr;
+        return set;
     }
 
 private:
-    void Take() {
+    void Take(Bins* set) {
         for (int b; (b = next_.fetch_add(1, std::memory_order_relaxed)) < kBands;) {
-            if (!bins.band[b].empty() || bins.copyTo || bins.clear)
-                DrawBand(b);
+            if (!set->band[b].empty() || set->copyTo || set->clear)
+                DrawBand(*set, b);
         }
     }
 
@@ -1327,8 +1343,9 @@ private:
             if (stop_)
                 return;
             seen = generation_;
+            Bins* set = set_;
             lk.unlock();
-            Take();
+            Take(set);
             lk.lock();
             if (++finished_ == threads_.size())
                 done_.notify_one();
@@ -1338,6 +1355,7 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable go_, done_;
+    Bins* set_ = nullptr;  // the set being drawn (touched by the game's thread only)
     u64 generation_ = 0;
     size_t finished_ = 0;
     bool stop_ = false;
@@ -1350,28 +1368,28 @@ bool Binning() {
 
 // a vertex kept for the field's bins
 u32 Keep(const ScreenVertex& v) {
-    bins.vertices.push_back(v);
-    return u32(bins.vertices.size() - 1);
+    fill->vertices.push_back(v);
+    return u32(fill->vertices.size() - 1);
 }
 
 // the triangle goes into every band holding the rows its corners bound, found as the drawing finds
 // them (which culls it, or finds no pixel, in the band itself)
 void Bin(u32 ia, u32 ib, u32 ic) {
-    const ScreenVertex* v = bins.vertices.data();
+    const ScreenVertex* v = fill->vertices.data();
     const long long minY = Round16(std::min(v[ia].y, std::min(v[ib].y, v[ic].y)));
     const long long maxY = Round16(std::max(v[ia].y, std::max(v[ib].y, v[ic].y)));
     const int top = int(std::max<long long>(prepared.clip[1], (minY - 8 + 15) >> 4));
     const int bottom = int(std::min<long long>(prepared.clip[3] - 1, (maxY - 8) >> 4));
     if (top > bottom)
         return;
-    if (!bins.contextTaken) {
-        bins.contexts.push_back(prepared);
-        bins.contextTaken = true;
+    if (!fill->contextTaken) {
+        fill->contexts.push_back(prepared);
+        fill->contextTaken = true;
     }
-    const u32 t = u32(bins.triangles.size());
-    bins.triangles.push_back({{ia, ib, ic}, u32(bins.contexts.size() - 1)});
+    const u32 t = u32(fill->triangles.size());
+    fill->triangles.push_back({{ia, ib, ic}, u32(fill->contexts.size() - 1)});
     for (int b = top / kBandRows; b <= bottom / kBandRows; ++b)
-        bins.band[b].push_back(t);
+        fill->band[b].push_back(t);
 }
 
 // a triangle with its vertices on the screen: drawn now with one thread, else binned
@@ -1403,7 +1421,7 @@ void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
             if (Binning()) {
                 Bin(cache.first + u32(ia), cache.first + u32(ib), cache.first + u32(ic));
             } else {
-                const ScreenVertex* v = bins.vertices.data() + cache.first;
+                const ScreenVertex* v = fill->vertices.data() + cache.first;
                 RasterTriangle(prepared, v[ia], v[ib], v[ic], 0, host::kFrameHeight - 1, shadedPixels);
             }
             return;
@@ -1451,43 +1469,62 @@ void ShadeAt(int x, int y, const ScreenVertex& v) {
     PickSpan(ctx.kind, persp, ctx.samplers[0].tex && ctx.samplers[0].magFilter == GX_LINEAR)(su, y, x, x);
 }
 
-// every band drawn (copied and cleared as asked), then the bins emptied
-void DrawPass() {
-    workers.DrawBands();
+// the set the workers were drawing, once drawn (with take, by this thread too): its pixels counted
+// and its bins emptied
+void Finish(bool take = false) {
+    Bins* set = workers.Join(take);
+    if (!set)
+        return;
     for (int b = 0; b < kBands; ++b) {
-        shadedPixels += bins.shaded[b];
-        bins.shaded[b] = 0;
-        bins.band[b].clear();
+        shadedPixels += set->shaded[b];
+        set->shaded[b] = 0;
+        set->band[b].clear();
     }
-    bins.vertices.clear();
-    bins.contexts.clear();
-    bins.contextTaken = false;
-    bins.triangles.clear();
+    set->vertices.clear();
+    set->contexts.clear();
+    set->contextTaken = false;
+    set->triangles.clear();
+    set->copyTo = nullptr;
+    set->clear = false;
+}
+
+// the filled set handed to the workers, the game's thread binning into the other meanwhile
+void Hand() {
+    Finish();
+    workers.Begin(fill);
+    fill = fill == &sets[0] ? &sets[1] : &sets[0];
+}
+
+// every triangle binned drawn, with a copy and a clear after them when fill asks
+void DrawAll() {
+    Hand();
+    Finish(true);
 }
 
 }  // namespace
 
 void FlushRaster() {
-    if (bins.triangles.empty()) {
-        bins.vertices.clear();
+    if (fill->triangles.empty()) {
+        Finish();
+        fill->vertices.clear();
         return;
     }
-    DrawPass();
+    DrawAll();
 }
 
 void CopyFrame(uint32_t* to, bool clear, u32 clearColor, u32 clearDepth) {
-    bins.copyTo = to;
-    bins.clear = clear;
-    bins.clearColor = clearColor;
-    bins.clearDepth = clearDepth;
+    fill->copyTo = to;
+    fill->clear = clear;
+    fill->clearColor = clearColor;
+    fill->clearDepth = clearDepth;
     if (Binning()) {
-        DrawPass();
+        DrawAll();
     } else {
         for (int b = 0; b < kBands; ++b)
-            DrawBand(b);
+            DrawBand(*fill, b);
+        fill->copyTo = nullptr;
+        fill->clear = false;
     }
-    bins.copyTo = nullptr;
-    bins.clear = false;
 }
 
 void StartRasterThreads(int threads) {
@@ -1512,7 +1549,7 @@ uint64_t ShadedPixels() {
 void PrepareRaster() {
     const State& s = St();
     Context& ctx = prepared;
-    bins.contextTaken = false;
+    fill->contextTaken = false;
     ctx.persp = !s.ortho;
     ctx.numTex = s.numTexGens < kMaxTexCoords ? s.numTexGens : kMaxTexCoords;
     ctx.clip[0] = s.scissor[0];
@@ -1621,13 +1658,15 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 
 void BeginTriangles(const ClipVertex* v, u32 count) {
     if (!Binning())
-        bins.vertices.clear();
+        fill->vertices.clear();
+    else if (fill->triangles.size() >= kSetTriangles)
+        Hand();
     cache.clipped = v;
     cache.count = count;
-    cache.first = u32(bins.vertices.size());
-    bins.vertices.resize(bins.vertices.size() + count);
+    cache.first = u32(fill->vertices.size());
+    fill->vertices.resize(fill->vertices.size() + count);
     cache.inside.resize(count);
-    ScreenVertex* screen = bins.vertices.data() + cache.first;
+    ScreenVertex* screen = fill->vertices.data() + cache.first;
     for (u32 i = 0; i < count; ++i) {
         cache.inside[i] = Finite(v[i]) && Inside(v[i]);
         if (cache.inside[i])
