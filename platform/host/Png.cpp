@@ -16,9 +16,11 @@
 namespace host {
 namespace {
 
-// the rows as R G B (A) bytes
-std::vector<uint8_t> Rows(const uint32_t* pixels, int width, int height, int stride, bool alpha) {
-    std::vector<uint8_t> rows(size_t(width) * height * (alpha ? 4 : 3));
+// the rows as R G B (A) bytes, in a buffer each thread keeps (its pages are not taken anew for every
+// screenshot)
+const std::vector<uint8_t>& Rows(const uint32_t* pixels, int width, int height, int stride, bool alpha) {
+    static thread_local std::vector<uint8_t> rows;
+    rows.resize(size_t(width) * height * (alpha ? 4 : 3));
     uint8_t* out = rows.data();
     for (int y = 0; y < height; ++y) {
         const uint32_t* in = pixels + size_t(y) * stride;
@@ -105,11 +107,21 @@ public:
             t.join();
     }
 
+    // a buffer for a picture's pixels, one a writer is done with when there is one
+    std::vector<uint32_t> Spare() {
+        std::lock_guard<std::mutex> lk(mutex_);
+        if (spare_.empty())
+            return {};
+        std::vector<uint32_t> pixels = std::move(spare_.back());
+        spare_.pop_back();
+        return pixels;
+    }
+
     void Add(std::unique_ptr<Job> job) {
         std::unique_lock<std::mutex> lk(mutex_);
         if (threads_.empty()) {
             unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-            for (unsigned i = 0; i < std::min(4u, cores / 2); ++i)
+            for (unsigned i = 0; i < std::min(8u, cores / 2); ++i)
                 threads_.emplace_back([this] { Run(); });
         }
         // a run that makes pictures faster than they are written waits for the writers here
@@ -147,8 +159,10 @@ private:
             ++busy_;
             lk.unlock();
             bool ok = WritePng(job->path, job->pixels.data(), job->width, job->height, job->width, false);
-            std::vector<uint32_t>().swap(job->pixels);
             lk.lock();
+            if (spare_.size() < threads_.size() * 2)
+                spare_.push_back(std::move(job->pixels));
+            job->pixels = std::vector<uint32_t>();
             job->ok = ok;
             job->done = true;
             --busy_;
@@ -160,6 +174,7 @@ private:
     std::condition_variable work_, changed_;
     std::deque<std::unique_ptr<Job>> jobs_;  // every job not yet collected, in order
     std::deque<Job*> waiting_;               // the jobs no writer has taken yet
+    std::vector<std::vector<uint32_t>> spare_;
     size_t busy_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
@@ -175,6 +190,7 @@ Writer& TheWriter() {
 void WritePngLater(const std::string& path, const uint32_t* pixels, int width, int height, int stride) {
     auto job = std::make_unique<Job>();
     job->path = path;
+    job->pixels = TheWriter().Spare();
     job->pixels.resize(size_t(width) * height);
     for (int y = 0; y < height; ++y)
         std::copy_n(pixels + size_t(y) * stride, width, job->pixels.data() + size_t(y) * width);
