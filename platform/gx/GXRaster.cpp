@@ -1038,16 +1038,15 @@ bool TakeCorners(const Context& ctx, const ScreenVertex& va, const ScreenVertex&
 // the pixels reached in shaded; every row is drawn the same whichever rows are asked for
 void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVertex& vb,
                     const ScreenVertex& vc, int top, int bottom, u64& shaded) {
-    Corners k;
-    if (!TakeCorners(ctx, va, vb, vc, k))
+    Corners corners;
+    if (!TakeCorners(ctx, va, vb, vc, corners))
         return;
-    const ScreenVertex* const* p = k.p;
+    const ScreenVertex* const* p = corners.p;
     const ScreenVertex* v[3] = {&va, &vb, &vc};
-    const long long* X = k.X;
-    const long long* Y = k.Y;
-    const int x0 = k.x0, x1 = k.x1, y0 = k.y0;
-    const int y1 = k.y1;
-    const int first = std::max(y0, top), last = std::min(y1, bottom);
+    const long long* X = corners.X;
+    const long long* Y = corners.Y;
+    const int x0 = corners.x0, x1 = corners.x1, y0 = corners.y0;
+    const int first = std::max(y0, top), last = std::min(corners.y1, bottom);
     if (first > last)
         return;
 
@@ -1304,12 +1303,12 @@ public:
 
     // the workers start on every band of set; the set is theirs until Join
     void Begin(Bins* set) {
-        next_.store(0, std::memory_order_relaxed);
         {
             std::lock_guard<std::mutex> lk(mutex_);
             set_ = set;
             ++generation_;
-            finished_ = 0;
+            left_.store(kBands);
+            claim_.store(generation_ << 32);
         }
         go_.notify_all();
     }
@@ -1319,19 +1318,31 @@ public:
         if (!set_)
             return nullptr;
         if (take)
-            Take(set_);
+            Take(set_, generation_);
         std::unique_lock<std::mutex> lk(mutex_);
-        done_.wait(lk, [&] { return finished_ == threads_.size(); });
+        done_.wait(lk, [&] { return left_.load() == 0; });
         Bins* set = set_;
         set_ = nullptr;
         return set;
     }
 
 private:
-    void Take(Bins* set) {
-        for (int b; (b = next_.fetch_add(1, std::memory_order_relaxed)) < kBands;) {
+    // bands of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
+    // never a band of the next one), so the game's thread waits for bands, not for threads
+    void Take(Bins* set, u64 pass) {
+        for (;;) {
+            u64 c = claim_.load();
+            do {
+                if (c >> 32 != pass || u32(c) >= u32(kBands))
+                    return;
+            } while (!claim_.compare_exchange_weak(c, c + 1));
+            const int b = int(u32(c));
             if (!set->band[b].empty() || set->copyTo || set->clear)
                 DrawBand(*set, b);
+            if (left_.fetch_sub(1) == 1) {
+                std::lock_guard<std::mutex> lk(mutex_);
+                done_.notify_one();
+            }
         }
     }
 
@@ -1345,21 +1356,19 @@ private:
             seen = generation_;
             Bins* set = set_;
             lk.unlock();
-            Take(set);
+            Take(set, seen);
             lk.lock();
-            if (++finished_ == threads_.size())
-                done_.notify_one();
         }
     }
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable go_, done_;
-    Bins* set_ = nullptr;  // the set being drawn (touched by the game's thread only)
-    u64 generation_ = 0;
-    size_t finished_ = 0;
+    Bins* set_ = nullptr;  // the set being drawn
+    u64 generation_ = 0;   // the pass, counted up
     bool stop_ = false;
-    std::atomic<int> next_{kBands};
+    std::atomic<u64> claim_{0};  // the pass in the high half, its next band in the low
+    std::atomic<int> left_{0};   // the pass's bands not yet drawn
 } workers;
 
 bool Binning() {
@@ -1469,10 +1478,10 @@ void ShadeAt(int x, int y, const ScreenVertex& v) {
     PickSpan(ctx.kind, persp, ctx.samplers[0].tex && ctx.samplers[0].magFilter == GX_LINEAR)(su, y, x, x);
 }
 
-// the set the workers were drawing, once drawn (with take, by this thread too): its pixels counted
-// and its bins emptied
-void Finish(bool take = false) {
-    Bins* set = workers.Join(take);
+// the set the workers were drawing, once drawn (by this thread too, rather than waiting): its pixels
+// counted and its bins emptied
+void Finish() {
+    Bins* set = workers.Join(true);
     if (!set)
         return;
     for (int b = 0; b < kBands; ++b) {
@@ -1498,7 +1507,7 @@ void Hand() {
 // every triangle binned drawn, with a copy and a clear after them when fill asks
 void DrawAll() {
     Hand();
-    Finish(true);
+    Finish();
 }
 
 }  // namespace
