@@ -1235,7 +1235,7 @@ bool Finite(const ClipVertex& v) {
 // threads draw it.
 constexpr int kBandRows = 16;
 constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
-constexpr size_t kSetTriangles = 2048;  // a set this full goes to the workers at the next primitive
+constexpr size_t kSetTriangles = 4096;  // a set this full goes to the workers at the next primitive
 
 struct BinnedTriangle {
     u32 v[3];     // in the field's screen vertices
