@@ -138,6 +138,13 @@ u32 VertexBytes(u8 fmt);
 // raster: the draw state taken once per primitive, then the primitives in clip space
 void PrepareRaster();
 uint64_t ShadedPixels();
+// draws the triangles kept in bins; before anything reads the frame or a texture they use goes
+void FlushRaster();
+// after a flush, the frame copied to to (when not null), then cleared to these when clear
+void CopyFrame(uint32_t* to, bool clear, u32 clearColor, u32 clearDepth);
+// the threads that draw (1: the game's own only; 0: the machine's cores, up to 8), after a flush
+void StartRasterThreads(int threads);
+int RasterThreads();
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 // between these, triangles over v[0..count) reuse each vertex's screen position instead of taking
 // it to the screen again for every triangle that shares it (v stays unchanged meanwhile)

@@ -1,11 +1,15 @@
 // platform/gx/GXRaster.cpp: clipping, triangle, line and point rasterisation, texture sampling, the
 // combiner, alpha and depth tests and blending.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -47,14 +51,23 @@ struct Context {
     int clip[4] = {};
     // the per-pixel state, copied here so that the pixel loop reads one place
     bool zCompare = false, zUpdate = false, zEarly = false;
-    u8 zFunc = GX_LEQUAL;
+    u8 zFunc = GX_LEQUAL;  // as the bits: passes when less (1), equal (2), greater (4)
     u32 writeMask = 0xFFFFFFFFu;
     bool alphaPass[256] = {};
     int alphaAbove = -1;  // the test passes exactly the alphas above this, or kNotAbove
-} ctx;
+    u8 cullMode = GX_CULL_BACK;
+    u8 blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+    // the combiner
+    int numStages = 1;
+    TevStage stages[kMaxStages];
+    int tevRegs[4][4] = {};
+    GXColor kColors[4] = {};
+};
+// the state being taken for the primitives now submitted; the rasteriser reads its own copy
+Context prepared;
 constexpr int kNotAbove = 256;
 
-u64 shadedPixels = 0;
+u64 shadedPixels = 0;  // counted on the game's thread, after each pass over the bins
 
 inline int Mul8(int a, int b) {
     return (a * (b + (b >> 7))) >> 8;
@@ -222,6 +235,11 @@ inline bool Compare(u8 func, u32 a, u32 b) {
     }
 }
 
+// the compare's bits pick the outcome without a branch per function
+inline bool DepthPass(u8 func, u32 z, u32 d) {
+    return (func >> ((z > d) + (z >= d))) & 1;
+}
+
 bool AlphaPass(int a) {
     const State& s = St();
     bool p0 = Compare(s.alphaComp[0], u32(a), s.alphaRef[0]);
@@ -259,8 +277,8 @@ inline int Factor(u8 f, bool src, const int* s, const int* d, int ch) {
     }
 }
 
-u32 BlendOther(u32 dst, u32 src) {
-    const State& s = St();
+u32 BlendOther(const Context& ctx, u32 dst, u32 src) {
+    const Context& s = ctx;
     switch (ctx.blend) {
         case kBlendSubtract: {
             int r = Clamp8(int(dst & 255) - int(src & 255));
@@ -295,11 +313,11 @@ u32 BlendOther(u32 dst, u32 src) {
 }
 
 // alpha test, depth test and write, blending and the colour write of one pixel
-__attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
+__attribute__((always_inline)) inline void Output(const Context& ctx, int idx, u32 z, u32 src) {
     if (ctx.zCompare) {
         u32* dp = depthBuffer + idx;
         if (ctx.zEarly) {
-            if (!Compare(ctx.zFunc, z, *dp))
+            if (!DepthPass(ctx.zFunc, z, *dp))
                 return;
             if (ctx.zUpdate)
                 *dp = z;
@@ -308,7 +326,7 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
         } else {
             if (!ctx.alphaPass[src >> 24])
                 return;
-            if (!Compare(ctx.zFunc, z, *dp))
+            if (!DepthPass(ctx.zFunc, z, *dp))
                 return;
             if (ctx.zUpdate)
                 *dp = z;
@@ -327,7 +345,7 @@ __attribute__((always_inline)) inline void Output(int idx, u32 z, u32 src) {
             out = src >= 0xFF000000u ? src : Lerp4(dst, src, (src >> 24) + (src >> 31));
             break;
         default:
-            out = BlendOther(dst, src);
+            out = BlendOther(ctx, dst, src);
             break;
     }
     *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
@@ -353,7 +371,7 @@ void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
         dst[i] = (src[i] & 0xFFFFFFu) | u32(Mul8(int(src[i] >> 24), alpha)) << 24;
 }
 
-void BlendRow(u32* dst, const u32* src, int n) {
+void BlendRow(const Context& ctx, u32* dst, const u32* src, int n) {
     const bool* pass = ctx.alphaPass;
     const u32 mask = ctx.writeMask;
     const bool blendAlpha = ctx.blend == kBlendAlpha;
@@ -419,10 +437,9 @@ inline void Unpack(u32 c, int* o) {
     o[3] = int(c >> 24);
 }
 
-int Konst(const State& s, u8 sel, int ch) {
+int Konst(const GXColor* k, u8 sel, int ch) {
     if (sel <= 7)
         return sel == 0 ? 255 : (8 - sel) * 32;
-    const GXColor* k = s.kColors;
     if (sel >= GX_TEV_KCSEL_K0 && sel <= GX_TEV_KCSEL_K3) {
         const GXColor& c = k[sel - GX_TEV_KCSEL_K0];
         return ch == 0 ? c.r : ch == 1 ? c.g : ch == 2 ? c.b : c.a;
@@ -448,7 +465,7 @@ int TevScale(int v, u8 scale) {
     }
 }
 
-u32 RunTev(const State& s, const TevInputs& in) {
+u32 RunTev(const Context& s, const TevInputs& in) {
     int regs[4][4];
     std::memcpy(regs, s.tevRegs, sizeof regs);
     for (int i = 0; i < s.numStages; ++i) {
@@ -489,7 +506,7 @@ u32 RunTev(const State& s, const TevInputs& in) {
                 case GX_CC_HALF:
                     return 128;
                 case GX_CC_KONST:
-                    return Konst(s, st.kcsel, ch);
+                    return Konst(s.kColors, st.kcsel, ch);
                 default:
                     return 0;
             }
@@ -509,7 +526,7 @@ u32 RunTev(const State& s, const TevInputs& in) {
                 case GX_CA_RASA:
                     return ras[3];
                 case GX_CA_KONST:
-                    return Konst(s, st.kasel, 3);
+                    return Konst(s.kColors, st.kasel, 3);
                 default:
                     return 0;
             }
@@ -554,6 +571,7 @@ struct Setup {
     float dwdx, dwdy, w0;
     float a0[kAttrs], dadx[kAttrs], dady[kAttrs];
     int attrs;
+    const Context* ctx;
 };
 
 inline u32 DepthOf(float z) {
@@ -583,7 +601,8 @@ float LodAt(const Setup& su, int t, float invW, const Sampler& sm, float s, floa
 
 template <bool Persp, Kind K, bool Bilinear>
 void Span(const Setup& su, int y, int xl, int xr) {
-    const State& s = St();
+    const Context& ctx = *su.ctx;
+    const Context& s = ctx;
     float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
     float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
     float w = su.w0 + su.dwdx * cx + su.dwdy * cy;
@@ -630,7 +649,7 @@ void Span(const Setup& su, int y, int xl, int xr) {
             }
             src = RunTev(s, in);
         }
-        Output(idx, DepthOf(z), src);
+        Output(ctx, idx, DepthOf(z), src);
         z += su.dzdx;
         if constexpr (Persp)
             w += su.dwdx;
@@ -657,6 +676,7 @@ constexpr int kChunk = 16;
 
 template <Kind K, bool Bilinear, bool Flat, bool Persp>
 void SpanAffine(const Setup& su, int y, int xl, int xr) {
+    const Context& ctx = *su.ctx;
     float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
     float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
     const int first = y * kW + xl;
@@ -751,7 +771,7 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
     auto inside = [](int i) { return i; };
     // the pixel stage: any state, one pixel at a time
-    auto output = [&](int i, float zv, u32 src) { Output(i, ctx.zCompare ? DepthOf(zv) : 0, src); };
+    auto output = [&](int i, float zv, u32 src) { Output(ctx, i, ctx.zCompare ? DepthOf(zv) : 0, src); };
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
     auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
@@ -855,10 +875,10 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         if (plain && inRange && dv == 0 && du == 65536 && (K == kReplace || white)) {
             const u32* from = texels + (v >> 16) * tw + (u >> 16);
             if (K == kReplace || c[3] == 255) {
-                BlendRow(colorBuffer + first, from, n + 1);
+                BlendRow(ctx, colorBuffer + first, from, n + 1);
             } else {
                 WeighAlpha(row, from, n + 1, c[3]);
-                BlendRow(colorBuffer + first, row, n + 1);
+                BlendRow(ctx, colorBuffer + first, row, n + 1);
             }
             return;
         }
@@ -871,16 +891,16 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         run(wrapS, wrapT, output, rows);
     } else if (plain && inRange && flatRow) {
         run(inside, inside, output2D, oneRow);
-        BlendRow(colorBuffer + first, row, n + 1);
+        BlendRow(ctx, colorBuffer + first, row, n + 1);
     } else if (plain && inRange) {
         run(inside, inside, output2D, rows);
-        BlendRow(colorBuffer + first, row, n + 1);
+        BlendRow(ctx, colorBuffer + first, row, n + 1);
     } else if (plain && flatRow) {
         run(wrapS, wrapT, output2D, oneRow);
-        BlendRow(colorBuffer + first, row, n + 1);
+        BlendRow(ctx, colorBuffer + first, row, n + 1);
     } else if (plain) {
         run(wrapS, wrapT, output2D, rows);
-        BlendRow(colorBuffer + first, row, n + 1);
+        BlendRow(ctx, colorBuffer + first, row, n + 1);
     } else {
         run(wrapS, wrapT, output, rows);
     }
@@ -900,8 +920,8 @@ SpanFn PickAffine(Kind k, bool bilinear) {
     }
 }
 
-SpanFn PickSpan(bool persp, bool bilinear) {
-    switch (ctx.kind) {
+SpanFn PickSpan(Kind kind, bool persp, bool bilinear) {
+    switch (kind) {
         case kPassColor:
             return persp ? Span<true, kPassColor, false> : Span<false, kPassColor, false>;
         case kModulate:
@@ -919,7 +939,7 @@ SpanFn PickSpan(bool persp, bool bilinear) {
 
 // a bilinear fetch that lands on texel centres at every pixel equals a nearest fetch
 bool TexelAligned(const Setup& su, const ScreenVertex* const* v) {
-    const Sampler& sm = ctx.samplers[0];
+    const Sampler& sm = su.ctx->samplers[0];
     float tw = float(sm.tex->width[0]), th = float(sm.tex->height[0]);
     float minX = v[0]->x, maxX = v[0]->x, minY = v[0]->y, maxY = v[0]->y;
     for (int i = 1; i < 3; ++i) {
@@ -947,26 +967,53 @@ inline long long Round16(float v) {
     return (long long)(d + (d >= 0 ? 0.5 : -0.5));
 }
 
-void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const ScreenVertex& vc) {
+// n / a rounded up and down (n >= 0, a > 0, inv about 1 / a): the reciprocal's estimate is off by
+// one at the most over the screen's range, and the steps after it make the quotient exact
+inline long long CeilDiv(long long n, long long a, double inv) {
+    long long k = (long long)(double(n) * inv);
+    while (k * a < n)
+        ++k;
+    while (k > 0 && (k - 1) * a >= n)
+        --k;
+    return k;
+}
+inline long long FloorDiv(long long n, long long a, double inv) {
+    long long k = (long long)(double(n) * inv);
+    while (k > 0 && k * a > n)
+        --k;
+    while ((k + 1) * a <= n)
+        ++k;
+    return k;
+}
+
+// a triangle that is drawn: its corners turned clockwise, in sixteenths of a pixel, and the
+// pixels they bound within the clip rectangle
+struct Corners {
+    const ScreenVertex* p[3];
+    long long X[3], Y[3];
+    int x0, x1, y0, y1;
+};
+
+// false when the triangle is culled or covers no pixel
+bool TakeCorners(const Context& ctx, const ScreenVertex& va, const ScreenVertex& vb, const ScreenVertex& vc,
+                 Corners& k) {
     const ScreenVertex* v[3] = {&va, &vb, &vc};
-    const State& s = St();
     float area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
     if (area == 0.0f || !std::isfinite(area))
-        return;
+        return false;
     // front faces turn clockwise on screen
-    if (s.cullMode == GX_CULL_ALL)
-        return;
-    if (s.cullMode == GX_CULL_BACK && area < 0)
-        return;
-    if (s.cullMode == GX_CULL_FRONT && area > 0)
-        return;
-    const ScreenVertex* p[3] = {v[0], v[1], v[2]};
-    if (area < 0) {
-        p[1] = v[2];
-        p[2] = v[1];
-        area = -area;
-    }
-    long long X[3], Y[3];
+    if (ctx.cullMode == GX_CULL_ALL)
+        return false;
+    if (ctx.cullMode == GX_CULL_BACK && area < 0)
+        return false;
+    if (ctx.cullMode == GX_CULL_FRONT && area > 0)
+        return false;
+    const ScreenVertex** p = k.p;
+    p[0] = v[0];
+    p[1] = area < 0 ? v[2] : v[1];
+    p[2] = area < 0 ? v[1] : v[2];
+    long long* X = k.X;
+    long long* Y = k.Y;
     for (int i = 0; i < 3; ++i) {
         X[i] = Round16(p[i]->x);
         Y[i] = Round16(p[i]->y);
@@ -980,14 +1027,31 @@ void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const Screen
     }
     // the pixels whose centres (at 16 * i + 8) lie within the corners' bounds: no other can be
     // covered (shifts divide rounding down, also below zero)
-    int x0 = int(std::max<long long>(ctx.clip[0], (minX - 8 + 15) >> 4));
-    int x1 = int(std::min<long long>(ctx.clip[2] - 1, (maxX - 8) >> 4));
-    int y0 = int(std::max<long long>(ctx.clip[1], (minY - 8 + 15) >> 4));
-    int y1 = int(std::min<long long>(ctx.clip[3] - 1, (maxY - 8) >> 4));
-    if (x0 > x1 || y0 > y1)
+    k.x0 = int(std::max<long long>(ctx.clip[0], (minX - 8 + 15) >> 4));
+    k.x1 = int(std::min<long long>(ctx.clip[2] - 1, (maxX - 8) >> 4));
+    k.y0 = int(std::max<long long>(ctx.clip[1], (minY - 8 + 15) >> 4));
+    k.y1 = int(std::min<long long>(ctx.clip[3] - 1, (maxY - 8) >> 4));
+    return k.x0 <= k.x1 && k.y0 <= k.y1;
+}
+
+// the triangle's rows from top to bottom (the rows of one band of the screen, or all), counting
+// the pixels reached in shaded; every row is drawn the same whichever rows are asked for
+void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVertex& vb,
+                    const ScreenVertex& vc, int top, int bottom, u64& shaded) {
+    Corners corners;
+    if (!TakeCorners(ctx, va, vb, vc, corners))
+        return;
+    const ScreenVertex* const* p = corners.p;
+    const ScreenVertex* v[3] = {&va, &vb, &vc};
+    const long long* X = corners.X;
+    const long long* Y = corners.Y;
+    const int x0 = corners.x0, x1 = corners.x1, y0 = corners.y0;
+    const int first = std::max(y0, top), last = std::min(corners.y1, bottom);
+    if (first > last)
         return;
 
     Setup su;
+    su.ctx = &ctx;
     su.x0 = p[0]->x;
     su.y0 = p[0]->y;
     float ex1 = p[1]->x - p[0]->x, ey1 = p[1]->y - p[0]->y, ex2 = p[2]->x - p[0]->x, ey2 = p[2]->y - p[0]->y;
@@ -1024,7 +1088,7 @@ void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const Screen
             bilinear = !TexelAligned(su, v);
         }
     }
-    SpanFn span = PickSpan(persp, bilinear);
+    SpanFn span = PickSpan(ctx.kind, persp, bilinear);
     if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
         bool flat = true;
         for (int i = 0; i < kColorAttrs; ++i)
@@ -1044,6 +1108,7 @@ void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const Screen
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
     long long A[3], B[3], C[3];
+    double invA[3];
     for (int e = 0; e < 3; ++e) {
         int a = e, b = (e + 1) % 3;
         long long dx = X[b] - X[a], dy = Y[b] - Y[a];
@@ -1051,32 +1116,34 @@ void RasterTriangle(const ScreenVertex& va, const ScreenVertex& vb, const Screen
         A[e] = -dy * 16;  // per pixel step in x
         B[e] = dx * 16;   // per pixel step in y
         C[e] = dx * (y0 * 16 + 8 - Y[a]) - dy * (x0 * 16 + 8 - X[a]) - (topLeft ? 0 : 1);
+        invA[e] = A[e] != 0 ? 1.0 / double(A[e] > 0 ? A[e] : -A[e]) : 0.0;
     }
-    for (int y = y0; y <= y1; ++y) {
+    for (int y = first; y <= last; ++y) {
         long long lo = x0, hi = x1;
         for (int e = 0; e < 3 && lo <= hi; ++e) {
             long long ev = C[e] + B[e] * (y - y0);  // at x0
             if (A[e] > 0) {
                 if (ev < 0)
-                    lo = std::max(lo, x0 + (-ev + A[e] - 1) / A[e]);
+                    lo = std::max(lo, x0 + CeilDiv(-ev, A[e], invA[e]));
             } else if (A[e] < 0) {
                 if (ev < 0) {
                     hi = -1;
                 } else {
-                    hi = std::min(hi, x0 + ev / (-A[e]));
+                    hi = std::min(hi, x0 + FloorDiv(ev, -A[e], invA[e]));
                 }
             } else if (ev < 0) {
                 hi = -1;
             }
         }
         if (lo <= hi) {
-            shadedPixels += u64(hi - lo + 1);
+            shaded += u64(hi - lo + 1);
             span(su, y, int(lo), int(hi));
         }
     }
 }
 
 void ToScreen(const ClipVertex& c, ScreenVertex& s) {
+    const Context& ctx = prepared;
     const float* vp = St().viewport;
     float invW = 1.0f / c.clip[3];
     s.x = vp[0] + vp[2] * 0.5f * (1.0f + c.clip[0] * invW);
@@ -1160,21 +1227,212 @@ bool Finite(const ClipVertex& v) {
            std::isfinite(v.clip[3]);
 }
 
+// The field's triangles after vertex processing, kept in bands of rows across the screen. A full set
+// of bins is drawn by the workers while the game's thread fills the other; when the frame is read (a
+// display copy, a texture's memory changing, the host looking) the game's thread waits for that and
+// draws what is left with them. Each band is drawn by one thread, its triangles in the order they
+// came, and a row's pixels are worked out from that row alone: the picture is the same however many
+// threads draw it.
+constexpr int kBandRows = 16;
+constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
+constexpr size_t kSetTriangles = 4096;  // a set this full goes to the workers at the next primitive
+
+struct BinnedTriangle {
+    u32 v[3];     // in the field's screen vertices
+    u32 context;  // in the field's draw states
+};
+
+struct Bins {
+    std::vector<ScreenVertex> vertices;
+    std::vector<Context> contexts;
+    bool contextTaken = false;  // the prepared state is the last of contexts
+    std::vector<BinnedTriangle> triangles;
+    std::vector<u32> band[kBands];
+    u64 shaded[kBands] = {};
+    // a display copy taken, and the frame cleared, after the pass: band by band too
+    uint32_t* copyTo = nullptr;
+    bool clear = false;
+    u32 clearColor = 0, clearDepth = 0;
+};
+Bins sets[2];
+Bins* fill = &sets[0];  // the set the game's thread bins into
+
+void DrawBand(Bins& set, int b) {
+    const int top = b * kBandRows, bottom = std::min(top + kBandRows, host::kFrameHeight) - 1;
+    u64 shaded = 0;
+    for (u32 t : set.band[b]) {
+        const BinnedTriangle& tri = set.triangles[t];
+        const ScreenVertex* v = set.vertices.data();
+        RasterTriangle(set.contexts[tri.context], v[tri.v[0]], v[tri.v[1]], v[tri.v[2]], top, bottom, shaded);
+    }
+    set.shaded[b] = shaded;
+    const size_t from = size_t(top) * kW, pixels = size_t(bottom + 1 - top) * kW;
+    if (set.copyTo)
+        std::memcpy(set.copyTo + from, colorBuffer + from, pixels * 4);
+    if (set.clear) {
+        std::fill_n(colorBuffer + from, pixels, set.clearColor);
+        std::fill_n(depthBuffer + from, pixels, set.clearDepth);
+    }
+}
+
+// the threads that draw the bands beside the game's own, which takes bands too
+class Workers {
+public:
+    ~Workers() { Stop(); }
+
+    int Threads() const { return int(threads_.size()) + 1; }
+
+    void Start(int threads) {
+        Stop();
+        stop_ = false;
+        for (int i = 1; i < threads; ++i)
+            threads_.emplace_back([this, seen = generation_] { Run(seen); });
+    }
+
+    void Stop() {
+        Join(false);
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            stop_ = true;
+        }
+        go_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    // the workers start on every band of set; the set is theirs until Join
+    void Begin(Bins* set) {
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            set_ = set;
+            ++generation_;
+            left_.store(kBands);
+            claim_.store(generation_ << 32);
+        }
+        go_.notify_all();
+    }
+
+    // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
+    Bins* Join(bool take) {
+        if (!set_)
+            return nullptr;
+        if (take)
+            Take(set_, generation_);
+        std::unique_lock<std::mutex> lk(mutex_);
+        done_.wait(lk, [&] { return left_.load() == 0; });
+        Bins* set = set_;
+        set_ = nullptr;
+        return set;
+    }
+
+private:
+    // bands of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
+    // never a band of the next one), so the game's thread waits for bands, not for threads
+    void Take(Bins* set, u64 pass) {
+        for (;;) {
+            u64 c = claim_.load();
+            do {
+                if (c >> 32 != pass || u32(c) >= u32(kBands))
+                    return;
+            } while (!claim_.compare_exchange_weak(c, c + 1));
+            const int b = int(u32(c));
+            if (!set->band[b].empty() || set->copyTo || set->clear)
+                DrawBand(*set, b);
+            if (left_.fetch_sub(1) == 1) {
+                std::lock_guard<std::mutex> lk(mutex_);
+                done_.notify_one();
+            }
+        }
+    }
+
+    // seen: the pass before the thread started; it takes part from the next one on
+    void Run(u64 seen) {
+        std::unique_lock<std::mutex> lk(mutex_);
+        for (;;) {
+            go_.wait(lk, [&] { return stop_ || generation_ != seen; });
+            if (stop_)
+                return;
+            seen = generation_;
+            Bins* set = set_;
+            lk.unlock();
+            Take(set, seen);
+            lk.lock();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable go_, done_;
+    Bins* set_ = nullptr;  // the set being drawn
+    u64 generation_ = 0;   // the pass, counted up
+    bool stop_ = false;
+    std::atomic<u64> claim_{0};  // the pass in the high half, its next band in the low
+    std::atomic<int> left_{0};   // the pass's bands not yet drawn
+} workers;
+
+bool Binning() {
+    return workers.Threads() > 1;
+}
+
+// a vertex kept for the field's bins
+u32 Keep(const ScreenVertex& v) {
+    fill->vertices.push_back(v);
+    return u32(fill->vertices.size() - 1);
+}
+
+// the triangle goes into every band holding the rows its corners bound, found as the drawing finds
+// them (which culls it, or finds no pixel, in the band itself)
+void Bin(u32 ia, u32 ib, u32 ic) {
+    const ScreenVertex* v = fill->vertices.data();
+    const long long minY = Round16(std::min(v[ia].y, std::min(v[ib].y, v[ic].y)));
+    const long long maxY = Round16(std::max(v[ia].y, std::max(v[ib].y, v[ic].y)));
+    const int top = int(std::max<long long>(prepared.clip[1], (minY - 8 + 15) >> 4));
+    const int bottom = int(std::min<long long>(prepared.clip[3] - 1, (maxY - 8) >> 4));
+    if (top > bottom)
+        return;
+    if (!fill->contextTaken) {
+        fill->contexts.push_back(prepared);
+        fill->contextTaken = true;
+    }
+    const u32 t = u32(fill->triangles.size());
+    fill->triangles.push_back({{ia, ib, ic}, u32(fill->contexts.size() - 1)});
+    for (int b = top / kBandRows; b <= bottom / kBandRows; ++b)
+        fill->band[b].push_back(t);
+}
+
+// a triangle with its vertices on the screen: drawn now with one thread, else binned
+void Emit(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+    if (!Binning()) {
+        RasterTriangle(prepared, a, b, c, 0, host::kFrameHeight - 1, shadedPixels);
+        return;
+    }
+    u32 ia = Keep(a), ib = Keep(b);
+    Bin(ia, ib, Keep(c));
+}
+
 // the vertices of the primitive being drawn, taken to the screen once for all the triangles that
-// share them; those outside the guard band or undefined are clipped triangle by triangle
+// share them (kept with the bins' vertices from first on); those outside the guard band or undefined
+// are clipped triangle by triangle
 struct ScreenCache {
-    const ClipVertex* first = nullptr;
+    const ClipVertex* clipped = nullptr;
     u32 count = 0;
-    std::vector<ScreenVertex> screen;
+    u32 first = 0;
     std::vector<u8> inside;
 } cache;
 
 void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     if (cache.count) {
-        size_t ia = size_t(&a - cache.first), ib = size_t(&b - cache.first), ic = size_t(&c - cache.first);
+        size_t ia = size_t(&a - cache.clipped), ib = size_t(&b - cache.clipped),
+               ic = size_t(&c - cache.clipped);
         if (ia < cache.count && ib < cache.count && ic < cache.count && cache.inside[ia] &&
             cache.inside[ib] && cache.inside[ic]) {
-            RasterTriangle(cache.screen[ia], cache.screen[ib], cache.screen[ic]);
+            if (Binning()) {
+                Bin(cache.first + u32(ia), cache.first + u32(ib), cache.first + u32(ic));
+            } else {
+                const ScreenVertex* v = fill->vertices.data() + cache.first;
+                RasterTriangle(prepared, v[ia], v[ib], v[ic], 0, host::kFrameHeight - 1, shadedPixels);
+            }
             return;
         }
     }
@@ -1185,7 +1443,7 @@ void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
         ToScreen(a, s[0]);
         ToScreen(b, s[1]);
         ToScreen(c, s[2]);
-        RasterTriangle(s[0], s[1], s[2]);
+        Emit(s[0], s[1], s[2]);
         return;
     }
     ClipVertex poly[3 + kPlanes + 2], scratch[3 + kPlanes + 2];
@@ -1199,14 +1457,16 @@ void PrepareTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
     for (int i = 0; i < n; ++i)
         ToScreen(poly[i], s[i]);
     for (int i = 1; i + 1 < n; ++i)
-        RasterTriangle(s[0], s[i], s[i + 1]);
+        Emit(s[0], s[i], s[i + 1]);
 }
 
-// one shaded pixel of a line or point, attributes given directly
+// one shaded pixel of a line or point, attributes given directly (drawn at once, after the bins)
 void ShadeAt(int x, int y, const ScreenVertex& v) {
+    const Context& ctx = prepared;
     if (x < ctx.clip[0] || y < ctx.clip[1] || x >= ctx.clip[2] || y >= ctx.clip[3])
         return;
     Setup su{};
+    su.ctx = &ctx;
     su.x0 = float(x) + 0.5f;
     su.y0 = float(y) + 0.5f;
     su.z0 = v.z;
@@ -1215,17 +1475,90 @@ void ShadeAt(int x, int y, const ScreenVertex& v) {
     for (int i = 0; i < su.attrs; ++i)
         su.a0[i] = v.a[i];
     bool persp = ctx.persp;
-    PickSpan(persp, ctx.samplers[0].tex && ctx.samplers[0].magFilter == GX_LINEAR)(su, y, x, x);
+    PickSpan(ctx.kind, persp, ctx.samplers[0].tex && ctx.samplers[0].magFilter == GX_LINEAR)(su, y, x, x);
+}
+
+// the set the workers were drawing, once drawn (by this thread too, rather than waiting): its pixels
+// counted and its bins emptied
+void Finish() {
+    Bins* set = workers.Join(true);
+    if (!set)
+        return;
+    for (int b = 0; b < kBands; ++b) {
+        shadedPixels += set->shaded[b];
+        set->shaded[b] = 0;
+        set->band[b].clear();
+    }
+    set->vertices.clear();
+    set->contexts.clear();
+    set->contextTaken = false;
+    set->triangles.clear();
+    set->copyTo = nullptr;
+    set->clear = false;
+}
+
+// the filled set handed to the workers, the game's thread binning into the other meanwhile
+void Hand() {
+    Finish();
+    workers.Begin(fill);
+    fill = fill == &sets[0] ? &sets[1] : &sets[0];
+}
+
+// every triangle binned drawn, with a copy and a clear after them when fill asks
+void DrawAll() {
+    Hand();
+    Finish();
 }
 
 }  // namespace
 
+void FlushRaster() {
+    if (fill->triangles.empty()) {
+        Finish();
+        fill->vertices.clear();
+        return;
+    }
+    DrawAll();
+}
+
+void CopyFrame(uint32_t* to, bool clear, u32 clearColor, u32 clearDepth) {
+    fill->copyTo = to;
+    fill->clear = clear;
+    fill->clearColor = clearColor;
+    fill->clearDepth = clearDepth;
+    if (Binning()) {
+        DrawAll();
+    } else {
+        for (int b = 0; b < kBands; ++b)
+            DrawBand(*fill, b);
+        fill->copyTo = nullptr;
+        fill->clear = false;
+    }
+}
+
+void StartRasterThreads(int threads) {
+    FlushRaster();
+    if (threads < 1) {
+        unsigned cores = std::thread::hardware_concurrency();
+        threads = cores < 1 ? 1 : cores > 8 ? 8 : int(cores);
+    }
+    if (threads != workers.Threads())
+        workers.Start(threads);
+}
+
+int RasterThreads() {
+    return workers.Threads();
+}
+
 uint64_t ShadedPixels() {
+    FlushRaster();
     return shadedPixels;
 }
 
 void PrepareRaster() {
     const State& s = St();
+    Context& ctx = prepared;
+    fill->contextTaken = false;
     ctx.persp = !s.ortho;
     ctx.numTex = s.numTexGens < kMaxTexCoords ? s.numTexGens : kMaxTexCoords;
     ctx.clip[0] = s.scissor[0];
@@ -1298,7 +1631,7 @@ void PrepareRaster() {
     ctx.zCompare = s.zCompare;
     ctx.zUpdate = s.zUpdate;
     ctx.zEarly = s.zBeforeTex;
-    ctx.zFunc = s.zFunc;
+    ctx.zFunc = s.zFunc <= GX_ALWAYS ? s.zFunc : u8(GX_ALWAYS);
     ctx.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
     ctx.writeAlpha = s.alphaUpdate && ctx.dstAlpha;
     ctx.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (ctx.writeAlpha ? 0xFF000000u : 0u);
@@ -1318,6 +1651,14 @@ void PrepareRaster() {
             ctx.blend = kBlendNone;
             break;
     }
+    ctx.cullMode = s.cullMode;
+    ctx.blendSrc = s.blendSrc;
+    ctx.blendDst = s.blendDst;
+    ctx.logicOp = s.logicOp;
+    ctx.numStages = s.numStages;
+    std::memcpy(ctx.stages, s.stages, sizeof ctx.stages);
+    std::memcpy(ctx.tevRegs, s.tevRegs, sizeof ctx.tevRegs);
+    std::memcpy(ctx.kColors, s.kColors, sizeof ctx.kColors);
 }
 
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
@@ -1325,19 +1666,25 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 }
 
 void BeginTriangles(const ClipVertex* v, u32 count) {
-    cache.first = v;
+    if (!Binning())
+        fill->vertices.clear();
+    else if (fill->triangles.size() >= kSetTriangles)
+        Hand();
+    cache.clipped = v;
     cache.count = count;
-    cache.screen.resize(count);
+    cache.first = u32(fill->vertices.size());
+    fill->vertices.resize(fill->vertices.size() + count);
     cache.inside.resize(count);
+    ScreenVertex* screen = fill->vertices.data() + cache.first;
     for (u32 i = 0; i < count; ++i) {
         cache.inside[i] = Finite(v[i]) && Inside(v[i]);
         if (cache.inside[i])
-            ToScreen(v[i], cache.screen[i]);
+            ToScreen(v[i], screen[i]);
     }
 }
 
 void EndTriangles() {
-    cache.first = nullptr;
+    cache.clipped = nullptr;
     cache.count = 0;
 }
 
@@ -1382,6 +1729,7 @@ bool BoundToFrame(ScreenVertex& s0, ScreenVertex& s1, float margin) {
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
     if (!Finite(a) || !Finite(b))
         return;
+    FlushRaster();
     ClipVertex end[2] = {a, b};
     for (int p = 0; p < kPlanes; ++p) {
         float d0 = PlaneDist(end[0], p), d1 = PlaneDist(end[1], p);
@@ -1425,6 +1773,7 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b) {
 void DrawPoint(const ClipVertex& a) {
     if (!Finite(a) || !Inside(a))
         return;
+    FlushRaster();
     ScreenVertex s;
     ToScreen(a, s);
     int size = St().pointSize / 6 > 1 ? St().pointSize / 6 : 1;

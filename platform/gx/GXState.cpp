@@ -4,6 +4,7 @@
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXLocal.h"
+#include "platform/host/Options.h"
 #include "platform/os/OS.h"
 
 GXRenderModeObj GXPal528IntDf = {
@@ -41,6 +42,7 @@ struct DisplayCopy {
 DisplayCopy copies[kMaxCopies];
 int nextCopy = 0;
 u64 reported = 0;
+int renderThreads = 0;  // set by the host, else the run's option
 
 void ClearFrame() {
     uint32_t c;
@@ -123,6 +125,7 @@ namespace host {
 
 void ResetGraphics() {
     gx::EnsureFrame();
+    gx::FlushRaster();
     gx::reported = 0;
     gx::ResetState();
     gx::ClearFrame();
@@ -134,11 +137,13 @@ void ResetGraphics() {
 
 const uint32_t* DrawnFrame() {
     gx::EnsureFrame();
+    gx::FlushRaster();
     return gx::colorBuffer;
 }
 
 uint32_t DrawnDepth(int x, int y) {
     gx::EnsureFrame();
+    gx::FlushRaster();
     if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) {
         return 0;
     }
@@ -154,10 +159,20 @@ const uint32_t* DisplayCopy(const void* xfb) {
     return nullptr;
 }
 
+void SetRenderThreads(int threads) {
+    gx::renderThreads = threads;
+    gx::StartRasterThreads(threads > 0 ? threads : GetOptions().renderThreads);
+}
+
+int RenderThreads() {
+    return gx::RasterThreads();
+}
+
 }  // namespace host
 
 GXFifoObj* GXInit(void*, u32) {
     host::ResetGraphics();
+    host::SetRenderThreads(gx::renderThreads);
     return &gx::fifo;
 }
 
@@ -226,13 +241,14 @@ void GXCopyDisp(void* dest, GXBool clear) {
         gx::nextCopy = (gx::nextCopy + 1) % gx::kMaxCopies;
         slot->xfb = dest;
     }
-    std::memcpy(slot->pixels, gx::colorBuffer, gx::kPixels * 4);
-    if (clear) {
-        gx::ClearFrame();
-    }
+    uint32_t color;
+    std::memcpy(&color, &St().clearColor, 4);
+    gx::CopyFrame(slot->pixels, clear, color, St().clearDepth);
 }
 
-void GXDrawDone() {}
+void GXDrawDone() {
+    gx::FlushRaster();
+}
 void GXFlush() {}
 void GXInvVtxCache() {}
 // decoded textures follow the data-cache flushes, not the texture-memory invalidation

@@ -37,6 +37,8 @@ bool Overlaps(const u8* a, u32 aBytes, const u8* b, u32 bBytes) {
 }
 
 void Drop(CacheEntry& e) {
+    // the triangles still in the bins may sample it
+    FlushRaster();
     std::free(e.pixels);
     e = CacheEntry();
 }

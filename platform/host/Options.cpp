@@ -141,6 +141,8 @@ const char* OptionsHelp() {
            "  --screenshot-dir DIR     ... into this folder, made when missing\n"
            "  --wav FILE               write the sound output to a WAV file\n"
            "  --debug-log              show the console's debug output on stderr\n"
+           "  --render-threads N       draw with N threads (1 to 64; 1 draws on the game's thread\n"
+           "                           alone; default the machine's cores, up to 8)\n"
            "  --disc-fault F:FILE[@FROM-TO]:STATUS:N\n"
            "                           the first read from field F on of a disc file ending in FILE\n"
            "                           (touching its bytes FROM to TO, TO not included) finds the\n"
@@ -220,6 +222,16 @@ bool ParseOptions(int argc, char** argv, std::string* error) {
                 return false;
             }
             (a == "--frames" ? o.frames : o.screenshotEvery) = n;
+        } else if (a == "--render-threads") {
+            if (!value(&v))
+                return false;
+            int n = 0;
+            if (!ParseInt(v, &n) || n < 1 || n > kMaxRenderThreads) {
+                *error = "option --render-threads needs a count of 1 to " +
+                         std::to_string(kMaxRenderThreads) + ", not '" + v + "'";
+                return false;
+            }
+            o.renderThreads = n;
         } else if (a == "--screenshot") {
             if (!value(&v))
                 return false;

@@ -9,6 +9,9 @@ namespace host {
 // --help says the same number
 constexpr int kDefaultHeadlessFrames = 3000;
 
+// the most threads --render-threads takes
+constexpr int kMaxRenderThreads = 64;
+
 struct Screenshot {
     int frame;
     std::string file;
@@ -46,6 +49,7 @@ struct Options {
     std::string screenshotDir;            // --screenshot-dir DIR
     std::string wavFile;                  // --wav FILE
     bool debugLog = false;                // --debug-log: OSReport to stderr
+    int renderThreads = 0;                // --render-threads N (1..kMaxRenderThreads); 0 the cores up to 8
     DiscFault discFault;                  // --disc-fault FIELD:FILE:STATUS:FIELDS
     FlashFault flashFault;                // --flash-fault FIELD:KIND
     bool help = false;                    // --help

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/Png.h"
 #include "platform/host/SystemExit.h"
 
 void OSPanic(const char* file, int line, const char* format, ...) {
@@ -14,5 +15,7 @@ void OSPanic(const char* file, int line, const char* format, ...) {
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fflush(stderr);
+    // the screenshots of the fields before the halt are kept
+    host::FinishPngWrites();
     std::_Exit(host::kExitHalt);
 }

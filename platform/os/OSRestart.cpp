@@ -6,6 +6,7 @@
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
 #include "platform/host/Arena.h"
+#include "platform/host/Png.h"
 #include "platform/host/Remote.h"
 #include "platform/host/SystemExit.h"
 #include "platform/nand/FlashStore.h"
@@ -46,6 +47,7 @@ void OSRestart(u32 resetCode) {
     }
     std::fprintf(stderr, "OSRestart: no program loop to start the game again\n");
     std::fflush(nullptr);
+    host::FinishPngWrites();
     std::_Exit(host::kExitRestartFailed);
 }
 

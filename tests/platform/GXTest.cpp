@@ -2,6 +2,7 @@
 // lists against immediate vertices, and decoded textures following cache flushes.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/mtx/MTX.h"
 #include "platform/os/OS.h"
 #include "tests/fixtures/ConsoleTest.h"
+#include "tests/fixtures/GXFrame.h"
 #include "tests/fixtures/Golden.h"
 
 namespace {
@@ -653,6 +655,106 @@ TEST_F(GXTest, CombinerStagesWithConstantColours) {
     int r = lerp(200, 128) - lerp(100, 128), g = lerp(200, 64) - lerp(100, 128),
         b = lerp(200, 255) - lerp(100, 128);
     EXPECT_EQ(Pixel(3, 2), uint32_t(r | (g < 0 ? 0 : g) << 8 | b << 16));
+}
+
+// the renderer's threads for one test, back to the run's own after it
+class RenderThreads {
+public:
+    explicit RenderThreads(int threads) { host::SetRenderThreads(threads); }
+    ~RenderThreads() { host::SetRenderThreads(0); }
+};
+
+struct DrawnPicture {
+    std::vector<uint32_t> color, depth;
+};
+
+DrawnPicture Drawn() {
+    DrawnPicture p;
+    p.color.assign(host::DrawnFrame(), host::DrawnFrame() + kW * host::kFrameHeight);
+    for (int y = 0; y < host::kFrameHeight; ++y) {
+        for (int x = 0; x < kW; ++x)
+            p.depth.push_back(host::DrawnDepth(x, y));
+    }
+    return p;
+}
+
+// the first pixel where two pictures differ, as text (empty when none does)
+std::string FirstDifference(const DrawnPicture& a, const DrawnPicture& b) {
+    for (size_t i = 0; i < a.color.size(); ++i) {
+        if (a.color[i] != b.color[i] || a.depth[i] != b.depth[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text,
+                          "at (%zu, %zu): colour %08X against %08X, depth %06X against %06X", i % kW, i / kW,
+                          a.color[i], b.color[i], a.depth[i], b.depth[i]);
+            return text;
+        }
+    }
+    return "";
+}
+
+TEST_F(GXTest, TheRealisticFrameIsTheSameWithAnyNumberOfThreads) {
+    fixtures::GXFrame frame;
+    auto draw = [&](int threads) {
+        RenderThreads use(threads);
+        GXInit(nullptr, 0);
+        EXPECT_EQ(host::RenderThreads(), threads);
+        const uint64_t shaded = host::ShadedPixelCount();
+        frame.Background();
+        frame.Models();
+        frame.Icons();
+        DrawnPicture p = Drawn();
+        p.depth.push_back(uint32_t(host::ShadedPixelCount() - shaded));
+        p.color.push_back(0);
+        return p;
+    };
+    const DrawnPicture one = draw(1);
+    for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        const DrawnPicture many = draw(threads);
+        EXPECT_EQ(FirstDifference(one, many), "") << "the picture differs from one thread's";
+        EXPECT_EQ(many.depth.back(), one.depth.back()) << "the pixels shaded differ from one thread's";
+    }
+}
+
+// what is drawn before a texture's memory changes, a line or a display copy sees the field as it
+// was then, with workers as without
+TEST_F(GXTest, WorkersDrawEverythingBeforeTheFrameOrATextureChanges) {
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        RenderThreads use(threads);
+        GXInit(nullptr, 0);
+        Screen2D();
+        uint8_t img[32];
+        std::memset(img, 0x40, sizeof img);  // I8 8x4, grey
+        GXTexObj tex;
+        GXInitTexObj(&tex, img, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXLoadTexObj(&tex, GX_TEXMAP0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+        Quad(0, 0, 64, 64, {255, 255, 255, 255});
+        std::memset(img, 0xC0, sizeof img);
+        DCFlushRange(img, sizeof img);
+        Quad(0, 100, 64, 64, {255, 255, 255, 255});
+        // a line over the second quad, then a quad over the line
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        GXBegin(GX_LINES, GX_VTXFMT0, 2);
+        GXPosition3f32(0, 120.5f, 0);
+        GXColor4u8(255, 0, 0, 255);
+        GXTexCoord2f32(0, 0);
+        GXPosition3f32(64, 120.5f, 0);
+        GXColor4u8(255, 0, 0, 255);
+        GXTexCoord2f32(0, 0);
+        GXEnd();
+        Quad(32, 110, 32, 20, {0, 0, 255, 255});
+        alignas(32) static uint8_t xfb[32];
+        GXCopyDisp(xfb, GX_FALSE);
+        const uint32_t* shown = host::DisplayCopy(xfb);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown[10 * kW + 10] & 0xFFFFFFu, 0x404040u) << "the first quad keeps the picture it had";
+        EXPECT_EQ(shown[150 * kW + 10] & 0xFFFFFFu, 0xC0C0C0u) << "the second quad has the new one";
+        EXPECT_EQ(shown[120 * kW + 10] & 0xFFFFFFu, 0x0000FFu) << "the line lies over the second quad";
+        EXPECT_EQ(shown[120 * kW + 40] & 0xFFFFFFu, 0xFF0000u) << "and under the last one";
+    }
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TEST(HostOptions, ReadsEveryOption) {
                        "--disc-fault",
                        "620:ResrcPAL.rez:cover-open:40",
                        "--flash-fault",
-                       "900:power-cut"},
+                       "900:power-cut",
+                       "--render-threads",
+                       "3"},
                       &error))
         << error;
     const host::Options& o = host::GetOptions();
@@ -58,6 +60,7 @@ TEST(HostOptions, ReadsEveryOption) {
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_EQ(o.screenshots[1].frame, 120);
     EXPECT_EQ(o.screenshots[1].file, "b.png");
+    EXPECT_EQ(o.renderThreads, 3);
     EXPECT_EQ(o.screenshotEvery, 10);
     EXPECT_EQ(o.wavFile, "out.wav");
     EXPECT_TRUE(o.debugLog);
@@ -132,6 +135,9 @@ TEST(HostOptions, RefusesBadOptionsWithAMessage) {
         {{"--flash-fault", "10"}, "FIELD:KIND"},
         {{"--flash-fault", "10:melted"}, "FIELD:KIND"},
         {{"--flash-fault", "x:power-cut"}, "FIELD:KIND"},
+        {{"--render-threads", "0"}, "1 to 64"},
+        {{"--render-threads", "65"}, "1 to 64"},
+        {{"--render-threads", "all"}, "1 to 64"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -34,13 +34,14 @@ public:
             std::snprintf(name, sizeof name, "/frame_%06u.png", unsigned(field));
             Save(o.screenshotDir + name);
         }
+        // the pictures are written off this thread; each is reported once it is on disk
+        for (const std::string& file : WrittenPngs())
+            OSReport("VI: screenshot %s\n", file.c_str());
     }
 
 private:
     static void Save(const std::string& file) {
-        if (WritePng(file, lastFrame, kFrameWidth, kFrameHeight, kFrameWidth, false)) {
-            OSReport("VI: screenshot %s\n", file.c_str());
-        }
+        WritePngLater(file, lastFrame, kFrameWidth, kFrameHeight, kFrameWidth);
     }
 };
 

@@ -180,6 +180,7 @@ TEST_F(ScreenGolden, FrameEndsAdvanceTheClockRunTheServicesAndShowOnScreenshots)
     EXPECT_EQ(readDoneAt - start, 40) << "at the second frame end";
     ASSERT_EQ(FileClose(file), 1);
 
+    host::FinishPngWrites();
     int pictures = 0;
     for (const auto& entry : std::filesystem::directory_iterator(shots)) {
         std::vector<uint32_t> pixels;
