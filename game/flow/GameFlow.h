@@ -173,8 +173,10 @@ int ChapterStartEvents();
 int DogMoodToHelpText(int mood, int* kind);
 // Who speaks help message k: "Tamsin", "Oswin", "Ferris", "Lorna" or "Corwin".
 const char* GameplayHelpSpeaker(int k);
-// Help message k (0 to 28) once: its text, with about's name filled in, shown by its speaker; 1. 0
-// when it was shown already, a script plays, or k is outside 0 to 28.
+// Help message k (0 to 28) once: its text, with about's name filled in, shown until closed in its
+// speaker's panel at the front of the area's mode (modal; it pauses the game and closes by its
+// "CONTINUE" button, except message 20, which closes by a select press); 1. 0 when it was shown
+// already, a script plays, or k is outside 0 to 28.
 int GameplayHelp(int k, Character* about);
 // The text of the last help shown (what the speaker's panel holds); "" before any.
 const char* LastGameplayHelpText();
