@@ -21,6 +21,7 @@
 #include "particles/ParticleManager.h"
 #include "platform/os/ConsoleLib.h"
 #include "platform/os/OS.h"
+#include "scripting/ScriptFile.h"
 
 namespace {
 
@@ -63,8 +64,15 @@ Dog* RandomPlacedDog() {
 }
 
 void PlaceCharacter(const char* name, float x, float y, float z) {
-    if (Character* c = Character::Find(name)) {
-        c->AddActor(x, y, z, 180.0f);
+    Character* c = Character::Find(name);
+    if (c && c->AddActor(x, y, z, 180.0f)) {
+        OSReport("Game flow: %s is placed in the hotel\n", c->name);
+    }
+}
+
+void StartChapterScript(const char* name) {
+    if (scriptFile && scriptFile->Start(name) >= 0) {
+        OSReport("Game flow: the script '%s' starts\n", name);
     }
 }
 
@@ -299,9 +307,11 @@ int ChapterStartEvents() {
         gHotelManagementMode->SetRegistrationEventTimer();
     }
     const int chapter = p.stage + 1;
+    OSReport("Game flow: chapter %d begins\n", chapter);
     switch (chapter) {
         case 2:
             PlaceCharacter("Lorna", -50.0f, 0.0f, 2.0f);
+            StartChapterScript("PetShopTutorial");
             if (Dog* d = RandomPlacedDog()) {
                 d->currentMood = DOG_MOOD_SICK;
             }

@@ -165,8 +165,8 @@ int ChapterEndEvents();               // the fade to the next chapter's movie, o
 int GameEndCallback(int);             // as ChapterEndEvents
 int PlayChapterMovie();               // the hotel re-entered, which plays the movie; 1
 // The next chapter: stage + 1, the front desk's timer restarted, and the chapter's own events (people arrive,
-// a dog falls sick, a gadget breaks); a dog is drawn among the placed dogs only, and none when none is
-// placed. 1.
+// the second chapter's script "PetShopTutorial" starts, a dog falls sick, a gadget breaks); a dog is drawn
+// among the placed dogs only, and none when none is placed. 1.
 int ChapterStartEvents();
 
 // Help. The help message of a DogMood and its kind (1 normal, 2 heal, 0 none).
