@@ -248,6 +248,7 @@ int CheckStageComplete() {
             gGameOptions.unlockedClips = static_cast<unsigned char>(p.stage + 2);
         }
         GameMode* mode = gArea ? gArea->GetGameMode() : nullptr;
+        OSReport("Game flow: chapter %d is finished\n", p.stage + 1);
         if (p.stage < kStageCount - 1) {
             char text[kQuestionTextSize];
             FormatChapterText(text, sizeof text, chapterEndingStrings.Get(0), p.stage + 1);
@@ -294,6 +295,7 @@ int GameEndCallback(int) {
 
 int PlayChapterMovie() {
     // back in the hotel, the hotel mode plays the next chapter's movie and starts it
+    OSReport("Game flow: the fade is over; chapter %d's movie comes\n", Stage() + 2);
     SetArea(AREA_NONE);
     SetArea(AREA_HOTEL);
     PauseGame(0);
