@@ -21,6 +21,7 @@
 #include "particles/ParticleManager.h"
 #include "platform/os/ConsoleLib.h"
 #include "platform/os/OS.h"
+#include "scripting/ScriptFile.h"
 
 namespace {
 
@@ -63,8 +64,15 @@ Dog* RandomPlacedDog() {
 }
 
 void PlaceCharacter(const char* name, float x, float y, float z) {
-    if (Character* c = Character::Find(name)) {
-        c->AddActor(x, y, z, 180.0f);
+    Character* c = Character::Find(name);
+    if (c && c->AddActor(x, y, z, 180.0f)) {
+        OSReport("Game flow: %s is placed in the hotel\n", c->name);
+    }
+}
+
+void StartChapterScript(const char* name) {
+    if (scriptFile && scriptFile->Start(name) >= 0) {
+        OSReport("Game flow: the script '%s' starts\n", name);
     }
 }
 
@@ -240,6 +248,7 @@ int CheckStageComplete() {
             gGameOptions.unlockedClips = static_cast<unsigned char>(p.stage + 2);
         }
         GameMode* mode = gArea ? gArea->GetGameMode() : nullptr;
+        OSReport("Game flow: chapter %d is finished\n", p.stage + 1);
         if (p.stage < kStageCount - 1) {
             char text[kQuestionTextSize];
             FormatChapterText(text, sizeof text, chapterEndingStrings.Get(0), p.stage + 1);
@@ -286,6 +295,7 @@ int GameEndCallback(int) {
 
 int PlayChapterMovie() {
     // back in the hotel, the hotel mode plays the next chapter's movie and starts it
+    OSReport("Game flow: the fade is over; chapter %d's movie comes\n", Stage() + 2);
     SetArea(AREA_NONE);
     SetArea(AREA_HOTEL);
     PauseGame(0);
@@ -299,9 +309,11 @@ int ChapterStartEvents() {
         gHotelManagementMode->SetRegistrationEventTimer();
     }
     const int chapter = p.stage + 1;
+    OSReport("Game flow: chapter %d begins\n", chapter);
     switch (chapter) {
         case 2:
             PlaceCharacter("Lorna", -50.0f, 0.0f, 2.0f);
+            StartChapterScript("PetShopTutorial");
             if (Dog* d = RandomPlacedDog()) {
                 d->currentMood = DOG_MOOD_SICK;
             }

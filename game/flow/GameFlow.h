@@ -165,16 +165,18 @@ int ChapterEndEvents();               // the fade to the next chapter's movie, o
 int GameEndCallback(int);             // as ChapterEndEvents
 int PlayChapterMovie();               // the hotel re-entered, which plays the movie; 1
 // The next chapter: stage + 1, the front desk's timer restarted, and the chapter's own events (people arrive,
-// a dog falls sick, a gadget breaks); a dog is drawn among the placed dogs only, and none when none is
-// placed. 1.
+// the second chapter's script "PetShopTutorial" starts, a dog falls sick, a gadget breaks); a dog is drawn
+// among the placed dogs only, and none when none is placed. 1.
 int ChapterStartEvents();
 
 // Help. The help message of a DogMood and its kind (1 normal, 2 heal, 0 none).
 int DogMoodToHelpText(int mood, int* kind);
 // Who speaks help message k: "Tamsin", "Oswin", "Ferris", "Lorna" or "Corwin".
 const char* GameplayHelpSpeaker(int k);
-// Help message k (0 to 28) once: its text, with about's name filled in, shown by its speaker; 1. 0
-// when it was shown already, a script plays, or k is outside 0 to 28.
+// Help message k (0 to 28) once: its text, with about's name filled in, shown until closed in its
+// speaker's panel at the front of the area's mode (modal; it pauses the game and closes by its
+// "CONTINUE" button, except message 20, which closes by a select press); 1. 0 when it was shown
+// already, a script plays, or k is outside 0 to 28.
 int GameplayHelp(int k, Character* about);
 // The text of the last help shown (what the speaker's panel holds); "" before any.
 const char* LastGameplayHelpText();

@@ -1,14 +1,18 @@
 // game/flow/Help.cpp: the once-only gameplay help, spoken by a fixed member of the staff.
 #include <cstdio>
 
+#include "game/areas/Area.h"
 #include "game/base/TextTables.h"
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
+#include "game/ui/GameMode.h"
+#include "modes/hotel/CharacterHud.h"
 #include "platform/os/OS.h"
 
 namespace {
 
 constexpr int kHelpTextSize = 256;
+constexpr int kGadgetsNeededHelp = 20;  // the one help that leaves the game running
 char lastHelpText[kHelpTextSize];
 
 }  // namespace
@@ -69,8 +73,16 @@ int GameplayHelp(int k, Character* about) {
     if (about && StringHasToken(nullptr, &text, nullptr)) {
         ReplaceTokens(lastHelpText, sizeof lastHelpText, about->name, about->sex);
     }
-    // the speaker's panel shows the text until it is closed: flags 3 for message 20, 35 for the others
     OSReport("Help: message %d from %s\n", k, speaker ? speaker->name : GameplayHelpSpeaker(k));
+    // the speaker's panel, in front of the area's other overlays, shows the text until it is closed
+    if (GameMode* mode = gArea ? gArea->GetGameMode() : nullptr) {
+        const unsigned flags =
+            k == kGadgetsNeededHelp ? kHudModal | kHudClosable : kHudModal | kHudClosable | kHudPause;
+        auto* hud = new CharacterHudOverlay(speaker, flags, k);
+        if (hud && mode->AddChildFront(hud)) {
+            hud->IssueMessage(lastHelpText, 0);
+        }
+    }
     gCurrPlayer->helpShown[k] = 1;
     return 1;
 }

@@ -1,6 +1,6 @@
 // The workshop's road played through the whole program on the sample disc: from the tutorial's end,
 // the lens viewing gadget's lens found on the bench, the gadget built with drags, a twisted
-// screwdriver, the held tape and a swung hammer, and the hotel opened on the finished gadget.
+// screwdriver, the held tape and a swung hammer, and back in the hotel the chapter-end question it brings.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@ using VisitRoad = programtest::RoadTest;
 
 TEST_F(VisitRoad, TheLensIsFoundAndTheGadgetIsBuiltAndShownInTheHotel) {
     // field 1100: the lens taken, the workshop offers Build; 1150: the building mode's part icons and
-    // tools; 1500: the finished gadget with Corwin's congratulation; 1565: the hotel's camera on the
-    // gadget in the Lobby
+    // tools; 1500: the finished gadget with Corwin's congratulation; 1565: back in the hotel, the
+    // gadget meets the first chapter's last goal and the chapter-end question shows
     EXPECT_EQ(Play("visit.txt", 1570, {1100, 1150, 1500, 1565}), 0) << debugOutput;
     ExpectRanToTheEnd(1570);
     for (const char* stopped : {"Script 2:", "Script 3:"}) {

@@ -1,6 +1,6 @@
 // The character panel: the need's dot and icon from the dog's state, the message's time-out on the
 // game clock and its bound, closing and pausing, the portrait click, and the panel with its speech
-// box in the hotel drawn with the sample disc's fonts and pictures.
+// box in the hotel drawn with the sample disc's fonts and pictures, and the gameplay help's panel.
 #include <cstring>
 #include <string>
 
@@ -132,6 +132,54 @@ TEST_F(CharacterHudTest, TheGoalsPageListsTheChaptersGoals) {
     Panel(nullptr, kHudModal | kHudClosable | kHudGoals);
     Frames(2);  // the boxes and check marks take their places from the second frame
     ExpectScreen("hotel-goals");
+}
+
+TEST_F(CharacterHudTest, AHelpMessageIsItsSpeakersPanelUntilClosed) {
+    Dog* dog = PlacedDog("Pebble");
+    const struct {
+        const char* what;
+        int help;
+        Character* about;
+        const char* speaker;
+        const char* text;
+        bool pauses;
+    } cases[] = {
+        {"a hungry dog: closed by its CONTINUE button", 3, dog, "Ferris",
+         "Pebble is hungry.  Have someone feed her!", true},
+        {"the gadgets the dogs need: the game runs on, a select press closes it", 20, nullptr, "Corwin",
+         "The dogs need gadgets!  Build new gadgets in the workshop!", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Character* speaker = Character::Find(c.speaker);
+        ASSERT_NE(speaker, nullptr);
+        const int before = hotel->children.Count();
+        ASSERT_EQ(GameplayHelp(c.help, c.about), 1);
+        ASSERT_EQ(hotel->children.Count(), before + 1);
+        auto* hud = static_cast<CharacterHudOverlay*>(hotel->children.head->element);
+        EXPECT_EQ(hud->character, speaker) << "the panel is the speaker's, at the front of the hotel's";
+        EXPECT_EQ(hud->messageShowing, 1);
+        EXPECT_STREQ(hud->messageText, c.text);
+        EXPECT_EQ(hud->messageDuration, 0) << "shown until closed";
+        EXPECT_EQ(hud->helpVoice, c.help);
+        EXPECT_EQ(gGamePaused, c.pauses ? 1 : 0);
+        Frames(1);
+        EXPECT_EQ(GameMode::priorityMode, hud) << "the panel takes the input first";
+        EXPECT_EQ(GameplayHelp(c.help, c.about), 0) << "each help shows once";
+        EXPECT_EQ(hotel->children.Count(), before + 1);
+        if (c.pauses) {
+            const GameMode::Button* cont = hud->GetButton(0);
+            ASSERT_NE(cont, nullptr) << "the CONTINUE bone button";
+            Click(400, 300);
+            EXPECT_EQ(hotel->children.Count(), before + 1) << "a press beside the button leaves it";
+            Click(cont->normal.dx + cont->normal.dw / 2, cont->normal.dy + cont->normal.dh / 2);
+        } else {
+            EXPECT_EQ(hud->GetButton(0), nullptr);
+            Click(400, 300);
+        }
+        EXPECT_EQ(hotel->children.Count(), before) << "the panel closed";
+        EXPECT_EQ(gGamePaused, 0);
+    }
 }
 
 }  // namespace

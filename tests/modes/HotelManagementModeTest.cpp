@@ -293,6 +293,8 @@ TEST_F(HotelTest, TheHappyLineIsRedBelowSixtyPercent) {
     // the line's rows at the safe area's upper right
     const int x0 = displaySafeArea.right - 200, x1 = displaySafeArea.right;
     const int y0 = displaySafeArea.top, y1 = displaySafeArea.top + 60;
+    // the hint to keep more dogs happy, seen before: its speech box would lie over the line
+    gCurrPlayer->helpShown[19] = 1;
     const struct {
         const char* what;
         int needs;

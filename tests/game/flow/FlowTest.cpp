@@ -303,6 +303,25 @@ TEST_F(FlowTest, TheNextChapterStartsWithItsOwnEvents) {
     }
 }
 
+TEST_F(FlowTest, OnlyTheSecondChapterStartsThePetShopTutorial) {
+    const std::string text =
+        "script: PetShopTutorial\nwaittimer: 40000\nendscript:\nscript: Other\nendscript:\n";
+    fixtures::TestDisc disc({{"Scripts.txt", std::vector<uint8_t>(text.begin(), text.end())}});
+    for (int stage : {0, 1, -1, 2}) {
+        SCOPED_TRACE("from stage " + std::to_string(stage));
+        scriptFile = new ScriptFile;
+        ASSERT_EQ(scriptFile->LoadFile("Scripts.txt", 0), 1);
+        gCurrPlayer->stage = stage;
+        ChapterStartEvents();
+        EXPECT_EQ(scriptFile->Playing(), stage == 0 ? 1 : 0);
+        delete scriptFile;
+        scriptFile = nullptr;
+    }
+    gCurrPlayer->stage = 0;
+    EXPECT_EQ(ChapterStartEvents(), 1) << "without the scripts the chapter still starts";
+    EXPECT_EQ(gCurrPlayer->stage, 1);
+}
+
 TEST_F(FlowTest, ChapterSixGivesAPlacedDogAStartedMoodAtItsFullest) {
     Dog* rufus = Character::FindDog("Rufus");
     Place(rufus);

@@ -150,6 +150,7 @@ protected:
         m->ButtonHandler(kBuildFirstIcon + Index(toolStep));
         ASSERT_EQ(m->state, BUILD_TOOL);
         EXPECT_EQ(m->buttons.head, nullptr) << "no buttons while a tool is worked";
+        CloseHelp();
         std::string text;
         for (int i = 0; i < frames; ++i) {
             text += line + "\n";
@@ -163,6 +164,21 @@ protected:
         }
         EXPECT_EQ(Step(step).state, STEP_PLACED) << "step " << step << " worked in " << frames << " frames";
         EXPECT_EQ(Step(toolStep).state, STEP_FREE) << "the tool is free again";
+    }
+
+    // the tool's first frame; a help panel it opens is closed by its CONTINUE button, as a player
+    // would before working the tool
+    void CloseHelp() {
+        Frames(1);
+        auto* help =
+            m->children.head ? static_cast<CharacterHudOverlay*>(m->children.head->element) : nullptr;
+        if (!help || !(help->hudFlags & kHudPause)) {
+            return;
+        }
+        const GameMode::Button* cont = help->GetButton(0);
+        ASSERT_NE(cont, nullptr) << "the help panel's CONTINUE button";
+        Click(cont->normal.dx + cont->normal.dw / 2, cont->normal.dy + cont->normal.dh / 2);
+        ASSERT_EQ(gGamePaused, 0) << "the help panel closed";
     }
 
     // every step in order: the parts placed by hand, the tools worked by replayed gestures
