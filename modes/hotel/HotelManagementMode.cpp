@@ -275,6 +275,7 @@ int HotelManagementMode::Activate() {
     if (player->chapterStarted == 0) {
         ChapterStartEvents();
         player->chapterStarted = 1;
+        OSReport("Hotel: chapter %d starts\n", player->stage + 1);
     }
     // the hotel's two models: the first before stage 6, the second from then on
     Area* hotel = gAreaFacade ? gAreaFacade : gArea;
