@@ -67,16 +67,6 @@ protected:
     }
 };
 
-// Each line is found in the debug output after the one before it.
-void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << line << "\"\n" << output;
-        at = found + line.size();
-    }
-}
-
 uint32_t Be32(const std::string& b, size_t at) {
     const auto u = [&](size_t i) { return uint32_t(uint8_t(b[at + i])); };
     return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
@@ -186,7 +176,8 @@ TEST_P(DiscFaultRoad, WaitsOnTheDiscErrorScreenAndGoesOn) {
               0)
         << debugOutput;
     ExpectRanToTheEnd(c.frames);
-    ExpectInOrder(debugOutput, {"DVD: the drive reports status " + std::to_string(c.code),
+    programtest::ExpectInOrder(debugOutput,
+                               {"DVD: the drive reports status " + std::to_string(c.code),
                                 "FileHandleErrors: drive status " + std::to_string(c.code), c.then});
     // the status's message on a black screen
     ExpectLike(c.during, std::string("faults-disc-") + c.status + ".png", true);
@@ -257,8 +248,8 @@ TEST_P(SaveFaultRoad, LeavesThePreviousSaveToLoad) {
     EXPECT_NE(debugOutput.find("ended by the power button at field " + std::to_string(c.frames)),
               std::string::npos)
         << debugOutput;
-    ExpectInOrder(debugOutput,
-                  {c.previous ? "Load: the save file is loaded" : "Load: no game is loaded", c.says});
+    programtest::ExpectInOrder(
+        debugOutput, {c.previous ? "Load: the save file is loaded" : "Load: no game is loaded", c.says});
     EXPECT_EQ(ReadText(SaveFile()) == before, c.keeps)
         << "the old file stays unless a new one replaced it whole";
     ExpectTheNextStartUpLoadsTheStoredSave();
@@ -292,7 +283,8 @@ TEST_P(PowerPressRoad, LeavesAWholeSaveToLoad) {
     ASSERT_EQ(Play("rescue-pound-saved.txt", press.field, {}, ""), 0) << debugOutput;
     ExpectRanToTheEnd(press.field);
     if (press.saves) {
-        ExpectInOrder(debugOutput, {"Save: the game is saved", "Power off: the services are shut down"});
+        programtest::ExpectInOrder(debugOutput,
+                                   {"Save: the game is saved", "Power off: the services are shut down"});
     } else {
         EXPECT_EQ(debugOutput.find("Save:"), std::string::npos) << debugOutput;
     }
@@ -349,7 +341,8 @@ TEST_P(RemoteLossRoad, ShowsTheRemovalMessageAndGoesOn) {
     }
     ASSERT_EQ(Play(c.replay, c.frames, shots), 0) << debugOutput;
     ExpectRanToTheEnd(c.frames);
-    ExpectInOrder(debugOutput, {"Controller removal: the remote on channel 1 has been lost", c.then});
+    programtest::ExpectInOrder(debugOutput,
+                               {"Controller removal: the remote on channel 1 has been lost", c.then});
     ExpectGolden(c.missing);
     if (c.like) {
         ExpectLike(c.after, c.like);

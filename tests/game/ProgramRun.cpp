@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "platform/host/Png.h"
@@ -42,6 +43,15 @@ double DifferentPixels(const std::string& shot, const std::string& golden) {
         return 1.0;
     }
     return double(fixtures::ComparePixels(a.data(), b.data(), a.size(), 12).pixels) / double(a.size());
+}
+
+void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << line << "\"\n" << output;
+        at = found + line.size();
+    }
 }
 
 }  // namespace programtest

@@ -3,10 +3,8 @@
 // left in the alley to be taken to the pound and paid for there, also after a save and a continue in
 // between; each way it is placed in the hotel.
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,27 +26,18 @@ protected:
     void SaveProfileInSecondChapter() { programtest::SaveProfileInSecondChapter(dir / "nand"); }
 };
 
-// Each line is found in the debug output after the one before it.
-void ExpectInOrder(const std::string& output, std::initializer_list<const char*> lines) {
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << line << "\"\n" << output;
-        at = found + std::strlen(line);
-    }
-}
-
 TEST_F(RescueRoad, ADogLuredWithBiscuitsIsCaughtAndPlacedInTheHotel) {
     SaveProfileInSecondChapter();
     // field 750: Rufus in the alley going for the biscuits that lie between him and the player;
     // field 1880: back in the hotel, Rufus walks into the lobby, the one happy dog of one
     EXPECT_EQ(Play("rescue-alley.txt", 1885, {750, 1880}), 0) << debugOutput;
     ExpectRanToTheEnd(1885);
-    ExpectInOrder(debugOutput,
-                  {"Alley: a biscuit thrown with a swing of 14", "Alley: a biscuit thrown with a swing of 12",
-                   "Alley: Rufus goes for a biscuit", "Alley: a biscuit thrown with a swing of 9",
-                   "Alley: Rufus goes for a biscuit", "Alley: Rufus goes for a biscuit",
-                   "Alley: Rufus is caught", "Hotel: Rufus arrives at the front desk"});
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Alley: a biscuit thrown with a swing of 14", "Alley: a biscuit thrown with a swing of 12",
+         "Alley: Rufus goes for a biscuit", "Alley: a biscuit thrown with a swing of 9",
+         "Alley: Rufus goes for a biscuit", "Alley: Rufus goes for a biscuit", "Alley: Rufus is caught",
+         "Hotel: Rufus arrives at the front desk"});
     for (const char* lost : {"got away", "taken to the pound"}) {
         EXPECT_EQ(debugOutput.find(lost), std::string::npos) << "a lured dog must not be lost\n"
                                                              << debugOutput;
@@ -63,8 +52,9 @@ TEST_F(RescueRoad, ADogLeftInTheAlleyIsPaidForAtThePoundAndPlacedInTheHotel) {
     // field 1160: back in the hotel, Rufus at the front desk with a need over him and no Pound button
     EXPECT_EQ(Play("rescue-pound.txt", 1165, {780, 1160}), 0) << debugOutput;
     ExpectRanToTheEnd(1165);
-    ExpectInOrder(debugOutput, {"Alley: Rufus is left in the alley and taken to the pound",
-                                "Pound: Rufus is paid for", "Hotel: Rufus arrives at the front desk"});
+    programtest::ExpectInOrder(
+        debugOutput, {"Alley: Rufus is left in the alley and taken to the pound", "Pound: Rufus is paid for",
+                      "Hotel: Rufus arrives at the front desk"});
     for (const char* fault : {"Pound: no object", "Pound: no guard", "Pound: the away record names no dog"}) {
         EXPECT_EQ(debugOutput.find(fault), std::string::npos) << "the pound must be whole\n" << debugOutput;
     }
@@ -92,7 +82,8 @@ TEST_F(RescueRoad, ADogSavedWhileAtThePoundIsPaidForOnceTheProfileIsContinued) {
     // field 1090: paid for, Rufus at the front desk with a need over him
     EXPECT_EQ(Play("rescue-pound-continued.txt", 1095, {620, 1090}), 0) << debugOutput;
     ExpectRanToTheEnd(1095);
-    ExpectInOrder(debugOutput, {"Pound: Rufus is paid for", "Hotel: Rufus arrives at the front desk"});
+    programtest::ExpectInOrder(debugOutput,
+                               {"Pound: Rufus is paid for", "Hotel: Rufus arrives at the front desk"});
     ExpectGolden(620);
     ExpectGolden(1090);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/SaveFile.h"
+#include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "tests/fixtures/TempFlashStore.h"
 
@@ -13,18 +14,23 @@ namespace programtest {
 
 namespace fs = std::filesystem;
 
-uint32_t SaveProfileInSecondChapter(const fs::path& nand) {
-    // the options of a new game, with the first chapter's clip unlocked
+namespace {
+
+// the options of a new game, with the first chapter's clip unlocked, and a new profile "Rex" as the
+// profile screen makes it
+TITLE_PlayerInfoStruct& NewProfile() {
     gGameOptions = GameOptions{42, 30, 1, 100, 100, {0, 0}, 1, {}};
     std::memset(static_cast<void*>(gPlayerInfo), 0, sizeof gPlayerInfo);
-    // a new profile as the profile screen makes it, then played through the first chapter
     InitPlayer(0, 0);
     TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
     std::strcpy(p.name, "Rex");
-    p.stage = 1;
-    p.chapterStarted = 1;
     p.tutorialDone = 1;
     p.gameStarted = 1;
+    return p;
+}
+
+// the save file of the records as they are, written where the run's game looks for it
+uint32_t WriteProfiles(const fs::path& nand) {
     uint8_t file[kSaveFileBytes];
     uint32_t checksum = 0;
     WriteSaveFile(file, &checksum);
@@ -34,6 +40,43 @@ uint32_t SaveProfileInSecondChapter(const fs::path& nand) {
     out.write(reinterpret_cast<const char*>(file), sizeof file);
     EXPECT_TRUE(out.good()) << "the save file could not be written into " << home;
     return out.good() ? checksum : 0;
+}
+
+// a saved character at home, without needs; index is its place in the sample's character list
+void SaveCharacter(SavedCharacter& slot, uint8_t index, float x, float y, float z) {
+    slot = SavedCharacter{};
+    slot.x = x;
+    slot.y = y;
+    slot.z = z;
+    slot.heading = 180.0f;
+    slot.index = index;
+    slot.location = LOCATION_HOME;
+    slot.mood = DOG_MOOD_NONE;
+}
+
+}  // namespace
+
+uint32_t SaveProfileInSecondChapter(const fs::path& nand) {
+    TITLE_PlayerInfoStruct& p = NewProfile();
+    p.stage = 1;
+    p.chapterStarted = 1;
+    return WriteProfiles(nand);
+}
+
+uint32_t SaveProfileAtFirstChaptersEnd(const fs::path& nand) {
+    // the sample's character list: Tamsin 0, Corwin 1, ... Pebble 9
+    constexpr uint8_t kTamsin = 0, kCorwin = 1, kPebble = 9;
+    constexpr int kLensViewingGadget = 1;
+    TITLE_PlayerInfoStruct& p = NewProfile();
+    p.stage = 0;
+    p.chapterStarted = 0;
+    p.nextGadget = kLensViewingGadget + 1;
+    p.gadgetRecipeState = -1;
+    gGameOptions.unlockedClips = 2;
+    SaveCharacter(p.characters[0], kTamsin, 100.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[1], kCorwin, 80.0f, 150.0f, 151.0f);
+    SaveCharacter(p.characters[2], kPebble, -200.0f, 150.0f, 1.0f);
+    return WriteProfiles(nand);
 }
 
 }  // namespace programtest

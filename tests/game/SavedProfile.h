@@ -11,4 +11,9 @@ namespace programtest {
 // will look for it; the file's checksum, 0 when it could not be written (with a test failure).
 uint32_t SaveProfileInSecondChapter(const std::filesystem::path& nand);
 
+// A save file as the first chapter's end leaves it, answered Yes: "Rex" past the tutorial, the lens
+// viewing gadget built, Tamsin in the lobby, Corwin in his workshop and Pebble happy in the lobby, the
+// goals cleared and the next chapter's start events still to run; the file's checksum as above.
+uint32_t SaveProfileAtFirstChaptersEnd(const std::filesystem::path& nand);
+
 }  // namespace programtest
