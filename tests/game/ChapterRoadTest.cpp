@@ -57,8 +57,8 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     programtest::ExpectInOrder(
         debugOutput,
         {"Load: the save file is loaded", "Game flow: chapter 2 begins", "Dogs: Pebble's need 4 is met",
-         "Alley: Rufus is caught", "Hotel: Rufus arrives at the front desk", "Alley: Clover is caught",
-         "Hotel: Clover arrives at the front desk", "Save: the game is saved",
+         "Alley: Rufus is caught", "Hotel: Rufus arrives at the front desk", "Alley: Tumble is caught",
+         "Hotel: Tumble arrives at the front desk", "Save: the game is saved",
          "Game flow: chapter 3 begins"});
     for (const char* lost : {"got away", "taken to the pound", "Game flow: chapter 4"}) {
         EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
@@ -85,7 +85,7 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
             happy += c.mood == DOG_MOOD_NONE ? 1 : 0;
         }
     }
-    EXPECT_EQ(dogs, 3) << "Pebble, Rufus and Clover are saved";
+    EXPECT_EQ(dogs, 3) << "Pebble, Rufus and Tumble are saved";
     EXPECT_EQ(happy, 3);
     ExpectGolden(3705);
     ExpectGolden(4300);
