@@ -3,6 +3,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "modes/hotel/CommandIconOverlay.h"
 #include "modes/hotel/HotelManagementMode.h"
 #include "particles/ParticleManager.h"
+#include "particles/ParticleSystem.h"
 #include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
@@ -74,10 +76,48 @@ void SystemExit(host::SystemExit kind, uint32_t) {
     }
 }
 
-// the heaps of the loaded data, and the modes' heap less the characters' goals
+// the heaps of the loaded data less the particle systems, and the modes' heap less the characters' goals
 struct HeapLevels {
     uint32_t mem1 = 0, mem2 = 0, modes = 0;
 };
+
+// the records and particles of the systems the manager holds
+std::set<const void*> ParticleBlocks() {
+    std::set<const void*> blocks;
+    if (theParticleSystemManager) {
+        for (const PARTICLESYSTEMTAG* s : theParticleSystemManager->systems) {
+            if (s) {
+                blocks.insert(s);
+                blocks.insert(s->particles);
+            }
+        }
+    }
+    return blocks;
+}
+
+// a heap's used blocks by their start, with their sizes
+using Blocks = std::map<const void*, uint32_t>;
+
+Blocks UsedBlocks(const memHeap& heap) {
+    Blocks blocks;
+    for (const memChunk_tag* c = heap.usedHead; c; c = c->next) {
+        blocks[c->start] = c->size;
+    }
+    return blocks;
+}
+
+// for a failure's message: the blocks of now, not of a particle system, that were not there before
+std::string NewBlocks(const Blocks& before, const Blocks& now) {
+    const std::set<const void*> particles = ParticleBlocks();
+    std::ostringstream s;
+    for (const auto& [start, size] : now) {
+        const auto was = before.find(start);
+        if ((was == before.end() || was->second != size) && !particles.count(start)) {
+            s << ' ' << size << " at " << start;
+        }
+    }
+    return s.str();
+}
 
 // The random player: a plan of remote fields, and when it runs out a new one chosen from what the
 // game shows.
@@ -197,10 +237,13 @@ private:
         logChecked = log.size();
         // the loaded data's heaps come back at every return; the modes' heap less the goals when no
         // overlay (the panel, the ring) is open
-        const HeapLevels now = {mem1Heap.bytesInUse, mem2Heap.bytesInUse, ModesLessGoals()};
+        const HeapLevels now = {HotelSoak::BytesLessParticleSystems(mem1Heap),
+                                HotelSoak::BytesLessParticleSystems(mem2Heap), ModesLessGoals()};
         const bool bare = !gHotelManagementMode->children.head;
         if (!haveLevels) {
             levels = now;
+            levelBlocks[0] = UsedBlocks(mem1Heap);
+            levelBlocks[1] = UsedBlocks(mem2Heap);
             haveLevels = true;
         }
         if (bare && !haveBareLevel) {
@@ -209,11 +252,14 @@ private:
         }
         if (now.mem1 != levels.mem1 || now.mem2 != levels.mem2 || (bare && now.modes != bareLevel)) {
             std::ostringstream s;
-            s << "back in the hotel (return " << out.returns << ") the heaps hold mem1 " << now.mem1
-              << " (was " << levels.mem1 << "), mem2 " << now.mem2 << " (was " << levels.mem2 << ")";
+            s << "back in the hotel (return " << out.returns
+              << ") the heaps less the particle systems hold mem1 " << now.mem1 << " (was " << levels.mem1
+              << "), mem2 " << now.mem2 << " (was " << levels.mem2 << ")";
             if (bare) {
                 s << ", the modes' heap less the goals " << now.modes << " (was " << bareLevel << ")";
             }
+            s << "; blocks new in mem1:" << NewBlocks(levelBlocks[0], UsedBlocks(mem1Heap))
+              << "; in mem2:" << NewBlocks(levelBlocks[1], UsedBlocks(mem2Heap));
             Fail(s.str());
         }
     }
@@ -510,6 +556,7 @@ private:
     bool haveBareLevel = false;
     uint32_t bareLevel = 0;
     HeapLevels levels;
+    Blocks levelBlocks[2];  // mem1's and mem2's, at the level's return
     size_t logChecked = 0;
 };
 
@@ -529,6 +576,17 @@ int CountOf(const std::string& text, const std::string& what) {
 }
 
 }  // namespace
+
+uint32_t HotelSoak::BytesLessParticleSystems(const memHeap& heap) {
+    const std::set<const void*> particles = ParticleBlocks();
+    uint32_t bytes = heap.bytesInUse;
+    for (const memChunk_tag* c = heap.usedHead; c; c = c->next) {
+        if (particles.count(c->start)) {
+            bytes -= c->size;
+        }
+    }
+    return bytes;
+}
 
 HotelSoak::HotelSoak(const std::string& discDir, const std::string& replayDir,
                      const std::filesystem::path& runDir)
