@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "ai/framework/Goal.h"
-#include "engine/archive/ResourceArchive.h"
-#include "engine/formats/DI_archive.h"
 #include "engine/input/Input.h"
 #include "engine/memory/Heap.h"
 #include "game/GameLoop.h"
@@ -305,45 +303,10 @@ private:
         }
     }
 
-    // Whether the disc holds the area's two groups: the sample disc's part-search rooms and room
-    // close-up have none yet, and a visit to one could show nothing of it.
-    static bool OnDisc(int area) {
-        for (const int group : {GetAreaTextureGroupRSID(area), GetAreaLayerGroupRSID(area)}) {
-            resourceHeader h{};
-            if (group && (!GetResourceHeader(RSID(group), &h) || h.type != kResourceTypeGroup)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Whether a click at the pixel would enter a room whose area the disc does not hold.
-    static bool LeadsOffTheDisc(int x, int y) {
-        float start[3], direction[3];
-        GetScreenRay(&gGameCamera.current, x, y, start, direction);
-        if (direction[1] <= 0.0f) {
-            return false;
-        }
-        const float t = (kRoomFrontY - start[1]) / direction[1];
-        const float px = start[0] + t * direction[0], pz = start[2] + t * direction[2];
-        for (int i = 0; i < GetHotelRoomCount(); ++i) {
-            const HotelRoomInfo& r = hotelRoomList[i];
-            if (px > r.left && px < r.right && pz > r.floor && pz < r.ceiling && r.area != 0 &&
-                !OnDisc(r.area)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // a click at a random place that enters no room the disc lacks, its draws in a fixed order
+    // a click at a random place, its draws in a fixed order
     void ClickAnywhere(int bottom, int after) {
         const int x = Uniform(40, 600);
         const int y = Uniform(40, bottom);
-        if (LeadsOffTheDisc(x, y)) {
-            Add("x" + std::to_string(after + 4) + " wait\n");
-            return;
-        }
         Click(x, y, after);
     }
 
@@ -397,8 +360,8 @@ private:
             const HotelRoomInfo& r = hotelRoomList[i];
             const float front[3] = {0.5f * (r.left + r.right), kRoomFrontY, 0.5f * (r.floor + r.ceiling)};
             float p[3];
-            if ((!visits || (r.area != 0 && OnDisc(r.area))) &&
-                GetScreenPosition(&gGameCamera.current, front, p) && OnScreen(p)) {
+            if ((!visits || r.area != 0) && GetScreenPosition(&gGameCamera.current, front, p) &&
+                OnScreen(p)) {
                 seen.push_back(&r);
             }
         }
