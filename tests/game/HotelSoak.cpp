@@ -17,6 +17,7 @@
 #include "game/areas/Area.h"
 #include "game/base/Callback.h"
 #include "game/characters/Character.h"
+#include "game/ui/Fade.h"
 #include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
@@ -172,10 +173,12 @@ private:
     }
 
     // The hotel's own screen: its mode current and active, with no overlay over it but the panel of
-    // the selected character, and the game running.
+    // the selected character, the game running and no fade, during which the game takes no input (a
+    // room that cannot be entered brings the hotel back while the fade has half its way to go).
     static bool HotelOnTop() {
         HotelManagementMode* h = gHotelManagementMode;
-        if (!h || !gArea || gArea->GetGameMode() != h || !h->active || h->roomFlight || gGamePaused) {
+        if (!h || !gArea || gArea->GetGameMode() != h || !h->active || h->roomFlight || gGamePaused ||
+            IsTransitionActive()) {
             return false;
         }
         for (auto* n = h->children.head; n; n = n->next) {
