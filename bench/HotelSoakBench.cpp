@@ -1,5 +1,6 @@
 // The hotel's soak at length: 100,000 fields (more than half an hour of play) of the whole game played
-// by the seeded random player, with its heaps and pools checked at every return to the hotel.
+// by the seeded random player, with its heaps and pools checked at every return to the hotel; one run
+// for each seed (--benchmark_filter=BM_HotelSoak/1 plays the test's alone).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kSeed = 1;  // the test's seed: its first 10,000 fields are the test
 constexpr int kFields = 100000;
 
 void BM_HotelSoak(benchmark::State& state) {
@@ -22,7 +22,7 @@ void BM_HotelSoak(benchmark::State& state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         HotelSoak soak(BRINDLEMOOR_SAMPLE_DISC, BRINDLEMOOR_REPLAYS, dir);
-        const HotelSoak::Outcome out = soak.Play(kSeed, kFields);
+        const HotelSoak::Outcome out = soak.Play(uint32_t(state.range(0)), kFields);
         fs::remove_all(dir);
         if (!out.failure.empty()) {
             std::fprintf(stderr, "%s\n", out.failure.c_str());
@@ -41,6 +41,7 @@ void BM_HotelSoak(benchmark::State& state) {
     state.counters["fields/s"] =
         benchmark::Counter(double(kFields) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HotelSoak)->Iterations(1)->Unit(benchmark::kMillisecond);
+// seed 1 is the test's: its first 10,000 fields are the test
+BENCHMARK(BM_HotelSoak)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

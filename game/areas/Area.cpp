@@ -468,31 +468,35 @@ int Area::Set(int n, int, int) {
         return 1;
     }
     Exit();
+    // each group is the area's as soon as it is loaded, so that a load failing later gives it back
     if (textures && !ResourceLoaded(RSID(textures))) {
-        const int loaded = WithHeap(&mem2Heap, [&] {
-            return LoadResourceGroup(RSID(textures)) &&
-                   (n != AREA_ROOM_CLOSE_UP || LoadResourceGroup(kCloseUpExtraGroup));
-        });
-        if (!loaded) {
-            OSReport("Areas: the texture group %d of area %d cannot be loaded\n", textures, n);
-            return 0;
+        if (!WithHeap(&mem2Heap, [&] { return LoadResourceGroup(RSID(textures)); })) {
+            return Refuse("the texture group", textures, n);
         }
+        textureGroup = textures;
         ownsTextureGroup = 1;
+        if (n == AREA_ROOM_CLOSE_UP &&
+            !WithHeap(&mem2Heap, [] { return LoadResourceGroup(kCloseUpExtraGroup); })) {
+            return Refuse("the texture group", kCloseUpExtraGroup, n);
+        }
     }
     textureGroup = textures;
     if (layers && !ResourceLoaded(RSID(layers))) {
-        const int loaded = WithHeap(
-            &mem1Heap, [&] { return LoadResourceGroup(RSID(layers)) && InitAreaEnvLayersDirect(layers); });
-        if (!loaded) {
-            OSReport("Areas: the layer group %d of area %d cannot be loaded\n", layers, n);
-            return 0;
+        if (!WithHeap(&mem1Heap, [&] { return LoadResourceGroup(RSID(layers)); })) {
+            return Refuse("the layer group", layers, n);
         }
+        layerGroup = layers;
         ownsLayerGroup = 1;
+        if (!WithHeap(&mem1Heap, [&] { return InitAreaEnvLayersDirect(layers); })) {
+            return Refuse("the scenery of the layer group", layers, n);
+        }
     }
     layerGroup = layers;
     if (!environment) {
         environment = new Environment;
         if (!environment) {
+            OSReport("Areas: no memory for the environment of area %d\n", n);
+            Exit();
             return 0;
         }
     }
@@ -503,9 +507,17 @@ int Area::Set(int n, int, int) {
     return 1;
 }
 
+int Area::Refuse(const char* what, int group, int n) {
+    OSReport("Areas: %s %d of area %d cannot be loaded\n", what, group, n);
+    Exit();
+    return 0;
+}
+
 int Area::Exit() {
     int ok = 1;
-    if (areaNumber == AREA_ROOM_CLOSE_UP && ownsTextureGroup && ResourceLoaded(kCloseUpExtraGroup)) {
+    // the close-up's second texture group comes and goes with its first
+    if (ownsTextureGroup && textureGroup == GetAreaTextureGroupRSID(AREA_ROOM_CLOSE_UP) &&
+        ResourceLoaded(kCloseUpExtraGroup)) {
         ok = WithHeap(&mem2Heap, [] { return UnloadResourceGroup(kCloseUpExtraGroup); }) && ok;
     }
     RemoveRoomSpriteActors();
@@ -676,18 +688,24 @@ int SetArea(int n) {
         delete gArea;
     }
     gArea = nullptr;
-    if (n == AREA_HOTEL) {
-        gArea = gAreaFacade;
-        if (gArea && gArea->mode) {
-            gArea->mode->Activate();
-        }
-    } else if (n != AREA_NONE) {
-        gArea = new Area;
-        if (gArea) {
-            gArea->Set(n, 1, -1);
-        }
+    if (n == AREA_NONE) {
+        return 1;
     }
-    return 1;
+    if (n != AREA_HOTEL) {
+        gArea = new Area;
+        if (gArea && gArea->Set(n, 1, -1)) {
+            return 1;
+        }
+        // an area without its scenery is no place to play: the hotel comes back, as from any visit
+        OSReport("Areas: area %d cannot be entered; back to the hotel\n", n);
+        delete gArea;
+        gArea = nullptr;
+    }
+    gArea = gAreaFacade;
+    if (gArea && gArea->mode) {
+        gArea->mode->Activate();
+    }
+    return n == AREA_HOTEL ? 1 : 0;
 }
 
 int LoadAreaResource(int rsid) {

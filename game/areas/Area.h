@@ -104,8 +104,8 @@ public:
     ~Area();
 
     // Loads area n: its texture group into mem2Heap and its layer group into mem1Heap unless they are
-    // loaded already, the environment, the ambient effects. 1; 0 when a load fails. The two ints
-    // have no effect.
+    // loaded already, the environment, the ambient effects. 1; 0 when a load fails, reported, with
+    // what the area held and what this load took given back. The two ints have no effect.
     int Set(int n, int, int);
     // Releases what the area loaded and ends its mode. 1; 0 when an unload fails.
     int Exit();
@@ -143,6 +143,9 @@ public:
     int areaNumber;
     HotelRoomInfo* room;
     PARTICLESYSTEMTAG* particleSystems[kAreaParticleSystems];
+
+private:
+    int Refuse(const char* what, int group, int n);  // the failed load's report, then Exit; 0
 };
 
 extern Area* gArea;          // the current area, or null
@@ -152,7 +155,8 @@ extern int envResourceSize;  // its bytes, as unpacked
 
 // Switches the current area: the music stops, the hotel is kept (its mode deactivated) or any other
 // area deleted, then the hotel's mode reactivated for 2 or a new area loaded. The caller installs
-// the area's mode. 1.
+// the area's mode. 1; 0 when the new area cannot be loaded, reported: the hotel is then current
+// again, its mode reactivated, and no other mode may be installed.
 int SetArea(int n);
 int LoadAreaResource(int rsid);
 int InitAreaEnvLayersDirect(int group);

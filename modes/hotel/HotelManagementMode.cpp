@@ -428,11 +428,15 @@ int HotelManagementMode::EndTutorialCallback() {
 
 namespace {
 
-int EnterArea(int n) {
-    SetArea(n);
-    if (gArea) {
-        gArea->SetGameMode(AreaMode(GetAreaGameMode(n)));
+// the area's mode, unless its load failed and the hotel, whose mode stays, came back
+int EnterArea(int n, HotelRoomInfo* room = nullptr) {
+    if (!SetArea(n) || !gArea) {
+        return 1;
     }
+    if (room) {
+        gArea->SetHotelRoom(room);
+    }
+    gArea->SetGameMode(AreaMode(GetAreaGameMode(n)));
     return 1;
 }
 
@@ -455,13 +459,7 @@ int HotelManagementMode::EnterRoomCallback() {
     if (!room) {
         return 1;
     }
-    const int n = room->area;
-    SetArea(n);
-    if (gArea) {
-        gArea->SetHotelRoom(room);
-        gArea->SetGameMode(AreaMode(GetAreaGameMode(n)));
-    }
-    return 1;
+    return EnterArea(room->area, room);
 }
 
 int HotelManagementMode::SketchCallback(int) {

@@ -71,7 +71,7 @@ public:
     int EnterPetshopCallback();
     int EnterPoundCallback();
     int EnterAlleyCallback();
-    int EnterRoomCallback();  // the area of pointerRoom
+    int EnterRoomCallback();  // the area of pointerRoom and its mode; after a failed load the hotel stays
     int SketchCallback(int);  // the sketch book closed
 
     // The camera: the step at the head of Update, the D-pad's pan and zoom, a click on the panel's

@@ -464,8 +464,7 @@ void GadgetBuildingMode::PlayGadgetAnimationSound(int n) {
 }
 
 int GadgetBuildingMode::ExitCallback() {
-    SetArea(AREA_CORWINS_WORKSHOP);
-    if (gArea) {
+    if (SetArea(AREA_CORWINS_WORKSHOP) && gArea) {
         gArea->SetGameMode(new GadgetSearchingMode);
     }
     return 1;

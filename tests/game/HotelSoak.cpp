@@ -3,14 +3,13 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "ai/framework/Goal.h"
-#include "engine/archive/ResourceArchive.h"
-#include "engine/formats/DI_archive.h"
 #include "engine/input/Input.h"
 #include "engine/memory/Heap.h"
 #include "game/GameLoop.h"
@@ -18,6 +17,7 @@
 #include "game/areas/Area.h"
 #include "game/base/Callback.h"
 #include "game/characters/Character.h"
+#include "game/ui/Fade.h"
 #include "game/world/Actors.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Pointer.h"
@@ -26,6 +26,7 @@
 #include "modes/hotel/CommandIconOverlay.h"
 #include "modes/hotel/HotelManagementMode.h"
 #include "particles/ParticleManager.h"
+#include "particles/ParticleSystem.h"
 #include "platform/host/InputReplay.h"
 #include "platform/host/Options.h"
 #include "platform/host/Presenter.h"
@@ -74,10 +75,48 @@ void SystemExit(host::SystemExit kind, uint32_t) {
     }
 }
 
-// the heaps of the loaded data, and the modes' heap less the characters' goals
+// the heaps of the loaded data less the particle systems, and the modes' heap less the characters' goals
 struct HeapLevels {
     uint32_t mem1 = 0, mem2 = 0, modes = 0;
 };
+
+// the records and particles of the systems the manager holds
+std::set<const void*> ParticleBlocks() {
+    std::set<const void*> blocks;
+    if (theParticleSystemManager) {
+        for (const PARTICLESYSTEMTAG* s : theParticleSystemManager->systems) {
+            if (s) {
+                blocks.insert(s);
+                blocks.insert(s->particles);
+            }
+        }
+    }
+    return blocks;
+}
+
+// a heap's used blocks by their start, with their sizes
+using Blocks = std::map<const void*, uint32_t>;
+
+Blocks UsedBlocks(const memHeap& heap) {
+    Blocks blocks;
+    for (const memChunk_tag* c = heap.usedHead; c; c = c->next) {
+        blocks[c->start] = c->size;
+    }
+    return blocks;
+}
+
+// for a failure's message: the blocks of now, not of a particle system, that were not there before
+std::string NewBlocks(const Blocks& before, const Blocks& now) {
+    const std::set<const void*> particles = ParticleBlocks();
+    std::ostringstream s;
+    for (const auto& [start, size] : now) {
+        const auto was = before.find(start);
+        if ((was == before.end() || was->second != size) && !particles.count(start)) {
+            s << ' ' << size << " at " << start;
+        }
+    }
+    return s.str();
+}
 
 // The random player: a plan of remote fields, and when it runs out a new one chosen from what the
 // game shows.
@@ -134,10 +173,12 @@ private:
     }
 
     // The hotel's own screen: its mode current and active, with no overlay over it but the panel of
-    // the selected character, and the game running.
+    // the selected character, the game running and no fade, during which the game takes no input (a
+    // room that cannot be entered brings the hotel back while the fade has half its way to go).
     static bool HotelOnTop() {
         HotelManagementMode* h = gHotelManagementMode;
-        if (!h || !gArea || gArea->GetGameMode() != h || !h->active || h->roomFlight || gGamePaused) {
+        if (!h || !gArea || gArea->GetGameMode() != h || !h->active || h->roomFlight || gGamePaused ||
+            IsTransitionActive()) {
             return false;
         }
         for (auto* n = h->children.head; n; n = n->next) {
@@ -197,10 +238,13 @@ private:
         logChecked = log.size();
         // the loaded data's heaps come back at every return; the modes' heap less the goals when no
         // overlay (the panel, the ring) is open
-        const HeapLevels now = {mem1Heap.bytesInUse, mem2Heap.bytesInUse, ModesLessGoals()};
+        const HeapLevels now = {HotelSoak::BytesLessParticleSystems(mem1Heap),
+                                HotelSoak::BytesLessParticleSystems(mem2Heap), ModesLessGoals()};
         const bool bare = !gHotelManagementMode->children.head;
         if (!haveLevels) {
             levels = now;
+            levelBlocks[0] = UsedBlocks(mem1Heap);
+            levelBlocks[1] = UsedBlocks(mem2Heap);
             haveLevels = true;
         }
         if (bare && !haveBareLevel) {
@@ -209,11 +253,14 @@ private:
         }
         if (now.mem1 != levels.mem1 || now.mem2 != levels.mem2 || (bare && now.modes != bareLevel)) {
             std::ostringstream s;
-            s << "back in the hotel (return " << out.returns << ") the heaps hold mem1 " << now.mem1
-              << " (was " << levels.mem1 << "), mem2 " << now.mem2 << " (was " << levels.mem2 << ")";
+            s << "back in the hotel (return " << out.returns
+              << ") the heaps less the particle systems hold mem1 " << now.mem1 << " (was " << levels.mem1
+              << "), mem2 " << now.mem2 << " (was " << levels.mem2 << ")";
             if (bare) {
                 s << ", the modes' heap less the goals " << now.modes << " (was " << bareLevel << ")";
             }
+            s << "; blocks new in mem1:" << NewBlocks(levelBlocks[0], UsedBlocks(mem1Heap))
+              << "; in mem2:" << NewBlocks(levelBlocks[1], UsedBlocks(mem2Heap));
             Fail(s.str());
         }
     }
@@ -259,45 +306,10 @@ private:
         }
     }
 
-    // Whether the disc holds the area's two groups: the sample disc's part-search rooms and room
-    // close-up have none yet, and a visit to one could show nothing of it.
-    static bool OnDisc(int area) {
-        for (const int group : {GetAreaTextureGroupRSID(area), GetAreaLayerGroupRSID(area)}) {
-            resourceHeader h{};
-            if (group && (!GetResourceHeader(RSID(group), &h) || h.type != kResourceTypeGroup)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Whether a click at the pixel would enter a room whose area the disc does not hold.
-    static bool LeadsOffTheDisc(int x, int y) {
-        float start[3], direction[3];
-        GetScreenRay(&gGameCamera.current, x, y, start, direction);
-        if (direction[1] <= 0.0f) {
-            return false;
-        }
-        const float t = (kRoomFrontY - start[1]) / direction[1];
-        const float px = start[0] + t * direction[0], pz = start[2] + t * direction[2];
-        for (int i = 0; i < GetHotelRoomCount(); ++i) {
-            const HotelRoomInfo& r = hotelRoomList[i];
-            if (px > r.left && px < r.right && pz > r.floor && pz < r.ceiling && r.area != 0 &&
-                !OnDisc(r.area)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // a click at a random place that enters no room the disc lacks, its draws in a fixed order
+    // a click at a random place, its draws in a fixed order
     void ClickAnywhere(int bottom, int after) {
         const int x = Uniform(40, 600);
         const int y = Uniform(40, bottom);
-        if (LeadsOffTheDisc(x, y)) {
-            Add("x" + std::to_string(after + 4) + " wait\n");
-            return;
-        }
         Click(x, y, after);
     }
 
@@ -351,8 +363,8 @@ private:
             const HotelRoomInfo& r = hotelRoomList[i];
             const float front[3] = {0.5f * (r.left + r.right), kRoomFrontY, 0.5f * (r.floor + r.ceiling)};
             float p[3];
-            if ((!visits || (r.area != 0 && OnDisc(r.area))) &&
-                GetScreenPosition(&gGameCamera.current, front, p) && OnScreen(p)) {
+            if ((!visits || r.area != 0) && GetScreenPosition(&gGameCamera.current, front, p) &&
+                OnScreen(p)) {
                 seen.push_back(&r);
             }
         }
@@ -510,6 +522,7 @@ private:
     bool haveBareLevel = false;
     uint32_t bareLevel = 0;
     HeapLevels levels;
+    Blocks levelBlocks[2];  // mem1's and mem2's, at the level's return
     size_t logChecked = 0;
 };
 
@@ -529,6 +542,17 @@ int CountOf(const std::string& text, const std::string& what) {
 }
 
 }  // namespace
+
+uint32_t HotelSoak::BytesLessParticleSystems(const memHeap& heap) {
+    const std::set<const void*> particles = ParticleBlocks();
+    uint32_t bytes = heap.bytesInUse;
+    for (const memChunk_tag* c = heap.usedHead; c; c = c->next) {
+        if (particles.count(c->start)) {
+            bytes -= c->size;
+        }
+    }
+    return bytes;
+}
 
 HotelSoak::HotelSoak(const std::string& discDir, const std::string& replayDir,
                      const std::filesystem::path& runDir)

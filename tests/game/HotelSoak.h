@@ -3,13 +3,16 @@
 // into a hotel rebuilt with Tamsin), then the pointer wandering, people selected and given commands
 // through their rings, rooms and areas visited and left, the pause menu's save and a reset's load of
 // it. At every return to the hotel the heaps of the loaded data must hold what they held at the first
-// return, the modes' heap less the characters' goals too whenever no overlay is open; no pool may run
+// return (less the particle systems, which come and go with what the game shows), the modes' heap less
+// the characters' goals too whenever no overlay is open; no pool may run
 // dry and no debug line may tell of a refused take. In process, so that the heaps and pools can be read
 // at the very field the hotel comes back.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+struct memHeap;
 
 class HotelSoak {
 public:
@@ -35,6 +38,12 @@ public:
     Outcome Play(uint32_t seed, int fields);
 
     std::string debugOutput;
+
+    // The heap's bytes in use less the blocks of the particle systems the manager holds, their records
+    // and their particles: a burst of dust thrown up just before the pause menu opens still flies when
+    // the menu closes, and a room's flies stay until it is cleaned. A system that no manager holds
+    // counts.
+    static uint32_t BytesLessParticleSystems(const memHeap& heap);
 
     // The pools in the order of Outcome::fewestFree, as a failure names them.
     static constexpr const char* kPoolNames[5] = {"callback slots", "actors", "particle systems",

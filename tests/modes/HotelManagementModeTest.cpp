@@ -23,6 +23,7 @@
 #include "modes/hotel/CharacterHud.h"
 #include "modes/hotel/HotelManagementMode.h"
 #include "platform/host/Presenter.h"
+#include "platform/host/Report.h"
 #include "tests/modes/HotelFixture.h"
 
 namespace {
@@ -256,6 +257,37 @@ TEST_F(HotelTest, LeavingClosesTheOverlaysBeforeTheMusicStops) {
     EXPECT_EQ(PlacedDog("Pebble")->GetActor()->frozen, 1) << "the hotel's actors wait, frozen";
     SetArea(AREA_HOTEL);
     EXPECT_EQ(PlacedDog("Pebble")->GetActor()->frozen, 0);
+}
+
+TEST_F(HotelTest, AnAreaThatCannotBeLoadedLeavesTheHotelWithItsOwnMode) {
+    // the sample disc holds no groups of the part-search rooms (9) nor of the pet shop (7)
+    const struct {
+        const char* what;
+        int (HotelManagementMode::*enter)();
+        int area;
+    } cases[] = {
+        {"a room's part search", &HotelManagementMode::EnterRoomCallback, 9},
+        {"the pet shop", &HotelManagementMode::EnterPetshopCallback, AREA_PETSHOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hotel->pointerRoom = FindHotelRoomInfo("Sleeping Room 2");
+        ASSERT_EQ(hotel->pointerRoom->area, 9);
+        hotel->roomFlight = 1;
+        const size_t logged = host::ReportCaptured().size();
+        EXPECT_EQ((hotel->*c.enter)(), 1);
+        EXPECT_EQ(gArea, gAreaFacade) << "the hotel stays the current area";
+        ASSERT_NE(gArea, nullptr);
+        EXPECT_EQ(gArea->GetGameMode(), hotel) << "no other mode takes the hotel's place";
+        EXPECT_EQ(hotel->active, 1);
+        EXPECT_EQ(hotel->roomFlight, 0) << "the camera's flight at the room is over";
+        EXPECT_EQ(GameMode::StreamPlaying(2), 1) << "the hotel's tune plays again";
+        EXPECT_NE(host::ReportCaptured().find("Areas: area " + std::to_string(c.area) + " cannot be entered",
+                                              logged),
+                  std::string::npos);
+        Frames(2);
+        EXPECT_EQ(gArea, gAreaFacade);
+    }
 }
 
 TEST_F(HotelTest, TheHappyCountTakesPlacedDogsAndTheContentOnesAtHome) {

@@ -15,6 +15,7 @@
 #include "game/world/Actors.h"
 #include "particles/ParticleManager.h"
 #include "particles/PredefinedParticles.h"
+#include "platform/host/Report.h"
 #include "tests/fixtures/ArchiveFixtures.h"
 #include "tests/fixtures/TestDisc.h"
 #include "tests/game/HeapFixture.h"
@@ -174,9 +175,13 @@ protected:
             tooMany.push_back({kResourceTypeModel, modelwriter::SampleGadgetModel(0), false});
         }
         std::vector<rez::ResourceData> textures{Text("texture")};
+        // a layer group whose model is empty: it loads, but the scenery cannot be resolved
+        std::vector<rez::ResourceData> hollow = layers;
+        hollow[0].bytes.clear();
         rez::ArchiveWriter w(100);
         w.AddGroup(101, textures).AddGroup(102, layers).AddGroup(151, textures).AddGroup(152, layers);
-        w.AddGroup(153, layers).AddGroup(111, textures).AddGroup(112, tooMany);
+        w.AddGroup(153, layers).AddGroup(111, textures).AddGroup(112, tooMany).AddGroup(154, hollow);
+        w.AddGroup(137, textures).AddGroup(138, textures);
         disc->Write("ResrcPAL.rez", w.Build());
         ASSERT_NE(OpenResourceFile("ResrcPAL.rez"), nullptr);
     }
@@ -220,6 +225,62 @@ TEST_F(Areas, ASwitchLoadsTheGroupsAndARoundTripGivesEverythingBack) {
     EXPECT_EQ(ResourceLoaded(153), 0);
     EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), mem1) << "the first heap must get every piece back";
     EXPECT_EQ(fixtures::SnapshotHeap(mem2Heap), mem2) << "the second heap must get every piece back";
+}
+
+// a mode that counts its wakings and its sleeps
+class CountingMode : public GameMode {
+public:
+    int Activate() override {
+        ++activations;
+        return 1;
+    }
+    int Deactivate() override {
+        ++deactivations;
+        return 1;
+    }
+    int activations = 0;
+    int deactivations = 0;
+};
+
+TEST_F(Areas, AFailedLoadGivesBackWhatItTookAndLeavesNoArea) {
+    const struct {
+        const char* what;
+        int area;
+        std::vector<int> groups;  // those the load takes before it fails
+    } cases[] = {
+        {"no texture group on the disc", AREA_PETSHOP, {}},
+        {"no layer group on the disc", 12, {151}},
+        {"a layer group whose scenery cannot be resolved", 11, {151, 154}},
+        {"the close-up without its layer group", AREA_ROOM_CLOSE_UP, {137, 138}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fixtures::HeapState mem1 = fixtures::SnapshotHeap(mem1Heap);
+        const fixtures::HeapState mem2 = fixtures::SnapshotHeap(mem2Heap);
+        EXPECT_EQ(SetArea(c.area), 0);
+        EXPECT_EQ(gArea, nullptr) << "without a hotel to go back to, no area is current";
+        for (const int g : c.groups) {
+            EXPECT_EQ(ResourceLoaded(RSID(g)), 0) << "group " << g << " must go back at once";
+        }
+        EXPECT_EQ(fixtures::SnapshotHeap(mem1Heap), mem1) << "the first heap must get every piece back";
+        EXPECT_EQ(fixtures::SnapshotHeap(mem2Heap), mem2) << "the second heap must get every piece back";
+        EXPECT_NE(host::ReportCaptured().find("Areas: area " + std::to_string(c.area) + " cannot be entered"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(Areas, AFailedLoadGoesBackToTheHotelAndItsMode) {
+    gAreaFacade = new Area;
+    ASSERT_EQ(gAreaFacade->Set(AREA_HOTEL, 1, -1), 1);
+    auto* hotel = new CountingMode;
+    gAreaFacade->SetGameMode(hotel);
+    ASSERT_EQ(SetArea(AREA_HOTEL), 1);
+    const int woken = hotel->activations, slept = hotel->deactivations;
+    ASSERT_EQ(SetArea(11), 0);
+    EXPECT_EQ(gArea, gAreaFacade);
+    EXPECT_EQ(gArea->GetGameMode(), hotel) << "the hotel's mode stays installed";
+    EXPECT_EQ(hotel->deactivations, slept + 1);
+    EXPECT_EQ(hotel->activations, woken + 1) << "and is woken again as on any return to the hotel";
 }
 
 TEST_F(Areas, AnAreaWithoutGroupsStillTakesItsNumberAndEnvironment) {
