@@ -18,6 +18,7 @@
 #include "game/Startup.h"
 #include "game/areas/Area.h"
 #include "game/characters/Character.h"
+#include "game/flow/GameFlow.h"
 #include "game/ui/Fade.h"
 #include "game/world/Actors.h"
 #include "game/world/Rooms.h"
@@ -118,6 +119,10 @@ int PlacedCharacters() {
 // spot of a random room with its root goal, as the quick-play game places its test dogs. They stay
 // with the run: the game's shut-down disposes of their actors with the heaps.
 bool FillTheHotel() {
+    // a player who has read every help message: no panel pauses the timed fields
+    for (int& shown : gCurrPlayer->helpShown) {
+        shown = 1;
+    }
     for (int i = PlacedCharacters(); i < kCharacters; ++i) {
         HotelRoomInfo* room = GetRandomHotelRoomInfo();
         const bool dog = i % 3 != 0;
@@ -152,7 +157,7 @@ struct HeapUse {
 };
 const HeapUse kHeaps[] = {{"mem1", &mem1Heap}, {"mem2", &mem2Heap}, {"ramHeap2", &ramHeap2}};
 
-// Plays the front end's road to the hotel after the tutorial, fills the hotel once the road is over,
+// Plays the first chapter's road to the second chapter's hotel, fills the hotel once the road is over,
 // selects a person so that the panel shows, lets the crowd settle, then times the fields.
 class HotelFrames final : public host::Presenter {
 public:
@@ -225,17 +230,15 @@ public:
 };
 
 void BM_HotelFrameWith30Characters(benchmark::State& state) {
-    // the tutorial to its end and the workshop's Exit back to the hotel
-    std::string road = ReadFile(BRINDLEMOOR_REPLAYS "/front-end.txt");
-    const size_t end = road.find("# the pause menu, and SAVE");
-    if (end == std::string::npos) {
-        state.SkipWithError("no front-end.txt that comes back to the hotel");
+    // the first chapter to its end and the second chapter's hotel, its panels closed
+    const std::string road = ReadFile(BRINDLEMOOR_REPLAYS "/chapter-1.txt");
+    if (road.empty()) {
+        state.SkipWithError("no chapter-1.txt");
         return;
     }
-    road.resize(end);
     host::InputReplay parsed;
     std::string error;
-    if (!host::ParseInputReplay(road, "front-end.txt", &parsed, &error)) {
+    if (!host::ParseInputReplay(road, "chapter-1.txt", &parsed, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
