@@ -1,7 +1,8 @@
 // The chapters played to their ends through the whole program on the sample disc, each from its
 // start: the first from a new game, its goals met by the tutorial and the lens viewing gadget; the
 // second from a profile saved at the first chapter's end, the sick dog healed by Lorna, Rufus and then
-// a stray caught in the alley. Each ends with the chapter-end question answered Yes, the save, the
+// a stray caught in the alley; the third begun from a profile saved at the second chapter's end. Each
+// of the first two ends with the chapter-end question answered Yes, the save, the
 // fade and the next chapter's movie, and the hotel starting the next chapter.
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@ using ChapterRoad = programtest::RoadTest;
 
 constexpr int kEnd = 1985;
 constexpr int kSecondChapter = 1975;  // the hotel in chapter 2, Lorna placed, the panels closed
+constexpr int kChapterThree = 700, kChapterThreeEnd = 705;  // chapter 3's hotel, no panel open
 
 TEST_F(ChapterRoad, TheFirstChapterEndsWithASaveAndTheSecondBegins) {
     EXPECT_EQ(Play("chapter-1.txt", kEnd, {kSecondChapter}), 0) << debugOutput;
@@ -89,6 +91,18 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     EXPECT_EQ(happy, 3);
     ExpectGolden(3705);
     ExpectGolden(4300);
+}
+
+TEST_F(ChapterRoad, ChapterThreeBeginsFromTheSecondChaptersEndSave) {
+    programtest::SaveProfileAtSecondChaptersEnd(dir / "nand");
+    EXPECT_EQ(Play("chapter-3.txt", kChapterThreeEnd, {kChapterThree}), 0) << debugOutput;
+    ExpectRanToTheEnd(kChapterThreeEnd);
+    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 3 begins"});
+    // the third chapter runs no script of its own, so the hotel is the player's at once
+    for (const char* absent : {"Game flow: the script", "Game flow: chapter 4", "cannot be placed"}) {
+        EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
+    }
+    ExpectGolden(kChapterThree);
 }
 
 }  // namespace
