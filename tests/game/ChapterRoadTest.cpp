@@ -23,9 +23,10 @@ namespace {
 using ChapterRoad = programtest::RoadTest;
 
 constexpr int kEnd = 1985;
-constexpr int kSecondChapter = 1975;  // the hotel in chapter 2, Lorna placed, the panels closed
-constexpr int kChapterThree = 700;    // chapter 3's hotel, no panel open
-constexpr int kFeedingGadgetBench = 1120, kChapterThreeEnd = 1125;  // its building mode, nothing placed
+constexpr int kSecondChapter = 1975;      // the hotel in chapter 2, Lorna placed, the panels closed
+constexpr int kChapterThree = 700;        // chapter 3's hotel, no panel open
+constexpr int kFeedingGadgetBench = 960;  // its building mode, nothing placed
+constexpr int kFeedingGadgetBuilt = 1360, kChapterThreeEnd = 1365;  // back in the hotel
 
 TEST_F(ChapterRoad, TheFirstChapterEndsWithASaveAndTheSecondBegins) {
     EXPECT_EQ(Play("chapter-1.txt", kEnd, {kSecondChapter}), 0) << debugOutput;
@@ -94,19 +95,22 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     ExpectGolden(4300);
 }
 
-TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsTakenToTheBench) {
+TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
     programtest::SaveProfileAtSecondChaptersEnd(dir / "nand");
-    EXPECT_EQ(Play("chapter-3.txt", kChapterThreeEnd, {kChapterThree, kFeedingGadgetBench}), 0)
+    EXPECT_EQ(
+        Play("chapter-3.txt", kChapterThreeEnd, {kChapterThree, kFeedingGadgetBench, kFeedingGadgetBuilt}), 0)
         << debugOutput;
     ExpectRanToTheEnd(kChapterThreeEnd);
     programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 3 begins",
-                                             "Gadget building: 'Feeding Gadget Number 1' begins"});
+                                             "Gadget building: 'Feeding Gadget Number 1' begins",
+                                             "Gadget building: 'Feeding Gadget Number 1' complete"});
     // the third chapter runs no script of its own, so the hotel is the player's at once
     for (const char* absent : {"Game flow: the script", "Game flow: chapter 4", "cannot be placed"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
     ExpectGolden(kChapterThree);
     ExpectGolden(kFeedingGadgetBench);
+    ExpectGolden(kFeedingGadgetBuilt);
 }
 
 }  // namespace
