@@ -1,7 +1,8 @@
 // The chapters played to their ends through the whole program on the sample disc, each from its
 // start: the first from a new game, its goals met by the tutorial and the lens viewing gadget; the
 // second from a profile saved at the first chapter's end, the sick dog healed by Lorna, Rufus and then
-// a stray caught in the alley. Each ends with the chapter-end question answered Yes, the save, the
+// a stray caught in the alley; the third begun from a profile saved at the second chapter's end. Each
+// of the first two ends with the chapter-end question answered Yes, the save, the
 // fade and the next chapter's movie, and the hotel starting the next chapter.
 #include <cstdint>
 #include <cstring>
@@ -22,7 +23,10 @@ namespace {
 using ChapterRoad = programtest::RoadTest;
 
 constexpr int kEnd = 1985;
-constexpr int kSecondChapter = 1975;  // the hotel in chapter 2, Lorna placed, the panels closed
+constexpr int kSecondChapter = 1975;      // the hotel in chapter 2, Lorna placed, the panels closed
+constexpr int kChapterThree = 700;        // chapter 3's hotel, no panel open
+constexpr int kFeedingGadgetBench = 960;  // its building mode, nothing placed
+constexpr int kChapterThreeEnd = 1365;    // back in the hotel, the feeding gadget built
 
 TEST_F(ChapterRoad, TheFirstChapterEndsWithASaveAndTheSecondBegins) {
     EXPECT_EQ(Play("chapter-1.txt", kEnd, {kSecondChapter}), 0) << debugOutput;
@@ -89,6 +93,22 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     EXPECT_EQ(happy, 3);
     ExpectGolden(3705);
     ExpectGolden(4300);
+}
+
+TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
+    programtest::SaveProfileAtSecondChaptersEnd(dir / "nand");
+    EXPECT_EQ(Play("chapter-3.txt", kChapterThreeEnd, {kChapterThree, kFeedingGadgetBench}), 0)
+        << debugOutput;
+    ExpectRanToTheEnd(kChapterThreeEnd);
+    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 3 begins",
+                                             "Gadget building: 'Feeding Gadget Number 1' begins",
+                                             "Gadget building: 'Feeding Gadget Number 1' complete"});
+    // the third chapter runs no script of its own, so the hotel is the player's at once
+    for (const char* absent : {"Game flow: the script", "Game flow: chapter 4", "cannot be placed"}) {
+        EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
+    }
+    ExpectGolden(kChapterThree);
+    ExpectGolden(kFeedingGadgetBench);
 }
 
 }  // namespace

@@ -63,9 +63,14 @@ uint32_t SaveProfileInSecondChapter(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
-uint32_t SaveProfileAtFirstChaptersEnd(const fs::path& nand) {
-    // the sample's character list: Tamsin 0, Corwin 1, ... Pebble 9
-    constexpr uint8_t kTamsin = 0, kCorwin = 1, kPebble = 9;
+namespace {
+
+// the sample's character list: its six people, then the dogs
+constexpr uint8_t kTamsin = 0, kCorwin = 1, kLorna = 3, kRufus = 6, kPebble = 9, kTumble = 12;
+
+// "Rex" as the first chapter's end leaves him: the lens viewing gadget built, Tamsin in the lobby,
+// Corwin in his workshop and Pebble happy in the lobby, the goals cleared
+TITLE_PlayerInfoStruct& FirstChaptersEnd() {
     constexpr int kLensViewingGadget = 1;
     TITLE_PlayerInfoStruct& p = NewProfile();
     p.stage = 0;
@@ -76,6 +81,23 @@ uint32_t SaveProfileAtFirstChaptersEnd(const fs::path& nand) {
     SaveCharacter(p.characters[0], kTamsin, 100.0f, 150.0f, 1.0f);
     SaveCharacter(p.characters[1], kCorwin, 80.0f, 150.0f, 151.0f);
     SaveCharacter(p.characters[2], kPebble, -200.0f, 150.0f, 1.0f);
+    return p;
+}
+
+}  // namespace
+
+uint32_t SaveProfileAtFirstChaptersEnd(const fs::path& nand) {
+    FirstChaptersEnd();
+    return WriteProfiles(nand);
+}
+
+uint32_t SaveProfileAtSecondChaptersEnd(const fs::path& nand) {
+    TITLE_PlayerInfoStruct& p = FirstChaptersEnd();
+    p.stage = 1;
+    gGameOptions.unlockedClips = 3;
+    SaveCharacter(p.characters[3], kLorna, -50.0f, 0.0f, 2.0f);
+    SaveCharacter(p.characters[4], kRufus, -150.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[5], kTumble, -100.0f, 150.0f, 1.0f);
     return WriteProfiles(nand);
 }
 
