@@ -116,6 +116,14 @@ protected:
             }
         }
     }
+    // a grey 8 x 4 I8 texture replacing the colour, drawn unblended; the caller keeps img and tex
+    static void UseGreyTexture(uint8_t (&img)[32], GXTexObj* tex) {
+        std::memset(img, 0x40, sizeof img);
+        GXInitTexObj(tex, img, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXLoadTexObj(tex, GX_TEXMAP0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    }
 };
 
 TEST_F(GXTest, DrawsEachTextureFormatFromItsEncodedPicture) {
@@ -603,12 +611,8 @@ TEST_F(GXTest, MinifiedTexturesReadTheirMipmapLevels) {
 TEST_F(GXTest, DecodedTexturesFollowCacheFlushes) {
     Screen2D();
     uint8_t img[32];
-    std::memset(img, 0x40, sizeof img);  // I8 8x4, grey
     GXTexObj tex;
-    GXInitTexObj(&tex, img, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    GXLoadTexObj(&tex, GX_TEXMAP0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    UseGreyTexture(img, &tex);
     Quad(0, 0, 8, 4, {255, 255, 255, 255});
     EXPECT_EQ(Pixel(2, 2), 0x404040u);
     std::memset(img, 0xC0, sizeof img);
@@ -725,12 +729,8 @@ TEST_F(GXTest, WorkersDrawEverythingBeforeTheFrameOrATextureChanges) {
         GXInit(nullptr, 0);
         Screen2D();
         uint8_t img[32];
-        std::memset(img, 0x40, sizeof img);  // I8 8x4, grey
         GXTexObj tex;
-        GXInitTexObj(&tex, img, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-        GXLoadTexObj(&tex, GX_TEXMAP0);
-        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+        UseGreyTexture(img, &tex);
         Quad(0, 0, 64, 64, {255, 255, 255, 255});
         std::memset(img, 0xC0, sizeof img);
         DCFlushRange(img, sizeof img);
