@@ -143,17 +143,18 @@ void ParticlePushFromPoint(PARTICLETAG* p, float x, float y, float z, float radi
 }
 
 void ParticleGrowAndShrink(PARTICLETAG* p, float cap) {
-    auto resized = [cap](float size, int change) {
-        const float v = size + float(change);
+    // The change is taken as a float: a definition's rate can be INT_MIN, which has no int negation.
+    auto resized = [cap](float size, float change) {
+        const float v = size + change;
         return v < 0.0f ? 0.0f : v > cap ? cap : v;
     };
     if (p->age < p->growFrames) {
-        p->quad.halfWidth = resized(p->quad.halfWidth, p->growRate);
-        p->quad.halfHeight = resized(p->quad.halfHeight, p->growRate);
+        p->quad.halfWidth = resized(p->quad.halfWidth, float(p->growRate));
+        p->quad.halfHeight = resized(p->quad.halfHeight, float(p->growRate));
     }
     if (p->age >= p->shrinkStart) {
-        p->quad.halfWidth = resized(p->quad.halfWidth, -p->shrinkRate);
-        p->quad.halfHeight = resized(p->quad.halfHeight, -p->shrinkRate);
+        p->quad.halfWidth = resized(p->quad.halfWidth, -float(p->shrinkRate));
+        p->quad.halfHeight = resized(p->quad.halfHeight, -float(p->shrinkRate));
     }
 }
 

@@ -1,5 +1,7 @@
 // The common particle system: its regions at their faces and rims, particles placed, aged, moved and
 // killed, the two lists that hold the block between them, and the generic drawing.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "engine/formats/DI_particleDefinition.h"
@@ -237,6 +239,24 @@ TEST_F(ParticleSystemCore, AMortalParticleDiesInTheUpdateAfterItsLife) {
     EXPECT_EQ(s->liveCount, 0) << "killed in the sixth update";
     EXPECT_EQ(s->free->age, 6u);
     ParticleSystemDestroy(s);
+}
+
+// A definition with a huge negative size over one frame gives rates at the int limits.
+TEST(ParticleGrowAndShrink, RatesAtTheIntLimitsKeepTheSizeBetweenZeroAndTheCap) {
+    for (int rate : {INT_MIN, INT_MAX}) {
+        PARTICLETAG p = {};
+        p.quad.halfWidth = p.quad.halfHeight = 4.0f;
+        p.growFrames = 1;
+        p.growRate = rate;
+        ParticleGrowAndShrink(&p, 8.0f);
+        EXPECT_EQ(p.quad.halfWidth, rate < 0 ? 0.0f : 8.0f) << "growing by " << rate;
+        p.quad.halfWidth = 4.0f;
+        p.growFrames = 0;
+        p.shrinkStart = 0;
+        p.shrinkRate = rate;
+        ParticleGrowAndShrink(&p, 8.0f);
+        EXPECT_EQ(p.quad.halfWidth, rate < 0 ? 8.0f : 0.0f) << "shrinking by " << rate;
+    }
 }
 
 TEST_F(ParticleSystemCore, ParticlesMoveByTheFrameTimeAndSlowByFriction) {
