@@ -1,6 +1,6 @@
 // The road of one request played through the whole program on the sample disc: after the tutorial the
 // workshop's Exit leads back to the hotel; there a person is sent to feed the hungry dog, walks to it
-// room by room and feeds it, and the happy-dog line counts one more.
+// and feeds it, and the happy-dog line counts one more.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,18 +29,18 @@ TEST_F(RequestRoad, TheWorkshopsExitLeadsBackToTheHotel) {
 }
 
 TEST_F(RequestRoad, APersonSentToFeedTheHungryDogMakesItHappy) {
-    // field 6440: Pebble hungry, its need shown, the line "0 out of 1" in red; field 7460: fed, the
+    // field 5460: Pebble hungry, its need shown, the line "0 out of 1" in red; field 5800: fed, the
     // need gone and the line "1 out of 1" in white
-    EXPECT_EQ(Play("request.txt", 7470, {6440, 7460}), 0) << debugOutput;
-    ExpectRanToTheEnd(7470);
+    EXPECT_EQ(Play("request.txt", 5810, {5460, 5800}), 0) << debugOutput;
+    ExpectRanToTheEnd(5810);
     ExpectScriptsEnded(debugOutput);
     const size_t hungry = debugOutput.find("Help: message 3");
     ASSERT_NE(hungry, std::string::npos) << "the hungry dog's help must come\n" << debugOutput;
     EXPECT_NE(debugOutput.find("Dogs: Pebble's need 1 is met", hungry), std::string::npos)
         << "the feeding must meet the hunger\n"
         << debugOutput;
-    ExpectGolden(6440);
-    ExpectGolden(7460);
+    ExpectGolden(5460);
+    ExpectGolden(5800);
 }
 
 }  // namespace

@@ -453,10 +453,11 @@ TEST_F(CharacterTest, TheSampleDiscHasTheCharactersThePlayNames) {
         Character* c = Character::Get(i);
         guests += c->id == 400;
         strays += c->id == 500;
-        EXPECT_LT(c->portrait, 16) << "group 936 holds 16 faces";
+        EXPECT_LT(c->portrait, 17) << "group 936 holds 17 faces";
     }
     EXPECT_GT(guests, 0);
-    EXPECT_GT(strays, 0);
+    // two for chapter 2's alley, one left for chapter 4's rescue, one for chapter 5's alley
+    EXPECT_GE(strays, 4);
     EXPECT_NE(Character::GetDog(Character::GetDogCount() - 1)->id, 500) << "the last dog is never offered";
 }
 
