@@ -91,6 +91,13 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     }
     EXPECT_EQ(dogs, 3) << "Pebble, Rufus and Tumble are saved";
     EXPECT_EQ(happy, 3);
+    // the pet shop tutorial brought Ferris in at the chapter's start, and he stays for the rescues
+    constexpr int kFerris = 2;
+    int ferris = 0;
+    for (const SavedCharacter& c : p.characters) {
+        ferris += c.index == kFerris && c.location == LOCATION_HOME ? 1 : 0;
+    }
+    EXPECT_EQ(ferris, 1) << "Ferris is saved in the hotel";
     ExpectGolden(3705);
     ExpectGolden(4300);
 }

@@ -66,7 +66,7 @@ uint32_t SaveProfileInSecondChapter(const fs::path& nand) {
 namespace {
 
 // the sample's character list: its six people, then the dogs
-constexpr uint8_t kTamsin = 0, kCorwin = 1, kLorna = 3, kRufus = 6, kPebble = 9, kTumble = 12;
+constexpr uint8_t kTamsin = 0, kCorwin = 1, kFerris = 2, kLorna = 3, kRufus = 6, kPebble = 9, kTumble = 12;
 
 // "Rex" as the first chapter's end leaves him: the lens viewing gadget built, Tamsin in the lobby,
 // Corwin in his workshop and Pebble happy in the lobby, the goals cleared
@@ -98,6 +98,7 @@ uint32_t SaveProfileAtSecondChaptersEnd(const fs::path& nand) {
     SaveCharacter(p.characters[3], kLorna, -50.0f, 0.0f, 2.0f);
     SaveCharacter(p.characters[4], kRufus, -150.0f, 150.0f, 1.0f);
     SaveCharacter(p.characters[5], kTumble, -100.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[6], kFerris, -60.0f, 0.0f, 1.0f);
     return WriteProfiles(nand);
 }
 

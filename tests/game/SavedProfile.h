@@ -17,8 +17,8 @@ uint32_t SaveProfileInSecondChapter(const std::filesystem::path& nand);
 uint32_t SaveProfileAtFirstChaptersEnd(const std::filesystem::path& nand);
 
 // A save file as the second chapter's end leaves it, answered Yes: as the first chapter's end, with
-// Lorna placed, Rufus and Tumble happy in the lobby beside Pebble, the goals cleared, the third
-// chapter's clip unlocked and its start events still to run; the file's checksum as above.
+// Lorna placed, Ferris in the lobby, Rufus and Tumble happy in the lobby beside Pebble, the goals cleared,
+// the third chapter's clip unlocked and its start events still to run; the file's checksum as above.
 uint32_t SaveProfileAtSecondChaptersEnd(const std::filesystem::path& nand);
 
 }  // namespace programtest
