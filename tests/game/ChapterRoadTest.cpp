@@ -52,6 +52,41 @@ TEST_F(ChapterRoad, TheFirstChapterEndsWithASaveAndTheSecondBegins) {
     ExpectGolden(kSecondChapter);
 }
 
+// the run's chapter-end save loaded into the first profile: "Rex" at the stage given with the chapter
+// over, its goals cleared, the next chapter's clip unlocked and its start events still to run
+void ExpectSavedAtChaptersEnd(const std::filesystem::path& nand, int stage) {
+    const std::string saved = programtest::ReadText(nand.string() + fixtures::kFlashHome + "/GAME");
+    ASSERT_EQ(ReadSaveFile(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()), kLoadOk)
+        << "the game's save must load";
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    EXPECT_STREQ(p.name, "Rex");
+    EXPECT_EQ(p.stage, stage);
+    EXPECT_EQ(p.chapterStarted, 0);
+    for (const int done : p.goalDone) {
+        EXPECT_EQ(done, 0) << "the chapter's end clears its goals";
+    }
+    EXPECT_GE(gGameOptions.unlockedClips, stage + 2) << "the next chapter's clip is unlocked";
+}
+
+// the sample's character list holds its six people first, then the dogs
+constexpr int kFirstDog = 6;
+
+struct SavedDogs {
+    int dogs = 0, happy = 0;
+};
+
+// the dogs the first profile keeps, and how many of them are happy
+SavedDogs CountSavedDogs() {
+    SavedDogs n;
+    for (const SavedCharacter& c : gPlayerInfo[0].characters) {
+        if (c.index != 0xFF && c.index >= kFirstDog) {
+            ++n.dogs;
+            n.happy += c.mood == DOG_MOOD_NONE ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     programtest::SaveProfileAtFirstChaptersEnd(dir / "nand");
     // field 3705: the chapter-end question over the hotel; field 4300: chapter 3's hotel, its three
@@ -68,33 +103,15 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
         EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
     }
 
-    // the chapter-end save: the second chapter over, its goals cleared and the third still to start
-    const std::string saved = programtest::ReadText((dir / "nand").string() + fixtures::kFlashHome + "/GAME");
-    ASSERT_EQ(ReadSaveFile(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()), kLoadOk)
-        << "the game's save must load";
-    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-    EXPECT_STREQ(p.name, "Rex");
-    EXPECT_EQ(p.stage, 1);
-    EXPECT_EQ(p.chapterStarted, 0);
-    for (const int done : p.goalDone) {
-        EXPECT_EQ(done, 0) << "the chapter's end clears its goals";
-    }
-    EXPECT_GE(gGameOptions.unlockedClips, 3) << "the third chapter's clip is unlocked";
-    // the sample's character list holds its six people first, then the dogs
-    constexpr int kFirstDog = 6;
-    int dogs = 0, happy = 0;
-    for (const SavedCharacter& c : p.characters) {
-        if (c.index != 0xFF && c.index >= kFirstDog) {
-            ++dogs;
-            happy += c.mood == DOG_MOOD_NONE ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(dogs, 3) << "Pebble, Rufus and Tumble are saved";
-    EXPECT_EQ(happy, 3);
+    // the chapter-end save: the second chapter over and the third still to start
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 1));
+    const SavedDogs saved = CountSavedDogs();
+    EXPECT_EQ(saved.dogs, 3) << "Pebble, Rufus and Tumble are saved";
+    EXPECT_EQ(saved.happy, 3);
     // the pet shop tutorial brought Ferris in at the chapter's start, and he stays for the rescues
     constexpr int kFerris = 2;
     int ferris = 0;
-    for (const SavedCharacter& c : p.characters) {
+    for (const SavedCharacter& c : gPlayerInfo[0].characters) {
         ferris += c.index == kFerris && c.location == LOCATION_HOME ? 1 : 0;
     }
     EXPECT_EQ(ferris, 1) << "Ferris is saved in the hotel";
@@ -116,6 +133,43 @@ TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
     }
     ExpectGolden(kChapterThree);
     ExpectGolden(kFeedingGadgetBench);
+}
+
+TEST_F(ChapterRoad, ChapterFivePlaysToItsEnd) {
+    programtest::SaveProfileAtFourthChaptersEnd(dir / "nand");
+    // field 2900: the chapter-end question over the hotel; field 3300: chapter 6's hotel, where one
+    // dog of six has a need at full level
+    constexpr int kQuestion = 2900, kChapterSix = 3300, kEnd = 3305;
+    EXPECT_EQ(Play("chapter-5.txt", kEnd, {kQuestion, kChapterSix}), 0) << debugOutput;
+    ExpectRanToTheEnd(kEnd);
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 5 begins", "Alley: Biscuit is caught",
+         "Hotel: Biscuit arrives at the front desk", "Gadget building: 'Chewing Gadget' begins",
+         "Gadget building: 'Chewing Gadget' complete", "Gadget building: 'Feeding Gadget Number 2' begins",
+         "Gadget building: 'Feeding Gadget Number 2' complete", "Game flow: chapter 5 is finished",
+         "Save: the game is saved", "Game flow: the fade is over; chapter 6's movie comes",
+         "Game flow: chapter 6 begins"});
+    for (const char* lost : {"got away", "taken to the pound", "cannot be placed", "Game flow: chapter 7"}) {
+        EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
+    }
+
+    // the chapter-end save: the fifth chapter over and the sixth still to start
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 4));
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    constexpr int kWashingGadget = 8;
+    EXPECT_EQ(p.nextGadget, kWashingGadget) << "the chewing gadget and the second feeding gadget are built";
+    constexpr int kBiscuit = 15;  // in the sample's character list
+    bool biscuit = false;
+    for (const SavedCharacter& c : p.characters) {
+        biscuit = biscuit || (c.index == kBiscuit && c.location == LOCATION_HOME);
+    }
+    EXPECT_TRUE(biscuit) << "Biscuit, caught in the alley, is saved at home";
+    const SavedDogs saved = CountSavedDogs();
+    EXPECT_EQ(saved.dogs, 6) << "Pebble, Rufus, Tumble, Clover, Scout and Biscuit are saved";
+    EXPECT_GE(saved.happy * 100, 60 * saved.dogs) << "the chapter ends with 60 % of the dogs happy";
+    ExpectGolden(kQuestion);
+    ExpectGolden(kChapterSix);
 }
 
 }  // namespace

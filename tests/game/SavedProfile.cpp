@@ -102,4 +102,25 @@ uint32_t SaveProfileAtSecondChaptersEnd(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
+uint32_t SaveProfileAtFourthChaptersEnd(const fs::path& nand) {
+    constexpr uint8_t kFerris = 2, kOswin = 4, kClover = 7, kScout = 14;
+    constexpr int kGroomingGadget = 5;
+    // the help met on the way: the lens gadget's completion, the alley's throws, the screwdriver's and
+    // the hammer's use
+    constexpr int kHelpSeen[] = {20, 22, 23, 25, 26};
+    SaveProfileAtSecondChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 3;
+    p.nextGadget = kGroomingGadget + 1;
+    gGameOptions.unlockedClips = 5;
+    for (const int k : kHelpSeen) {
+        p.helpShown[k] = 1;
+    }
+    SaveCharacter(p.characters[6], kFerris, 0.0f, 100.0f, 1.0f);
+    SaveCharacter(p.characters[7], kOswin, -60.0f, -20.0f, 2.0f);
+    SaveCharacter(p.characters[8], kClover, -250.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[9], kScout, -50.0f, 150.0f, 1.0f);
+    return WriteProfiles(nand);
+}
+
 }  // namespace programtest

@@ -21,4 +21,10 @@ uint32_t SaveProfileAtFirstChaptersEnd(const std::filesystem::path& nand);
 // the third chapter's clip unlocked and its start events still to run; the file's checksum as above.
 uint32_t SaveProfileAtSecondChaptersEnd(const std::filesystem::path& nand);
 
+// A save file as the fourth chapter's end leaves it, answered Yes: as the second chapter's end, with
+// Ferris and Oswin placed, Clover and Scout happy in the lobby too, the gadgets up to the grooming
+// gadget built, the help those chapters showed marked shown, the goals cleared, the fifth chapter's
+// clip unlocked and its start events still to run; the file's checksum as above.
+uint32_t SaveProfileAtFourthChaptersEnd(const std::filesystem::path& nand);
+
 }  // namespace programtest
