@@ -6,6 +6,7 @@
 // fade and the next chapter's movie, and the hotel starting the next chapter.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,74 @@ TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
     }
     ExpectGolden(kChapterThree);
     ExpectGolden(kFeedingGadgetBench);
+}
+
+// The save that the chapter-end question's Yes wrote into the run's flash store, loaded, with the
+// ended chapter's stage, its goals cleared and the next chapter's start events still to run; null
+// (with a test failure) when it does not load.
+const TITLE_PlayerInfoStruct* LoadChapterEndSave(const std::filesystem::path& nand, int stage) {
+    const std::string saved = programtest::ReadText(nand.string() + fixtures::kFlashHome + "/GAME");
+    if (ReadSaveFile(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()) != kLoadOk) {
+        ADD_FAILURE() << "the game's save must load";
+        return nullptr;
+    }
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    EXPECT_STREQ(p.name, "Rex");
+    EXPECT_EQ(p.stage, stage);
+    EXPECT_EQ(p.chapterStarted, 0);
+    for (const int done : p.goalDone) {
+        EXPECT_EQ(done, 0) << "the chapter's end clears its goals";
+    }
+    return &p;
+}
+
+TEST_F(ChapterRoad, ChapterFourPlaysToItsEnd) {
+    programtest::SaveProfileAtThirdChaptersEnd(dir / "nand");
+    // field 11250: the chapter-end question over the hotel; field 11600: chapter 5's hotel, with the
+    // Gadget button and the Alley button
+    EXPECT_EQ(Play("chapter-4.txt", 11605, {11250, 11600}), 0) << debugOutput;
+    ExpectRanToTheEnd(11605);
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 4 begins",
+         "Game flow: Oswin is placed in the hotel", "Gadget building: 'Bathroom Gadget Number 1' complete",
+         "Gadget building: 'Grooming Gadget' complete", "Hotel: the radio scanner hears of a stray",
+         "People: the rescue vehicle brings Scout to the front desk", "Game flow: chapter 4 is finished",
+         "Save: the game is saved", "Game flow: chapter 5 begins"});
+    for (const char* lost :
+         {"got away", "taken to the pound", "Game flow: the script", "Game flow: chapter 6"}) {
+        EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
+    }
+
+    // the chapter-end save: the fourth chapter over, its goals cleared and the fifth still to start
+    const TITLE_PlayerInfoStruct* saved = LoadChapterEndSave(dir / "nand", 3);
+    ASSERT_NE(saved, nullptr);
+    const TITLE_PlayerInfoStruct& p = *saved;
+    EXPECT_EQ(p.nextGadget, 6) << "the bathroom and grooming gadgets are built";
+    EXPECT_EQ(p.scannerAlert, 0) << "the rescue answered the scanner";
+    EXPECT_GE(gGameOptions.unlockedClips, 5) << "the fifth chapter's clip is unlocked";
+    // the sample's character list: its six people, then the dogs; Oswin is the fifth person and
+    // Scout the dog the vehicle fetched
+    constexpr int kOswin = 4, kFirstDog = 6, kScout = 14;
+    int dogs = 0, happy = 0;
+    bool oswin = false, scout = false;
+    for (const SavedCharacter& c : p.characters) {
+        if (c.index == 0xFF) {
+            continue;
+        }
+        oswin = oswin || c.index == kOswin;
+        scout = scout || c.index == kScout;
+        if (c.index >= kFirstDog) {
+            ++dogs;
+            happy += c.mood == DOG_MOOD_NONE ? 1 : 0;
+        }
+    }
+    EXPECT_TRUE(oswin) << "Oswin stays in the hotel";
+    EXPECT_TRUE(scout) << "Scout is saved with the hotel's dogs";
+    EXPECT_EQ(dogs, 5) << "Pebble, Rufus, Tumble, Clover and Scout are saved";
+    EXPECT_GE(happy * 100, 60 * dogs) << "the chapter ends with at least 60 % of the dogs happy";
+    ExpectGolden(11250);
+    ExpectGolden(11600);
 }
 
 }  // namespace

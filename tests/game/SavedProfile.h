@@ -21,4 +21,10 @@ uint32_t SaveProfileAtFirstChaptersEnd(const std::filesystem::path& nand);
 // chapter's clip unlocked and its start events still to run; the file's checksum as above.
 uint32_t SaveProfileAtSecondChaptersEnd(const std::filesystem::path& nand);
 
+// A save file as the third chapter's end leaves it, answered Yes: as the second chapter's end, with
+// Ferris in the lobby, the feeding and water gadgets built, Pebble, Rufus, Tumble and Clover happy in
+// the feeding gadget's room upstairs, the goals cleared, the fourth chapter's clip unlocked and its
+// start events still to run; the file's checksum as above.
+uint32_t SaveProfileAtThirdChaptersEnd(const std::filesystem::path& nand);
+
 }  // namespace programtest
