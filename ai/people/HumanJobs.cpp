@@ -188,6 +188,7 @@ void GoalDogmobile::BringDogIn() {
     if (!dog || !dog->AddActor(kFrontDeskX, kFrontDeskY, kFrontDeskZ, 0.0f)) {
         return;
     }
+    OSReport("People: the rescue vehicle brings %s to the front desk\n", dog->name);
     if (Goal* root = dog->GetGoal()) {
         root->RemoveAllSubgoals();
         if (HotelRoomInfo* lobby = FindHotelRoomInfo(kLobbyRoom)) {

@@ -261,6 +261,7 @@ int HotelManagementMode::UpdateScanner() {
         return 1;
     }
     gCurrPlayer->scannerAlert = 1;
+    OSReport("Hotel: the radio scanner hears of a stray\n");
     PlayRandomVO(kScannerVoices, 100);
     return 1;
 }

@@ -6,6 +6,7 @@
 // fade and the next chapter's movie, and the hotel starting the next chapter.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,45 @@ TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
     }
     ExpectGolden(kChapterThree);
     ExpectGolden(kFeedingGadgetBench);
+}
+
+TEST_F(ChapterRoad, ChapterFourPlaysToItsEnd) {
+    programtest::SaveProfileAtThirdChaptersEnd(dir / "nand");
+    // field 11250: the chapter-end question over the hotel; field 11600: chapter 5's hotel, with the
+    // Gadget button and the Alley button
+    EXPECT_EQ(Play("chapter-4.txt", 11605, {11250, 11600}), 0) << debugOutput;
+    ExpectRanToTheEnd(11605);
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 4 begins",
+         "Game flow: Oswin is placed in the hotel", "Gadget building: 'Bathroom Gadget Number 1' complete",
+         "Gadget building: 'Grooming Gadget' complete", "Hotel: the radio scanner hears of a stray",
+         "People: the rescue vehicle brings Scout to the front desk", "Game flow: chapter 4 is finished",
+         "Save: the game is saved", "Game flow: chapter 5 begins"});
+    for (const char* lost :
+         {"got away", "taken to the pound", "Game flow: the script", "Game flow: chapter 6"}) {
+        EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
+    }
+
+    // the chapter-end save: the fourth chapter over, its goals cleared and the fifth still to start
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 3));
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    EXPECT_EQ(p.nextGadget, 6) << "the bathroom and grooming gadgets are built";
+    EXPECT_EQ(p.scannerAlert, 0) << "the rescue answered the scanner";
+    // Oswin is the fifth person of the sample's character list, Scout the dog the vehicle fetched
+    constexpr int kOswin = 4, kScout = 14;
+    bool oswin = false, scout = false;
+    for (const SavedCharacter& c : p.characters) {
+        oswin = oswin || c.index == kOswin;
+        scout = scout || c.index == kScout;
+    }
+    EXPECT_TRUE(oswin) << "Oswin stays in the hotel";
+    EXPECT_TRUE(scout) << "Scout is saved with the hotel's dogs";
+    const SavedDogs saved = CountSavedDogs();
+    EXPECT_EQ(saved.dogs, 5) << "Pebble, Rufus, Tumble, Clover and Scout are saved";
+    EXPECT_GE(saved.happy * 100, 60 * saved.dogs) << "the chapter ends with at least 60 % of the dogs happy";
+    ExpectGolden(11250);
+    ExpectGolden(11600);
 }
 
 TEST_F(ChapterRoad, ChapterFivePlaysToItsEnd) {

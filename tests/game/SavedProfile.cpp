@@ -123,4 +123,22 @@ uint32_t SaveProfileAtFourthChaptersEnd(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
+uint32_t SaveProfileAtThirdChaptersEnd(const fs::path& nand) {
+    constexpr uint8_t kFerris = 2, kClover = 7;
+    constexpr int kWaterGadget = 3;
+    // the second chapter's end, then written over with what the third one adds
+    SaveProfileAtSecondChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 2;
+    p.nextGadget = kWaterGadget + 1;
+    gGameOptions.unlockedClips = 4;
+    SaveCharacter(p.characters[6], kFerris, 0.0f, 0.0f, 1.0f);
+    SaveCharacter(p.characters[7], kClover, -100.0f, 150.0f, 151.0f);
+    // the dogs took to the feeding gadget's room upstairs
+    SaveCharacter(p.characters[2], kPebble, -250.0f, 150.0f, 151.0f);
+    SaveCharacter(p.characters[4], kRufus, -200.0f, 150.0f, 151.0f);
+    SaveCharacter(p.characters[5], kTumble, -150.0f, 150.0f, 151.0f);
+    return WriteProfiles(nand);
+}
+
 }  // namespace programtest

@@ -21,6 +21,12 @@ uint32_t SaveProfileAtFirstChaptersEnd(const std::filesystem::path& nand);
 // the third chapter's clip unlocked and its start events still to run; the file's checksum as above.
 uint32_t SaveProfileAtSecondChaptersEnd(const std::filesystem::path& nand);
 
+// A save file as the third chapter's end leaves it, answered Yes: as the second chapter's end, with
+// Ferris in the lobby, the feeding and water gadgets built, Pebble, Rufus, Tumble and Clover happy in
+// the feeding gadget's room upstairs, the goals cleared, the fourth chapter's clip unlocked and its
+// start events still to run; the file's checksum as above.
+uint32_t SaveProfileAtThirdChaptersEnd(const std::filesystem::path& nand);
+
 // A save file as the fourth chapter's end leaves it, answered Yes: as the second chapter's end, with
 // Ferris and Oswin placed, Clover and Scout happy in the lobby too, the gadgets up to the grooming
 // gadget built, the help those chapters showed marked shown, the goals cleared, the fifth chapter's
