@@ -66,7 +66,8 @@ uint32_t SaveProfileInSecondChapter(const fs::path& nand) {
 namespace {
 
 // the sample's character list: its six people, then the dogs
-constexpr uint8_t kTamsin = 0, kCorwin = 1, kFerris = 2, kLorna = 3, kRufus = 6, kPebble = 9, kTumble = 12;
+constexpr uint8_t kTamsin = 0, kCorwin = 1, kFerris = 2, kLorna = 3, kOswin = 4, kRufus = 6, kClover = 7,
+                  kPebble = 9, kTumble = 12, kScout = 14;
 
 // "Rex" as the first chapter's end leaves him: the lens viewing gadget built, Tamsin in the lobby,
 // Corwin in his workshop and Pebble happy in the lobby, the goals cleared
@@ -102,8 +103,24 @@ uint32_t SaveProfileAtSecondChaptersEnd(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
+uint32_t SaveProfileAtThirdChaptersEnd(const fs::path& nand) {
+    constexpr int kWaterGadget = 3;
+    // the second chapter's end, then written over with what the third one adds
+    SaveProfileAtSecondChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 2;
+    p.nextGadget = kWaterGadget + 1;
+    gGameOptions.unlockedClips = 4;
+    SaveCharacter(p.characters[6], kFerris, 0.0f, 0.0f, 1.0f);
+    SaveCharacter(p.characters[7], kClover, -100.0f, 150.0f, 151.0f);
+    // the dogs took to the feeding gadget's room upstairs
+    SaveCharacter(p.characters[2], kPebble, -250.0f, 150.0f, 151.0f);
+    SaveCharacter(p.characters[4], kRufus, -200.0f, 150.0f, 151.0f);
+    SaveCharacter(p.characters[5], kTumble, -150.0f, 150.0f, 151.0f);
+    return WriteProfiles(nand);
+}
+
 uint32_t SaveProfileAtFourthChaptersEnd(const fs::path& nand) {
-    constexpr uint8_t kFerris = 2, kOswin = 4, kClover = 7, kScout = 14;
     constexpr int kGroomingGadget = 5;
     // the help met on the way: the lens gadget's completion, the alley's throws, the screwdriver's and
     // the hammer's use
@@ -120,24 +137,6 @@ uint32_t SaveProfileAtFourthChaptersEnd(const fs::path& nand) {
     SaveCharacter(p.characters[7], kOswin, -60.0f, -20.0f, 2.0f);
     SaveCharacter(p.characters[8], kClover, -250.0f, 150.0f, 1.0f);
     SaveCharacter(p.characters[9], kScout, -50.0f, 150.0f, 1.0f);
-    return WriteProfiles(nand);
-}
-
-uint32_t SaveProfileAtThirdChaptersEnd(const fs::path& nand) {
-    constexpr uint8_t kFerris = 2, kClover = 7;
-    constexpr int kWaterGadget = 3;
-    // the second chapter's end, then written over with what the third one adds
-    SaveProfileAtSecondChaptersEnd(nand);
-    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-    p.stage = 2;
-    p.nextGadget = kWaterGadget + 1;
-    gGameOptions.unlockedClips = 4;
-    SaveCharacter(p.characters[6], kFerris, 0.0f, 0.0f, 1.0f);
-    SaveCharacter(p.characters[7], kClover, -100.0f, 150.0f, 151.0f);
-    // the dogs took to the feeding gadget's room upstairs
-    SaveCharacter(p.characters[2], kPebble, -250.0f, 150.0f, 151.0f);
-    SaveCharacter(p.characters[4], kRufus, -200.0f, 150.0f, 151.0f);
-    SaveCharacter(p.characters[5], kTumble, -150.0f, 150.0f, 151.0f);
     return WriteProfiles(nand);
 }
 
