@@ -111,4 +111,20 @@ TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
     ExpectGolden(kFeedingGadgetBench);
 }
 
+TEST_F(ChapterRoad, ChapterSixPlaysToItsEnd) {
+    programtest::SaveProfileAtFifthChaptersEnd(dir / "nand");
+    constexpr int kEnd = 4200;
+    EXPECT_EQ(Play("chapter-6.txt", kEnd, {}), 0) << debugOutput;
+    ExpectRanToTheEnd(kEnd);
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 6 begins",
+         "Gadgets: 'Feeding Gadget Number 2' breaks", "Gadget building: 'Washing Gadget' complete",
+         "Gadgets: 'Feeding Gadget Number 2' is mended", "Dogs: Rufus leaves the hotel for the alley",
+         "Alley: Rufus is caught", "Hotel: Rufus arrives at the front desk"});
+    for (const char* lost : {"got away", "taken to the pound", "Game flow: chapter 8"}) {
+        EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
+    }
+}
+
 }  // namespace
