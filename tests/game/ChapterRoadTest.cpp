@@ -113,18 +113,49 @@ TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
 
 TEST_F(ChapterRoad, ChapterSixPlaysToItsEnd) {
     programtest::SaveProfileAtFifthChaptersEnd(dir / "nand");
-    constexpr int kEnd = 4200;
-    EXPECT_EQ(Play("chapter-6.txt", kEnd, {}), 0) << debugOutput;
+    // field 4990: the chapter-end question over the hotel; field 5300: chapter 7's hotel
+    constexpr int kEnd = 5305;
+    EXPECT_EQ(Play("chapter-6.txt", kEnd, {4990, 5300}), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
         debugOutput,
         {"Load: the save file is loaded", "Game flow: chapter 6 begins",
          "Gadgets: 'Feeding Gadget Number 2' breaks", "Gadget building: 'Washing Gadget' complete",
          "Gadgets: 'Feeding Gadget Number 2' is mended", "Dogs: Rufus leaves the hotel for the alley",
-         "Alley: Rufus is caught", "Hotel: Rufus arrives at the front desk"});
+         "Alley: Rufus is caught", "Hotel: Rufus arrives at the front desk",
+         "Game flow: chapter 6 is finished", "Save: the game is saved", "Game flow: chapter 7 begins"});
     for (const char* lost : {"got away", "taken to the pound", "Game flow: chapter 8"}) {
         EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
     }
+
+    // the chapter-end save: the sixth chapter over, its goals cleared and the seventh still to start
+    const std::string saved = programtest::ReadText((dir / "nand").string() + fixtures::kFlashHome + "/GAME");
+    ASSERT_EQ(ReadSaveFile(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()), kLoadOk)
+        << "the game's save must load";
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    EXPECT_STREQ(p.name, "Rex");
+    EXPECT_EQ(p.stage, 5);
+    EXPECT_EQ(p.chapterStarted, 0);
+    for (const int done : p.goalDone) {
+        EXPECT_EQ(done, 0) << "the chapter's end clears its goals";
+    }
+    EXPECT_GE(gGameOptions.unlockedClips, 7) << "the seventh chapter's clip is unlocked";
+    constexpr int kWashingGadget = 8, kFeedingGadgetNumber2 = 7;
+    EXPECT_EQ(p.nextGadget, kWashingGadget + 1);
+    EXPECT_EQ(p.gadgetStates[kFeedingGadgetNumber2] >> 7, 0) << "the broken feeding gadget is saved mended";
+    EXPECT_EQ(p.awayLocation, 0) << "no dog is saved away from the hotel";
+    constexpr int kFirstDog = 6;
+    int dogs = 0, happy = 0;
+    for (const SavedCharacter& c : p.characters) {
+        if (c.index != 0xFF && c.index >= kFirstDog) {
+            ++dogs;
+            happy += c.mood == DOG_MOOD_NONE ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(dogs, 6) << "Pebble, Rufus, Tumble, Clover, Scout and Biscuit are saved";
+    EXPECT_GE(happy * 100, 60 * dogs) << "the chapter ends with at least 60 % of the dogs happy";
+    ExpectGolden(4990);
+    ExpectGolden(5300);
 }
 
 }  // namespace
