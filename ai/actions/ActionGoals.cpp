@@ -13,6 +13,7 @@
 #include "game/objects/ObjectDefs.h"
 #include "particles/ParticleManager.h"
 #include "particles/PredefinedParticles.h"
+#include "platform/os/OS.h"
 
 void GoalWait::Update() {
     remaining -= updateRate;
@@ -69,6 +70,7 @@ void GoalAdjustGadget::Update() {
     }
     if (gadget->wear == 0) {
         if (gadget->broken) {
+            OSReport("Gadgets: '%s' is mended\n", gadget->name);
             SetGoalComplete(kMendBrokenGadgetGoal);
         }
         gadget->broken = 0;

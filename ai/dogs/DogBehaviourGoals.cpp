@@ -17,6 +17,7 @@
 #include "game/world/Actors.h"
 #include "game/world/Rooms.h"
 #include "modes/hotel/HotelManagementMode.h"
+#include "platform/os/OS.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ void GoalDogLeaveHotel::Update() {
         AddSubgoal(new GoalGotoPos(owner, Vector(kDeskX, kDoorY, kLeaveZ), kNoHeading, kSpeedRun));
     } else if (step == 2) {
         owner->SetLocation(LOCATION_ALLEY);
+        OSReport("Dogs: %s leaves the hotel for the alley\n", owner->name);
         if (actor* a = owner->GetActor()) {
             a->visible = 0;
             a->areaNumber = kGoneAreaNumber;

@@ -353,6 +353,7 @@ int BreakGadget(int i) {
         return 0;
     }
     g->broken = 1;
+    OSReport("Gadgets: '%s' breaks\n", g->name);
     if (!gArea || gArea->GetAreaNum() != AREA_HOTEL) {
         return 1;
     }

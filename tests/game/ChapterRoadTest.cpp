@@ -212,4 +212,35 @@ TEST_F(ChapterRoad, ChapterFivePlaysToItsEnd) {
     ExpectGolden(kChapterSix);
 }
 
+TEST_F(ChapterRoad, ChapterSixPlaysToItsEnd) {
+    programtest::SaveProfileAtFifthChaptersEnd(dir / "nand");
+    // field 4990: the chapter-end question over the hotel; field 5300: chapter 7's hotel
+    constexpr int kEnd = 5305;
+    EXPECT_EQ(Play("chapter-6.txt", kEnd, {4990, 5300}), 0) << debugOutput;
+    ExpectRanToTheEnd(kEnd);
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 6 begins",
+         "Gadgets: 'Feeding Gadget Number 2' breaks", "Gadget building: 'Washing Gadget' complete",
+         "Gadgets: 'Feeding Gadget Number 2' is mended", "Dogs: Rufus leaves the hotel for the alley",
+         "Alley: Rufus is caught", "Hotel: Rufus arrives at the front desk",
+         "Game flow: chapter 6 is finished", "Save: the game is saved", "Game flow: chapter 7 begins"});
+    for (const char* lost : {"got away", "taken to the pound", "Game flow: chapter 8"}) {
+        EXPECT_EQ(debugOutput.find(lost), std::string::npos) << debugOutput;
+    }
+
+    // the chapter-end save: the sixth chapter over, its goals cleared and the seventh still to start
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 5));
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    constexpr int kWashingGadget = 8, kFeedingGadgetNumber2 = 7;
+    EXPECT_EQ(p.nextGadget, kWashingGadget + 1);
+    EXPECT_EQ(p.gadgetStates[kFeedingGadgetNumber2] >> 7, 0) << "the broken feeding gadget is saved mended";
+    EXPECT_EQ(p.awayLocation, 0) << "no dog is saved away from the hotel";
+    const SavedDogs saved = CountSavedDogs();
+    EXPECT_EQ(saved.dogs, 6) << "Pebble, Rufus, Tumble, Clover, Scout and Biscuit are saved";
+    EXPECT_GE(saved.happy * 100, 60 * saved.dogs) << "the chapter ends with at least 60 % of the dogs happy";
+    ExpectGolden(4990);
+    ExpectGolden(5300);
+}
+
 }  // namespace

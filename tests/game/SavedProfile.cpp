@@ -140,4 +140,28 @@ uint32_t SaveProfileAtFourthChaptersEnd(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
+uint32_t SaveProfileAtFifthChaptersEnd(const fs::path& nand) {
+    constexpr uint8_t kFerris = 2, kOswin = 4, kClover = 7, kScout = 14, kBiscuit = 15;
+    constexpr int kFeedingGadgetNumber2 = 7;
+    TITLE_PlayerInfoStruct& p = FirstChaptersEnd();
+    p.stage = 4;
+    p.nextGadget = kFeedingGadgetNumber2 + 1;
+    gGameOptions.unlockedClips = 6;
+    SaveCharacter(p.characters[3], kLorna, -50.0f, 0.0f, 2.0f);
+    SaveCharacter(p.characters[4], kRufus, -150.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[5], kTumble, -100.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[6], kFerris, 40.0f, 0.0f, 2.0f);
+    SaveCharacter(p.characters[7], kClover, -250.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[8], kOswin, -60.0f, -20.0f, 2.0f);
+    SaveCharacter(p.characters[9], kScout, -50.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[10], kBiscuit, 0.0f, 150.0f, 1.0f);
+    // five chapters of play have shown every hint but the upset dog's, the dirty dog's (a need of
+    // chapter 8) and the warning that unhappy dogs wander off
+    constexpr int kUpsetHelp = 4, kDirtyHelp = 8, kWanderOffHelp = 12;
+    for (int k = 0; k < kHelpMessages; ++k) {
+        p.helpShown[k] = k != kUpsetHelp && k != kDirtyHelp && k != kWanderOffHelp ? 1 : 0;
+    }
+    return WriteProfiles(nand);
+}
+
 }  // namespace programtest

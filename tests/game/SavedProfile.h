@@ -33,4 +33,10 @@ uint32_t SaveProfileAtThirdChaptersEnd(const std::filesystem::path& nand);
 // clip unlocked and its start events still to run; the file's checksum as above.
 uint32_t SaveProfileAtFourthChaptersEnd(const std::filesystem::path& nand);
 
+// A save file as the fifth chapter's end leaves it, answered Yes: as the second chapter's end, with
+// Ferris and Oswin placed, Clover, Scout and Biscuit happy in the lobby too, gadgets 1 to 7 built and
+// none broken, the hints of the five chapters shown, the sixth chapter's clip unlocked and its start
+// events still to run; the file's checksum as above.
+uint32_t SaveProfileAtFifthChaptersEnd(const std::filesystem::path& nand);
+
 }  // namespace programtest
