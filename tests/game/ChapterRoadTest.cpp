@@ -2,7 +2,7 @@
 // start: the first from a new game, its goals met by the tutorial and the lens viewing gadget; the
 // second from a profile saved at the first chapter's end, the sick dog healed by Lorna, Rufus and then
 // a stray caught in the alley; the third from a profile saved at the second chapter's end, its two
-// gadgets built and the hotel played until the scanner alerts. Each of the first two ends with the
+// gadgets built and Clover brought by the rescue vehicle. Each of the first two ends with the
 // chapter-end question answered Yes, the save, the fade and the next chapter's movie, and the hotel
 // starting the next chapter.
 #include <cstdint>
@@ -29,7 +29,9 @@ constexpr int kChapterThree = 700;        // chapter 3's hotel, no panel open
 constexpr int kFeedingGadgetBench = 960;  // its building mode, nothing placed
 constexpr int kWaterGadgetDone = 1650;    // the water gadget finished on the bench, Corwin's panel up
 constexpr int kScannerAlert = 9790;       // the hotel, the scanner's button showing
-constexpr int kChapterThreeEnd = 9800;
+constexpr int kFerrisRing = 10015;        // Ferris's ring open over the whole hotel, Rescue among it
+constexpr int kCloverArrives = 12100;     // Clover at the front desk, one dog of four happy
+constexpr int kChapterThreeEnd = 12110;
 
 TEST_F(ChapterRoad, TheFirstChapterEndsWithASaveAndTheSecondBegins) {
     EXPECT_EQ(Play("chapter-1.txt", kEnd, {kSecondChapter}), 0) << debugOutput;
@@ -105,10 +107,11 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     ExpectGolden(4300);
 }
 
-TEST_F(ChapterRoad, ChapterThreesGadgetsAreBuiltAndItsScannerAlerts) {
+TEST_F(ChapterRoad, ChapterThreesGoalsAreMetByItsGadgetsAndTheRescueOfClover) {
     programtest::SaveProfileAtSecondChaptersEnd(dir / "nand");
     EXPECT_EQ(Play("chapter-3.txt", kChapterThreeEnd,
-                   {kChapterThree, kFeedingGadgetBench, kWaterGadgetDone, kScannerAlert}),
+                   {kChapterThree, kFeedingGadgetBench, kWaterGadgetDone, kScannerAlert, kFerrisRing,
+                    kCloverArrives}),
               0)
         << debugOutput;
     ExpectRanToTheEnd(kChapterThreeEnd);
@@ -120,7 +123,8 @@ TEST_F(ChapterRoad, ChapterThreesGadgetsAreBuiltAndItsScannerAlerts) {
                                              "Gadget building: 'Water Gadget Number 1' begins",
                                              "Gadget building: 'Water Gadget Number 1' complete",
                                              "Help: message 0 from Tamsin", "Help: message 19 from Tamsin"});
-    // the third chapter runs no script of its own, and nothing ends it before the rescue
+    // the third chapter runs no script of its own; with the dogs unhappy when Clover comes, the
+    // chapter is not over yet
     for (const char* absent : {"Game flow: the script", "Game flow: chapter 3 is finished",
                                "Game flow: chapter 4", "cannot be placed", "cannot be entered"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
@@ -129,6 +133,8 @@ TEST_F(ChapterRoad, ChapterThreesGadgetsAreBuiltAndItsScannerAlerts) {
     ExpectGolden(kFeedingGadgetBench);
     ExpectGolden(kWaterGadgetDone);
     ExpectGolden(kScannerAlert);
+    ExpectGolden(kFerrisRing);
+    ExpectGolden(kCloverArrives);
 }
 
 }  // namespace
