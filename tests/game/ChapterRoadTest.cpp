@@ -1,9 +1,10 @@
 // The chapters played to their ends through the whole program on the sample disc, each from its
 // start: the first from a new game, its goals met by the tutorial and the lens viewing gadget; the
 // second from a profile saved at the first chapter's end, the sick dog healed by Lorna, Rufus and then
-// a stray caught in the alley; the third begun from a profile saved at the second chapter's end. Each
-// of the first two ends with the chapter-end question answered Yes, the save, the
-// fade and the next chapter's movie, and the hotel starting the next chapter.
+// a stray caught in the alley; the third from a profile saved at the second chapter's end, its two
+// gadgets built and Clover brought by the rescue vehicle. Each of the first two ends with the
+// chapter-end question answered Yes, the save, the fade and the next chapter's movie, and the hotel
+// starting the next chapter.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +28,11 @@ constexpr int kEnd = 1985;
 constexpr int kSecondChapter = 1975;      // the hotel in chapter 2, Lorna placed, the panels closed
 constexpr int kChapterThree = 700;        // chapter 3's hotel, no panel open
 constexpr int kFeedingGadgetBench = 960;  // its building mode, nothing placed
-constexpr int kChapterThreeEnd = 1365;    // back in the hotel, the feeding gadget built
+constexpr int kWaterGadgetDone = 1650;    // the water gadget finished on the bench, Corwin's panel up
+constexpr int kScannerAlert = 9790;       // the hotel, the scanner's button showing
+constexpr int kFerrisRing = 10015;        // Ferris's ring open over the whole hotel, Rescue among it
+constexpr int kCloverArrives = 12100;     // Clover at the front desk, one dog of four happy
+constexpr int kChapterThreeEnd = 12110;
 
 TEST_F(ChapterRoad, TheFirstChapterEndsWithASaveAndTheSecondBegins) {
     EXPECT_EQ(Play("chapter-1.txt", kEnd, {kSecondChapter}), 0) << debugOutput;
@@ -120,20 +125,34 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     ExpectGolden(4300);
 }
 
-TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
+TEST_F(ChapterRoad, ChapterThreesGoalsAreMetByItsGadgetsAndTheRescueOfClover) {
     programtest::SaveProfileAtSecondChaptersEnd(dir / "nand");
-    EXPECT_EQ(Play("chapter-3.txt", kChapterThreeEnd, {kChapterThree, kFeedingGadgetBench}), 0)
+    EXPECT_EQ(Play("chapter-3.txt", kChapterThreeEnd,
+                   {kChapterThree, kFeedingGadgetBench, kWaterGadgetDone, kScannerAlert, kFerrisRing,
+                    kCloverArrives}),
+              0)
         << debugOutput;
     ExpectRanToTheEnd(kChapterThreeEnd);
+    // both of the chapter's gadgets, each from its own workshop visit, then the dogs' first needs,
+    // whose help panels the replay closes
     programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 3 begins",
                                              "Gadget building: 'Feeding Gadget Number 1' begins",
-                                             "Gadget building: 'Feeding Gadget Number 1' complete"});
-    // the third chapter runs no script of its own, so the hotel is the player's at once
-    for (const char* absent : {"Game flow: the script", "Game flow: chapter 4", "cannot be placed"}) {
+                                             "Gadget building: 'Feeding Gadget Number 1' complete",
+                                             "Gadget building: 'Water Gadget Number 1' begins",
+                                             "Gadget building: 'Water Gadget Number 1' complete",
+                                             "Help: message 0 from Tamsin", "Help: message 19 from Tamsin"});
+    // the third chapter runs no script of its own; with the dogs unhappy when Clover comes, the
+    // chapter is not over yet
+    for (const char* absent : {"Game flow: the script", "Game flow: chapter 3 is finished",
+                               "Game flow: chapter 4", "cannot be placed", "cannot be entered"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
     ExpectGolden(kChapterThree);
     ExpectGolden(kFeedingGadgetBench);
+    ExpectGolden(kWaterGadgetDone);
+    ExpectGolden(kScannerAlert);
+    ExpectGolden(kFerrisRing);
+    ExpectGolden(kCloverArrives);
 }
 
 TEST_F(ChapterRoad, ChapterFourPlaysToItsEnd) {
