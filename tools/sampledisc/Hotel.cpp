@@ -54,7 +54,7 @@ std::vector<Room> ReadRooms(const std::string& path) {
 
 }  // namespace
 
-std::vector<uint8_t> HotelModel(const std::string& roomsPath) {
+std::vector<uint8_t> HotelModel(const std::string& roomsPath, bool later) {
     using modelwriter::AddBox;
     modelwriter::SubModel m;
     m.flags = kModelCullBack;
@@ -64,10 +64,10 @@ std::vector<uint8_t> HotelModel(const std::string& roomsPath) {
         const bool elevator = r.name.rfind("Elevator", 0) == 0;
         const int storey = int(r.floor / 150.0f);
         const std::array<uint8_t, 4> floor =
-            alley ? std::array<uint8_t, 4>{90, 90, 95, 255}
-            : elevator
-                ? std::array<uint8_t, 4>{150, 140, 120, 255}
-                : std::array<uint8_t, 4>{uint8_t(170 - 20 * storey), 120, uint8_t(80 + 25 * storey), 255};
+            alley      ? std::array<uint8_t, 4>{90, 90, 95, 255}
+            : elevator ? std::array<uint8_t, 4>{150, 140, 120, 255}
+            : later ? std::array<uint8_t, 4>{uint8_t(80 + 20 * storey), 130, uint8_t(160 - 20 * storey), 255}
+                    : std::array<uint8_t, 4>{uint8_t(170 - 20 * storey), 120, uint8_t(80 + 25 * storey), 255};
         const std::array<uint8_t, 4> wall{uint8_t(floor[0] + 60), uint8_t(floor[1] + 60),
                                           uint8_t(floor[2] + 60), 255};
         const float cx = 0.5f * (r.left + r.right);

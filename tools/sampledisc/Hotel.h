@@ -8,8 +8,9 @@
 namespace sampledisc {
 
 // The hotel as one model: for every room of the definitions text (resource 17) its floor, back wall
-// and side walls, from the open front at y -90 to its depth, coloured by storey.
-std::vector<uint8_t> HotelModel(const std::string& roomsPath);
+// and side walls, from the open front at y -90 to its depth, coloured by storey. The later hotel,
+// shown from the seventh chapter on, is the same building in new colours.
+std::vector<uint8_t> HotelModel(const std::string& roomsPath, bool later);
 
 // A level (object placements) from a text of lines "name" x y z, optionally followed by the three
 // rotation angles in degrees; "//" starts a comment.

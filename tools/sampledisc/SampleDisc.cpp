@@ -589,14 +589,21 @@ rez::ArchiveWriter ReadManifest(const std::string& folder) {
                         members.push_back({kResourceTypeModel, std::move(bytes), true});
                     }
                     writer.AddGroup(at, std::move(members));
-                } else if (kind == "area-layers") {
-                    // an area's layer group: the scenery model made from the rooms, the object
-                    // placements and the environment text
+                } else if (kind == "area-layers" || kind == "hotel-layers") {
+                    // an area's layer group: the scenery model made from the rooms (the hotel's
+                    // second, shown from the seventh chapter on, after it), the object placements
+                    // and the environment text
                     rez::ResourceData environment = Text(folder + "/" + arg(2));
                     environment.type = kTypeEnvironment;
-                    writer.AddGroup(at, {{kResourceTypeModel, HotelModel(folder + "/" + arg(0)), true},
-                                         {kResourceTypeLevel, PlacementLevel(folder + "/" + arg(1)), true},
-                                         environment});
+                    const std::string rooms = folder + "/" + arg(0);
+                    std::vector<rez::ResourceData> members{
+                        {kResourceTypeModel, HotelModel(rooms, false), true}};
+                    if (kind == "hotel-layers") {
+                        members.push_back({kResourceTypeModel, HotelModel(rooms, true), true});
+                    }
+                    members.push_back({kResourceTypeLevel, PlacementLevel(folder + "/" + arg(1)), true});
+                    members.push_back(environment);
+                    writer.AddGroup(at, std::move(members));
                 } else if (kind == "placements") {
                     // a group of placement levels, one member per file; "-" leaves a member empty
                     std::vector<rez::ResourceData> members;
