@@ -111,4 +111,24 @@ TEST_F(ChapterRoad, ChapterThreeBeginsAndItsFeedingGadgetIsBuilt) {
     ExpectGolden(kFeedingGadgetBench);
 }
 
+TEST_F(ChapterRoad, ChapterSevenBuildsItsGadgetsAndTheFrontDeskCalls) {
+    programtest::SaveProfileAtSixthChaptersEnd(dir / "nand");
+    // field 1800: the movie gadget complete on the bench; field 6900: the hotel with the front desk's
+    // customer waiting, the Adoption button shown
+    EXPECT_EQ(Play("chapter-7.txt", 6905, {1800, 6900}), 0) << debugOutput;
+    ExpectRanToTheEnd(6905);
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 7 begins",
+         "Gadget building: 'Car Door Gadget' begins", "Gadget building: 'Car Door Gadget' complete",
+         "Gadget building: 'Movie Gadget' begins", "Gadget building: 'Movie Gadget' complete"});
+    // the help met in the earlier chapters is not shown again, and the seventh chapter places nobody
+    for (const char* absent :
+         {"Help: message", "Game flow: chapter 8", "is placed in the hotel", "cannot be placed"}) {
+        EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
+    }
+    ExpectGolden(1800);
+    ExpectGolden(6900);
+}
+
 }  // namespace
