@@ -13,6 +13,7 @@
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "modes/hotel/HotelManagementMode.h"
+#include "platform/os/OS.h"
 
 namespace {
 
@@ -187,6 +188,10 @@ int RegistrationOverlay::Update() {
     TITLE_PlayerInfoStruct* p = gCurrPlayer;
     const int stage = p ? p->stage : -1;
     HotelManagementMode* hotel = gHotelManagementMode;
+    static const char* const kAccepted[] = {"", "is adopted", "checks out", "is taken in", "checks in"};
+    if (formType >= REGISTRATION_ADOPTION && formType <= REGISTRATION_CHECK_IN) {
+        OSReport("Front desk: %s %s\n", dog ? dog->name : "no dog", kAccepted[formType]);
+    }
     switch (formType) {
         case REGISTRATION_CHECK_OUT: {
             const int count = p ? ++p->checkOutCounter : 0;

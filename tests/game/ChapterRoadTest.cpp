@@ -262,4 +262,27 @@ TEST_F(ChapterRoad, ChapterSixPlaysToItsEnd) {
     ExpectGolden(5300);
 }
 
+TEST_F(ChapterRoad, ChapterSevenMeetsItsThreeGoals) {
+    programtest::SaveProfileAtSixthChaptersEnd(dir / "nand");
+    // field 1800: the movie gadget complete on the bench; field 6900: Tamsin selected, the front desk's
+    // customer waiting, the Adoption button shown; field 7290: the check-in form; field 11460: the
+    // goals page, the three goals met
+    EXPECT_EQ(Play("chapter-7.txt", 11465, {1800, 6900, 7290, 11460}), 0) << debugOutput;
+    ExpectRanToTheEnd(11465);
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 7 begins",
+         "Gadget building: 'Car Door Gadget' begins", "Gadget building: 'Car Door Gadget' complete",
+         "Gadget building: 'Movie Gadget' begins", "Gadget building: 'Movie Gadget' complete",
+         "Front desk: Pippin checks in", "Front desk: Pippin checks out"});
+    // the help met in the earlier chapters is not shown again, and the seventh chapter places nobody
+    for (const char* absent :
+         {"Help: message", "Game flow: chapter 8", "is placed in the hotel", "cannot be placed"}) {
+        EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
+    }
+    for (const int field : {1800, 6900, 7290, 11460}) {
+        ExpectGolden(field);
+    }
+}
+
 }  // namespace

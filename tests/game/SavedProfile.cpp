@@ -164,4 +164,25 @@ uint32_t SaveProfileAtFifthChaptersEnd(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
+uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
+    constexpr uint8_t kFerris = 2, kOswin = 4, kClover = 7, kScout = 14, kBiscuit = 15;
+    constexpr int kWashingGadget = 8, kUpsetHelp = 4, kDirtyHelp = 8;
+    SaveProfileAtSecondChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 5;
+    p.nextGadget = kWashingGadget + 1;
+    gGameOptions.unlockedClips = 7;
+    SaveCharacter(p.characters[6], kFerris, 0.0f, 0.0f, 2.0f);
+    SaveCharacter(p.characters[7], kOswin, -60.0f, -20.0f, 2.0f);
+    SaveCharacter(p.characters[8], kClover, -250.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[9], kScout, -50.0f, 150.0f, 1.0f);
+    SaveCharacter(p.characters[10], kBiscuit, 0.0f, 150.0f, 1.0f);
+    // the help met on the way, all but the upset dog's and the dirty dog's, whose needs come later
+    for (int& shown : p.helpShown) {
+        shown = 1;
+    }
+    p.helpShown[kUpsetHelp] = p.helpShown[kDirtyHelp] = 0;
+    return WriteProfiles(nand);
+}
+
 }  // namespace programtest

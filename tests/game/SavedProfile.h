@@ -39,4 +39,10 @@ uint32_t SaveProfileAtFourthChaptersEnd(const std::filesystem::path& nand);
 // events still to run; the file's checksum as above.
 uint32_t SaveProfileAtFifthChaptersEnd(const std::filesystem::path& nand);
 
+// A save file as the sixth chapter's end leaves it, answered Yes: as the second chapter's end, with
+// Ferris and Oswin placed, Clover, Scout and Biscuit happy beside the first three dogs, the gadgets up to
+// the washing gadget built and none broken, the help of the earlier chapters shown, the goals cleared,
+// the seventh chapter's clip unlocked and its start events still to run; the file's checksum as above.
+uint32_t SaveProfileAtSixthChaptersEnd(const std::filesystem::path& nand);
+
 }  // namespace programtest
