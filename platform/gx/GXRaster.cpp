@@ -660,6 +660,13 @@ void Span(const Setup& su, int y, int xl, int xr) {
 
 using SpanFn = void (*)(const Setup&, int, int, int);
 
+// the pixels of one row a triangle covers, xl to xr
+struct SpanRow {
+    int y, xl, xr;
+};
+// a triangle's rows in order, drawn by one kind of span
+using RowsFn = void (*)(const Setup&, const SpanRow*, int);
+
 // the 2D spans: texel positions and colours stepped in 16.16 fixed point
 // fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
 inline int AddWrap(int a, int b) {
@@ -671,22 +678,40 @@ inline int StepOf(float f) {
 }
 
 // Texel positions and colours stepped in 16.16 fixed point. A perspective span takes the exact
-// texel position every kChunk pixels and steps evenly in between.
+// texel position every kChunk pixels and steps evenly in between. The rows of one triangle are drawn
+// in one call, so what they share is found once; each row's start is worked out from the triangle's
+// planes alone.
 constexpr int kChunk = 16;
 
 template <Kind K, bool Bilinear, bool Flat, bool Persp>
-void SpanAffine(const Setup& su, int y, int xl, int xr) {
+void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     const Context& ctx = *su.ctx;
-    float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
-    float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
-    const int first = y * kW + xl;
-    int n = xr - xl;
     const Sampler& sm = ctx.samplers[0];
     int tw = 1, th = 1;
     const u32* texels = nullptr;
-    int u = 0, v = 0, du = 0, dv = 0, maskS = -1, maskT = -1;
+    int maskS = -1, maskT = -1;
+    if constexpr (K != kPassColor) {
+        tw = sm.tex->width[0];
+        th = sm.tex->height[0];
+        texels = sm.tex->texels[0];
+        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
+            maskS = tw - 1;
+        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
+            maskT = th - 1;
+    }
+    // the row being drawn, and where it stands: declared once, so that the steps below that use
+    // them are set up once for the triangle's rows
+    int xl = 0, xr = -1, first = 0, n = 0;
+    float z = 0;
+    int u = 0, v = 0, du = 0, dv = 0;
     // the perspective coordinates (divided by w) at the current pixel
     float ps = 0, pt = 0, pw = 1;
+    int c[4] = {}, dc[4] = {};
+    bool white = false;
+#if defined(__SSE2__)
+    __m128i cv = _mm_setzero_si128(), dcv = _mm_setzero_si128();
+#endif
+    int chunkEnd = 0;  // where the next perspective chunk starts
     const float lim = 2.0e9f;
     auto fixedAt = [&](float sv, float tv, float& uf, float& vf) {
         uf = sv * float(tw) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
@@ -718,55 +743,6 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         pt += su.dadx[5] * float(len);
         pw = we;
     };
-    if constexpr (K != kPassColor) {
-        tw = sm.tex->width[0];
-        th = sm.tex->height[0];
-        texels = sm.tex->texels[0];
-        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
-            maskS = tw - 1;
-        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
-            maskT = th - 1;
-        if constexpr (Persp) {
-            ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
-            pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
-            pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
-        } else {
-            float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
-            float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
-            float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
-            if (Bilinear) {
-                uf -= 32768.0f;
-                vf -= 32768.0f;
-            }
-            if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
-                  std::fabs(vf + dvf * float(n)) < lim)) {
-                Span<false, K, Bilinear>(su, y, xl, xr);
-                return;
-            }
-            u = int(uf);
-            v = int(vf);
-            du = n > 0 ? StepOf(duf) : 0;
-            dv = n > 0 ? StepOf(dvf) : 0;
-        }
-    }
-    int c[4], dc[4];
-    for (int i = 0; i < 4; ++i) {
-        float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
-        a = !(a > 0) ? 0 : a > 255 ? 255 : a;
-        c[i] = Flat ? int(a) : int(a * 65536.0f);
-        // a step that would leave the colour range within the span is a sliver's; it is cut short
-        float limit = 16777216.0f / float(n + 1);
-        float d = su.dadx[i] * 65536.0f;
-        dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
-    }
-    // modulating by flat white leaves the colour as it is and only weighs the alpha
-    const bool white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
-#if defined(__SSE2__)
-    // the colour in vector lanes for modulating, stepped there too when it is not flat
-    __m128i cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
-                      : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
-    const __m128i dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
-#endif
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
     auto inside = [](int i) { return i; };
@@ -788,7 +764,6 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
 #endif
         return Bilerp(tl, tr, bl, br, fu, fv);
     };
-    int chunkEnd = xl;  // where the next perspective chunk starts
     // a row that stays on one texel row (dv 0, as on screen-aligned quads) finds that row once
     auto run = [&](auto wrapU, auto wrapV, auto out, auto oneRow) __attribute__((always_inline)) {
         const u32 *row0 = texels, *row1 = texels;
@@ -860,54 +835,106 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
     };
     bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
     bool plain = !ctx.zCompare && simpleBlend;
-    // an affine span whose texels all lie inside the texture needs no wrapping
-    bool inRange = false;
-    if constexpr (K != kPassColor && !Persp) {
-        long long ue = u + (long long)du * n, ve = v + (long long)dv * n;
-        int extra = Bilinear ? 1 : 0;
-        inRange = std::min<long long>(u, ue) >= 0 && std::min<long long>(v, ve) >= 0 &&
-                  (std::max<long long>(u, ue) >> 16) + extra < tw &&
-                  (std::max<long long>(v, ve) >> 16) + extra < th;
-    }
-    // a picture drawn at its own size on screen: its texels are the row's colours, the alpha
-    // weighed by the flat colour's
-    if constexpr (!Persp && !Bilinear && (K == kReplace || (K == kModulate && Flat))) {
-        if (plain && inRange && dv == 0 && du == 65536 && (K == kReplace || white)) {
-            const u32* from = texels + (v >> 16) * tw + (u >> 16);
-            if (K == kReplace || c[3] == 255) {
-                BlendRow(ctx, colorBuffer + first, from, n + 1);
-            } else {
-                WeighAlpha(row, from, n + 1, c[3]);
-                BlendRow(ctx, colorBuffer + first, row, n + 1);
-            }
-            return;
-        }
-    }
-    // (perspective spans keep one loop: more copies of it cost them more than they save)
     const std::false_type rows;
     const std::true_type oneRow;
-    const bool flatRow = K != kPassColor && dv == 0;
-    if (Persp) {
-        run(wrapS, wrapT, output, rows);
-    } else if (plain && inRange && flatRow) {
-        run(inside, inside, output2D, oneRow);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else if (plain && inRange) {
-        run(inside, inside, output2D, rows);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else if (plain && flatRow) {
-        run(wrapS, wrapT, output2D, oneRow);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else if (plain) {
-        run(wrapS, wrapT, output2D, rows);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else {
-        run(wrapS, wrapT, output, rows);
+    for (const SpanRow* r = spans; r != spans + count; ++r) {
+        const int y = r->y;
+        xl = r->xl;
+        xr = r->xr;
+        first = y * kW + xl;
+        n = xr - xl;
+        const float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
+        z = su.z0 + su.dzdx * cx + su.dzdy * cy;
+        u = v = du = dv = 0;
+        if constexpr (K != kPassColor) {
+            if constexpr (Persp) {
+                ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
+                pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
+                pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
+            } else {
+                float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
+                float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+                float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
+                if (Bilinear) {
+                    uf -= 32768.0f;
+                    vf -= 32768.0f;
+                }
+                if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
+                      std::fabs(vf + dvf * float(n)) < lim)) {
+                    Span<false, K, Bilinear>(su, y, xl, xr);
+                    continue;
+                }
+                u = int(uf);
+                v = int(vf);
+                du = n > 0 ? StepOf(duf) : 0;
+                dv = n > 0 ? StepOf(dvf) : 0;
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
+            a = !(a > 0) ? 0 : a > 255 ? 255 : a;
+            c[i] = Flat ? int(a) : int(a * 65536.0f);
+            // a step that would leave the colour range within the span is a sliver's; it is cut short
+            float limit = 16777216.0f / float(n + 1);
+            float d = su.dadx[i] * 65536.0f;
+            dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
+        }
+        // modulating by flat white leaves the colour as it is and only weighs the alpha
+        white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
+#if defined(__SSE2__)
+        // the colour in vector lanes for modulating, stepped there too when it is not flat
+        cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
+                  : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+        dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
+#endif
+        chunkEnd = xl;
+        // an affine span whose texels all lie inside the texture needs no wrapping
+        bool inRange = false;
+        if constexpr (K != kPassColor && !Persp) {
+            long long ue = u + (long long)du * n, ve = v + (long long)dv * n;
+            int extra = Bilinear ? 1 : 0;
+            inRange = std::min<long long>(u, ue) >= 0 && std::min<long long>(v, ve) >= 0 &&
+                      (std::max<long long>(u, ue) >> 16) + extra < tw &&
+                      (std::max<long long>(v, ve) >> 16) + extra < th;
+        }
+        // a picture drawn at its own size on screen: its texels are the row's colours, the alpha
+        // weighed by the flat colour's
+        if constexpr (!Persp && !Bilinear && (K == kReplace || (K == kModulate && Flat))) {
+            if (plain && inRange && dv == 0 && du == 65536 && (K == kReplace || white)) {
+                const u32* from = texels + (v >> 16) * tw + (u >> 16);
+                if (K == kReplace || c[3] == 255) {
+                    BlendRow(ctx, colorBuffer + first, from, n + 1);
+                } else {
+                    WeighAlpha(row, from, n + 1, c[3]);
+                    BlendRow(ctx, colorBuffer + first, row, n + 1);
+                }
+                continue;
+            }
+        }
+        // (perspective spans keep one loop: more copies of it cost them more than they save)
+        const bool flatRow = K != kPassColor && dv == 0;
+        if (Persp) {
+            run(wrapS, wrapT, output, rows);
+        } else if (plain && inRange && flatRow) {
+            run(inside, inside, output2D, oneRow);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (plain && inRange) {
+            run(inside, inside, output2D, rows);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (plain && flatRow) {
+            run(wrapS, wrapT, output2D, oneRow);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (plain) {
+            run(wrapS, wrapT, output2D, rows);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else {
+            run(wrapS, wrapT, output, rows);
+        }
     }
 }
 
 template <bool Flat, bool Persp>
-SpanFn PickAffine(Kind k, bool bilinear) {
+RowsFn PickAffine(Kind k, bool bilinear) {
     switch (k) {
         case kPassColor:
             return SpanAffine<kPassColor, false, Flat, Persp>;
@@ -1089,6 +1116,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         }
     }
     SpanFn span = PickSpan(ctx.kind, persp, bilinear);
+    RowsFn spans = nullptr;
     if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
         bool flat = true;
         for (int i = 0; i < kColorAttrs; ++i)
@@ -1100,9 +1128,9 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             k = kReplace;
         }
         if (persp) {
-            span = flat ? PickAffine<true, true>(k, bilinear) : PickAffine<false, true>(k, bilinear);
+            spans = flat ? PickAffine<true, true>(k, bilinear) : PickAffine<false, true>(k, bilinear);
         } else {
-            span = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
+            spans = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
         }
     }
 
@@ -1118,6 +1146,10 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         C[e] = dx * (y0 * 16 + 8 - Y[a]) - dy * (x0 * 16 + 8 - X[a]) - (topLeft ? 0 : 1);
         invA[e] = A[e] != 0 ? 1.0 / double(A[e] > 0 ? A[e] : -A[e]) : 0.0;
     }
+    // the rows' spans are drawn a batch at a time, their set-up shared
+    constexpr int kBatchRows = 32;
+    SpanRow batch[kBatchRows];
+    int batched = 0;
     for (int y = first; y <= last; ++y) {
         long long lo = x0, hi = x1;
         for (int e = 0; e < 3 && lo <= hi; ++e) {
@@ -1137,9 +1169,19 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         }
         if (lo <= hi) {
             shaded += u64(hi - lo + 1);
-            span(su, y, int(lo), int(hi));
+            if (!spans) {
+                span(su, y, int(lo), int(hi));
+                continue;
+            }
+            batch[batched++] = {y, int(lo), int(hi)};
+            if (batched == kBatchRows) {
+                spans(su, batch, batched);
+                batched = 0;
+            }
         }
     }
+    if (batched)
+        spans(su, batch, batched);
 }
 
 void ToScreen(const ClipVertex& c, ScreenVertex& s) {
