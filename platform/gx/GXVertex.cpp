@@ -57,7 +57,7 @@ int AttrBytes(int attr, const VtxAttrFmt& f) {
     return (f.count == GX_TEX_S ? 1 : 2) * CompBytes(f.type);
 }
 
-float ReadComp(const u8* p, u8 type, float scale) {
+inline float ReadComp(const u8* p, u8 type, float scale) {
     switch (type) {
         case GX_U8:
             return p[0] * scale;
@@ -124,31 +124,61 @@ inline float Clamp255(float v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
-void LightChannel(const State& s, int chan, const RawVertex& v, const float viewPos[3], const float n[3],
-                  float out[4]) {
-    // colour part then alpha part of the channel pair
-    const Channel& cc = s.chans[chan * 2];
-    const Channel& ca = s.chans[chan * 2 + 1];
+// a channel pair's lighting as the state sets it, taken once for a primitive's vertices
+struct ChannelLighting {
+    struct Part {
+        bool enable = false, matVtx = false, ambVtx = false;
+        u8 diffuse = GX_DF_NONE;
+        int lights = 0;  // the lights on, in order
+        const LightData* light[8] = {};
+        float color[8][4] = {};
+    } part[2];  // colour, alpha
+    float mat[4] = {}, amb[4] = {};
+};
+
+void TakeLighting(const State& s, int chan, ChannelLighting& out) {
     const GXColor& mr = s.matColor[chan];
     const GXColor& ar = s.ambColor[chan];
-    float mat[4] = {float(mr.r), float(mr.g), float(mr.b), float(mr.a)};
-    float amb[4] = {float(ar.r), float(ar.g), float(ar.b), float(ar.a)};
-    const float* vc = v.color[chan];
+    const float mat[4] = {float(mr.r), float(mr.g), float(mr.b), float(mr.a)};
+    const float amb[4] = {float(ar.r), float(ar.g), float(ar.b), float(ar.a)};
+    std::memcpy(out.mat, mat, sizeof mat);
+    std::memcpy(out.amb, amb, sizeof amb);
     for (int part = 0; part < 2; ++part) {
-        const Channel& c = part == 0 ? cc : ca;
+        const Channel& c = s.chans[chan * 2 + part];
+        ChannelLighting::Part& p = out.part[part];
+        p.enable = c.enable;
+        p.matVtx = c.matSrc == GX_SRC_VTX;
+        p.ambVtx = c.ambSrc == GX_SRC_VTX;
+        p.diffuse = c.diffuse;
+        p.lights = 0;
+        for (int k = 0; k < 8; ++k) {
+            if (!(c.lightMask & (1 << k)))
+                continue;
+            const LightData& l = s.lights[k];
+            const float lc[4] = {float(l.color.r), float(l.color.g), float(l.color.b), float(l.color.a)};
+            p.light[p.lights] = &l;
+            std::memcpy(p.color[p.lights], lc, sizeof lc);
+            ++p.lights;
+        }
+    }
+}
+
+void LightChannel(const ChannelLighting& cl, const float vc[4], const float viewPos[3], const float n[3],
+                  float out[4]) {
+    // colour part then alpha part of the channel pair
+    for (int part = 0; part < 2; ++part) {
+        const ChannelLighting::Part& c = cl.part[part];
         int first = part == 0 ? 0 : 3, last = part == 0 ? 3 : 4;
-        const float* m = c.matSrc == GX_SRC_VTX ? vc : mat;
+        const float* m = c.matVtx ? vc : cl.mat;
         if (!c.enable) {
             for (int i = first; i < last; ++i)
                 out[i] = m[i];
             continue;
         }
-        const float* a = c.ambSrc == GX_SRC_VTX ? vc : amb;
+        const float* a = c.ambVtx ? vc : cl.amb;
         float sum[4] = {a[0], a[1], a[2], a[3]};
-        for (int k = 0; k < 8; ++k) {
-            if (!(c.lightMask & (1 << k)))
-                continue;
-            const LightData& l = s.lights[k];
+        for (int k = 0; k < c.lights; ++k) {
+            const LightData& l = *c.light[k];
             float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
             float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
             float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
@@ -157,7 +187,7 @@ void LightChannel(const State& s, int chan, const RawVertex& v, const float view
                 dot = 0;
             if (c.diffuse == GX_DF_NONE)
                 dot = 1;
-            float lc[4] = {float(l.color.r), float(l.color.g), float(l.color.b), float(l.color.a)};
+            const float* lc = c.color[k];
             for (int i = first; i < last; ++i)
                 sum[i] += lc[i] * dot;
         }
@@ -166,7 +196,7 @@ void LightChannel(const State& s, int chan, const RawVertex& v, const float view
     }
 }
 
-void TransformVertex(const State& s, const RawVertex& v, ClipVertex& out) {
+void TransformVertex(const State& s, const ChannelLighting& lighting, const RawVertex& v, ClipVertex& out) {
     const float(*m)[4] = s.posMtx + v.posMtx;
     float p[3];
     for (int r = 0; r < 3; ++r) {
@@ -193,7 +223,7 @@ void TransformVertex(const State& s, const RawVertex& v, ClipVertex& out) {
         }
     }
     if (s.numChans > 0) {
-        LightChannel(s, 0, v, p, n, out.color);
+        LightChannel(lighting, v.color[0], p, n, out.color);
     } else {
         out.color[0] = out.color[1] = out.color[2] = out.color[3] = 0;
     }
@@ -331,6 +361,9 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
         if (s.vtxDesc[a] != GX_NONE)
             present[numPresent++] = {a, s.vtxDesc[a]};
     }
+    ChannelLighting lighting;
+    if (s.numChans > 0)
+        TakeLighting(s, 0, lighting);
     const u8* p = data;
     for (u32 i = 0; i < count; ++i) {
         RawVertex v;
@@ -383,7 +416,7 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
                 v.tex[t][1] = f.count == GX_TEX_S ? 0.0f : ReadComp(src + cb, f.type, scale);
             }
         }
-        TransformVertex(s, v, clipVerts[i]);
+        TransformVertex(s, lighting, v, clipVerts[i]);
     }
     PrepareRaster();
     bool triangles = primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
