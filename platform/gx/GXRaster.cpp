@@ -1317,7 +1317,8 @@ void DrawBand(Bins& set, int b) {
     }
 }
 
-// the threads that draw the bands beside the game's own, which takes bands too
+// the threads that draw the bands beside the game's own, which takes bands too; between two sets
+// they may run another job over a range of indices the same way
 class Workers {
 public:
     ~Workers() { Stop(); }
@@ -1328,7 +1329,7 @@ public:
         Stop();
         stop_ = false;
         for (int i = 1; i < threads; ++i)
-            threads_.emplace_back([this, seen = generation_] { Run(seen); });
+            threads_.emplace_back([this, seen = generation_] { Serve(seen); });
     }
 
     void Stop() {
@@ -1344,43 +1345,61 @@ public:
     }
 
     // the workers start on every band of set; the set is theirs until Join
-    void Begin(Bins* set) {
+    void Begin(Bins* set) { Begin({set, nullptr, nullptr, kBands}); }
+
+    // job(arg, i) for every i below count, on the workers and the caller, done when this returns
+    void Run(void (*job)(void*, int), void* arg, int count) {
+        Begin({nullptr, job, arg, count});
+        Join(true);
+    }
+
+    // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
+    Bins* Join(bool take) {
+        if (!busy_)
+            return nullptr;
+        if (take)
+            Take(pass_, generation_);
+        std::unique_lock<std::mutex> lk(mutex_);
+        done_.wait(lk, [&] { return left_.load() == 0; });
+        busy_ = false;
+        return pass_.set;
+    }
+
+private:
+    // what one pass works on: the bands of a set, or a job's indices
+    struct Pass {
+        Bins* set;
+        void (*job)(void*, int);
+        void* arg;
+        int count;
+    };
+
+    void Begin(const Pass& pass) {
         {
             std::lock_guard<std::mutex> lk(mutex_);
-            set_ = set;
+            pass_ = pass;
+            busy_ = true;
             ++generation_;
-            left_.store(kBands);
+            left_.store(pass.count);
             claim_.store(generation_ << 32);
         }
         go_.notify_all();
     }
 
-    // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
-    Bins* Join(bool take) {
-        if (!set_)
-            return nullptr;
-        if (take)
-            Take(set_, generation_);
-        std::unique_lock<std::mutex> lk(mutex_);
-        done_.wait(lk, [&] { return left_.load() == 0; });
-        Bins* set = set_;
-        set_ = nullptr;
-        return set;
-    }
-
-private:
-    // bands of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
-    // never a band of the next one), so the game's thread waits for bands, not for threads
-    void Take(Bins* set, u64 pass) {
+    // indices of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
+    // never an index of the next one), so the game's thread waits for indices, not for threads
+    void Take(const Pass& work, u64 pass) {
         for (;;) {
             u64 c = claim_.load();
             do {
-                if (c >> 32 != pass || u32(c) >= u32(kBands))
+                if (c >> 32 != pass || u32(c) >= u32(work.count))
                     return;
             } while (!claim_.compare_exchange_weak(c, c + 1));
-            const int b = int(u32(c));
-            if (!set->band[b].empty() || set->copyTo || set->clear)
-                DrawBand(*set, b);
+            const int i = int(u32(c));
+            if (work.job)
+                work.job(work.arg, i);
+            else if (!work.set->band[i].empty() || work.set->copyTo || work.set->clear)
+                DrawBand(*work.set, i);
             if (left_.fetch_sub(1) == 1) {
                 std::lock_guard<std::mutex> lk(mutex_);
                 done_.notify_one();
@@ -1389,16 +1408,16 @@ private:
     }
 
     // seen: the pass before the thread started; it takes part from the next one on
-    void Run(u64 seen) {
+    void Serve(u64 seen) {
         std::unique_lock<std::mutex> lk(mutex_);
         for (;;) {
             go_.wait(lk, [&] { return stop_ || generation_ != seen; });
             if (stop_)
                 return;
             seen = generation_;
-            Bins* set = set_;
+            const Pass work = pass_;
             lk.unlock();
-            Take(set, seen);
+            Take(work, seen);
             lk.lock();
         }
     }
@@ -1406,11 +1425,12 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable go_, done_;
-    Bins* set_ = nullptr;  // the set being drawn
-    u64 generation_ = 0;   // the pass, counted up
+    Pass pass_ = {};      // what is being worked on
+    bool busy_ = false;   // a pass begun and not yet joined (the game's thread's own)
+    u64 generation_ = 0;  // the pass, counted up
     bool stop_ = false;
-    std::atomic<u64> claim_{0};  // the pass in the high half, its next band in the low
-    std::atomic<int> left_{0};   // the pass's bands not yet drawn
+    std::atomic<u64> claim_{0};  // the pass in the high half, its next index in the low
+    std::atomic<int> left_{0};   // the pass's indices not yet done
 } workers;
 
 bool Binning() {
@@ -1590,6 +1610,16 @@ void StartRasterThreads(int threads) {
 
 int RasterThreads() {
     return workers.Threads();
+}
+
+void RunOnRasterThreads(void (*job)(void*, int), void* arg, int count) {
+    if (!Binning()) {
+        for (int i = 0; i < count; ++i)
+            job(arg, i);
+        return;
+    }
+    Finish();
+    workers.Run(job, arg, count);
 }
 
 uint64_t ShadedPixels() {
