@@ -825,11 +825,13 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             out(idx, z, src);
             z += su.dzdx;
             if constexpr (!Flat) {
-                for (int i = 0; i < 4; ++i)
-                    c[i] = AddWrap(c[i], dc[i]);
 #if defined(__SSE2__)
+                // a texel is modulated by the colour's lanes alone
                 cv = _mm_add_epi32(cv, dcv);
+                if constexpr (K == kPassColor)
 #endif
+                    for (int i = 0; i < 4; ++i)
+                        c[i] = AddWrap(c[i], dc[i]);
             }
         }
     };
