@@ -1279,7 +1279,9 @@ bool Finite(const ClipVertex& v) {
 // threads draw it.
 constexpr int kBandRows = 16;
 constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
-constexpr size_t kSetTriangles = 4096;  // a set this full goes to the workers at the next primitive
+// a set this full goes to the workers at the next primitive: large enough that a field's models,
+// drawn strip after strip, reach many bands at once instead of keeping a few threads busy
+constexpr size_t kSetTriangles = 16384;
 
 struct BinnedTriangle {
     u32 v[3];     // in the field's screen vertices
