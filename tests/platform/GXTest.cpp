@@ -722,7 +722,8 @@ TEST_F(GXTest, TheRealisticFrameIsTheSameWithAnyNumberOfThreads) {
 }
 
 // the draws of a display list that the threads transform together stop at anything else in the
-// list, which is read in its place, and the picture and the messages are one thread's
+// list, which is read in its place, and the picture and the messages are one thread's (with more
+// triangles than one set of bins takes, so that the threads draw one set while the next fills)
 TEST_F(GXTest, ADisplayListDrawsAndReportsTheSameWithAnyNumberOfThreads) {
     fixtures::GXFrame frame;
     // the mesh's strips, with a register load and padding after the first half and a draw that runs
