@@ -145,6 +145,9 @@ void CopyFrame(uint32_t* to, bool clear, u32 clearColor, u32 clearDepth);
 // the threads that draw (1: the game's own only; 0: the machine's cores, up to 8), after a flush
 void StartRasterThreads(int threads);
 int RasterThreads();
+// job(arg, i) for every i below count, shared by the drawing threads and the caller once what they
+// were drawing is drawn; done when this returns (each i must touch only what is its own)
+void RunOnRasterThreads(void (*job)(void*, int), void* arg, int count);
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 // between these, triangles over v[0..count) reuse each vertex's screen position instead of taking
 // it to the screen again for every triangle that shares it (v stays unchanged meanwhile)

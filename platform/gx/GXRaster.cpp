@@ -660,6 +660,13 @@ void Span(const Setup& su, int y, int xl, int xr) {
 
 using SpanFn = void (*)(const Setup&, int, int, int);
 
+// the pixels of one row a triangle covers, xl to xr
+struct SpanRow {
+    int y, xl, xr;
+};
+// a triangle's rows in order, drawn by one kind of span
+using RowsFn = void (*)(const Setup&, const SpanRow*, int);
+
 // the 2D spans: texel positions and colours stepped in 16.16 fixed point
 // fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
 inline int AddWrap(int a, int b) {
@@ -671,22 +678,40 @@ inline int StepOf(float f) {
 }
 
 // Texel positions and colours stepped in 16.16 fixed point. A perspective span takes the exact
-// texel position every kChunk pixels and steps evenly in between.
+// texel position every kChunk pixels and steps evenly in between. The rows of one triangle are drawn
+// in one call, so what they share is found once; each row's start is worked out from the triangle's
+// planes alone.
 constexpr int kChunk = 16;
 
 template <Kind K, bool Bilinear, bool Flat, bool Persp>
-void SpanAffine(const Setup& su, int y, int xl, int xr) {
+void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     const Context& ctx = *su.ctx;
-    float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
-    float z = su.z0 + su.dzdx * cx + su.dzdy * cy;
-    const int first = y * kW + xl;
-    int n = xr - xl;
     const Sampler& sm = ctx.samplers[0];
     int tw = 1, th = 1;
     const u32* texels = nullptr;
-    int u = 0, v = 0, du = 0, dv = 0, maskS = -1, maskT = -1;
+    int maskS = -1, maskT = -1;
+    if constexpr (K != kPassColor) {
+        tw = sm.tex->width[0];
+        th = sm.tex->height[0];
+        texels = sm.tex->texels[0];
+        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
+            maskS = tw - 1;
+        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
+            maskT = th - 1;
+    }
+    // the row being drawn, and where it stands: declared once, so that the steps below that use
+    // them are set up once for the triangle's rows
+    int xl = 0, xr = -1, first = 0, n = 0;
+    float z = 0;
+    int u = 0, v = 0, du = 0, dv = 0;
     // the perspective coordinates (divided by w) at the current pixel
     float ps = 0, pt = 0, pw = 1;
+    int c[4] = {}, dc[4] = {};
+    bool white = false;
+#if defined(__SSE2__)
+    __m128i cv = _mm_setzero_si128(), dcv = _mm_setzero_si128();
+#endif
+    int chunkEnd = 0;  // where the next perspective chunk starts
     const float lim = 2.0e9f;
     auto fixedAt = [&](float sv, float tv, float& uf, float& vf) {
         uf = sv * float(tw) * 65536.0f - (Bilinear ? 32768.0f : 0.0f);
@@ -718,55 +743,6 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
         pt += su.dadx[5] * float(len);
         pw = we;
     };
-    if constexpr (K != kPassColor) {
-        tw = sm.tex->width[0];
-        th = sm.tex->height[0];
-        texels = sm.tex->texels[0];
-        if (sm.wrapS == GX_REPEAT && (tw & (tw - 1)) == 0)
-            maskS = tw - 1;
-        if (sm.wrapT == GX_REPEAT && (th & (th - 1)) == 0)
-            maskT = th - 1;
-        if constexpr (Persp) {
-            ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
-            pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
-            pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
-        } else {
-            float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
-            float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
-            float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
-            if (Bilinear) {
-                uf -= 32768.0f;
-                vf -= 32768.0f;
-            }
-            if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
-                  std::fabs(vf + dvf * float(n)) < lim)) {
-                Span<false, K, Bilinear>(su, y, xl, xr);
-                return;
-            }
-            u = int(uf);
-            v = int(vf);
-            du = n > 0 ? StepOf(duf) : 0;
-            dv = n > 0 ? StepOf(dvf) : 0;
-        }
-    }
-    int c[4], dc[4];
-    for (int i = 0; i < 4; ++i) {
-        float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
-        a = !(a > 0) ? 0 : a > 255 ? 255 : a;
-        c[i] = Flat ? int(a) : int(a * 65536.0f);
-        // a step that would leave the colour range within the span is a sliver's; it is cut short
-        float limit = 16777216.0f / float(n + 1);
-        float d = su.dadx[i] * 65536.0f;
-        dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
-    }
-    // modulating by flat white leaves the colour as it is and only weighs the alpha
-    const bool white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
-#if defined(__SSE2__)
-    // the colour in vector lanes for modulating, stepped there too when it is not flat
-    __m128i cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
-                      : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
-    const __m128i dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
-#endif
     auto wrapS = [&](int i) { return maskS >= 0 ? (i & maskS) : Wrap(i, tw, sm.wrapS); };
     auto wrapT = [&](int i) { return maskT >= 0 ? (i & maskT) : Wrap(i, th, sm.wrapT); };
     auto inside = [](int i) { return i; };
@@ -788,7 +764,6 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
 #endif
         return Bilerp(tl, tr, bl, br, fu, fv);
     };
-    int chunkEnd = xl;  // where the next perspective chunk starts
     // a row that stays on one texel row (dv 0, as on screen-aligned quads) finds that row once
     auto run = [&](auto wrapU, auto wrapV, auto out, auto oneRow) __attribute__((always_inline)) {
         const u32 *row0 = texels, *row1 = texels;
@@ -850,64 +825,118 @@ void SpanAffine(const Setup& su, int y, int xl, int xr) {
             out(idx, z, src);
             z += su.dzdx;
             if constexpr (!Flat) {
-                for (int i = 0; i < 4; ++i)
-                    c[i] = AddWrap(c[i], dc[i]);
 #if defined(__SSE2__)
+                // a texel is modulated by the colour's lanes alone
                 cv = _mm_add_epi32(cv, dcv);
+                if constexpr (K == kPassColor)
 #endif
+                    for (int i = 0; i < 4; ++i)
+                        c[i] = AddWrap(c[i], dc[i]);
             }
         }
     };
     bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
     bool plain = !ctx.zCompare && simpleBlend;
-    // an affine span whose texels all lie inside the texture needs no wrapping
-    bool inRange = false;
-    if constexpr (K != kPassColor && !Persp) {
-        long long ue = u + (long long)du * n, ve = v + (long long)dv * n;
-        int extra = Bilinear ? 1 : 0;
-        inRange = std::min<long long>(u, ue) >= 0 && std::min<long long>(v, ve) >= 0 &&
-                  (std::max<long long>(u, ue) >> 16) + extra < tw &&
-                  (std::max<long long>(v, ve) >> 16) + extra < th;
-    }
-    // a picture drawn at its own size on screen: its texels are the row's colours, the alpha
-    // weighed by the flat colour's
-    if constexpr (!Persp && !Bilinear && (K == kReplace || (K == kModulate && Flat))) {
-        if (plain && inRange && dv == 0 && du == 65536 && (K == kReplace || white)) {
-            const u32* from = texels + (v >> 16) * tw + (u >> 16);
-            if (K == kReplace || c[3] == 255) {
-                BlendRow(ctx, colorBuffer + first, from, n + 1);
-            } else {
-                WeighAlpha(row, from, n + 1, c[3]);
-                BlendRow(ctx, colorBuffer + first, row, n + 1);
-            }
-            return;
-        }
-    }
-    // (perspective spans keep one loop: more copies of it cost them more than they save)
     const std::false_type rows;
     const std::true_type oneRow;
-    const bool flatRow = K != kPassColor && dv == 0;
-    if (Persp) {
-        run(wrapS, wrapT, output, rows);
-    } else if (plain && inRange && flatRow) {
-        run(inside, inside, output2D, oneRow);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else if (plain && inRange) {
-        run(inside, inside, output2D, rows);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else if (plain && flatRow) {
-        run(wrapS, wrapT, output2D, oneRow);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else if (plain) {
-        run(wrapS, wrapT, output2D, rows);
-        BlendRow(ctx, colorBuffer + first, row, n + 1);
-    } else {
-        run(wrapS, wrapT, output, rows);
+    for (const SpanRow* r = spans; r != spans + count; ++r) {
+        const int y = r->y;
+        xl = r->xl;
+        xr = r->xr;
+        first = y * kW + xl;
+        n = xr - xl;
+        const float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
+        z = su.z0 + su.dzdx * cx + su.dzdy * cy;
+        u = v = du = dv = 0;
+        if constexpr (K != kPassColor) {
+            if constexpr (Persp) {
+                ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
+                pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
+                pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
+            } else {
+                float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
+                float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+                float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
+                if (Bilinear) {
+                    uf -= 32768.0f;
+                    vf -= 32768.0f;
+                }
+                if (!(std::fabs(uf) < lim && std::fabs(vf) < lim && std::fabs(uf + duf * float(n)) < lim &&
+                      std::fabs(vf + dvf * float(n)) < lim)) {
+                    Span<false, K, Bilinear>(su, y, xl, xr);
+                    continue;
+                }
+                u = int(uf);
+                v = int(vf);
+                du = n > 0 ? StepOf(duf) : 0;
+                dv = n > 0 ? StepOf(dvf) : 0;
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
+            a = !(a > 0) ? 0 : a > 255 ? 255 : a;
+            c[i] = Flat ? int(a) : int(a * 65536.0f);
+            // a step that would leave the colour range within the span is a sliver's; it is cut short
+            float limit = 16777216.0f / float(n + 1);
+            float d = su.dadx[i] * 65536.0f;
+            dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
+        }
+        // modulating by flat white leaves the colour as it is and only weighs the alpha
+        white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
+#if defined(__SSE2__)
+        // the colour in vector lanes for modulating, stepped there too when it is not flat
+        cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
+                  : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+        dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
+#endif
+        chunkEnd = xl;
+        // an affine span whose texels all lie inside the texture needs no wrapping
+        bool inRange = false;
+        if constexpr (K != kPassColor && !Persp) {
+            long long ue = u + (long long)du * n, ve = v + (long long)dv * n;
+            int extra = Bilinear ? 1 : 0;
+            inRange = std::min<long long>(u, ue) >= 0 && std::min<long long>(v, ve) >= 0 &&
+                      (std::max<long long>(u, ue) >> 16) + extra < tw &&
+                      (std::max<long long>(v, ve) >> 16) + extra < th;
+        }
+        // a picture drawn at its own size on screen: its texels are the row's colours, the alpha
+        // weighed by the flat colour's
+        if constexpr (!Persp && !Bilinear && (K == kReplace || (K == kModulate && Flat))) {
+            if (plain && inRange && dv == 0 && du == 65536 && (K == kReplace || white)) {
+                const u32* from = texels + (v >> 16) * tw + (u >> 16);
+                if (K == kReplace || c[3] == 255) {
+                    BlendRow(ctx, colorBuffer + first, from, n + 1);
+                } else {
+                    WeighAlpha(row, from, n + 1, c[3]);
+                    BlendRow(ctx, colorBuffer + first, row, n + 1);
+                }
+                continue;
+            }
+        }
+        // (perspective spans keep one loop: more copies of it cost them more than they save)
+        const bool flatRow = K != kPassColor && dv == 0;
+        if (Persp) {
+            run(wrapS, wrapT, output, rows);
+        } else if (plain && inRange && flatRow) {
+            run(inside, inside, output2D, oneRow);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (plain && inRange) {
+            run(inside, inside, output2D, rows);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (plain && flatRow) {
+            run(wrapS, wrapT, output2D, oneRow);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (plain) {
+            run(wrapS, wrapT, output2D, rows);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else {
+            run(wrapS, wrapT, output, rows);
+        }
     }
 }
 
 template <bool Flat, bool Persp>
-SpanFn PickAffine(Kind k, bool bilinear) {
+RowsFn PickAffine(Kind k, bool bilinear) {
     switch (k) {
         case kPassColor:
             return SpanAffine<kPassColor, false, Flat, Persp>;
@@ -1089,6 +1118,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         }
     }
     SpanFn span = PickSpan(ctx.kind, persp, bilinear);
+    RowsFn spans = nullptr;
     if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
         bool flat = true;
         for (int i = 0; i < kColorAttrs; ++i)
@@ -1100,9 +1130,9 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             k = kReplace;
         }
         if (persp) {
-            span = flat ? PickAffine<true, true>(k, bilinear) : PickAffine<false, true>(k, bilinear);
+            spans = flat ? PickAffine<true, true>(k, bilinear) : PickAffine<false, true>(k, bilinear);
         } else {
-            span = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
+            spans = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
         }
     }
 
@@ -1118,6 +1148,10 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         C[e] = dx * (y0 * 16 + 8 - Y[a]) - dy * (x0 * 16 + 8 - X[a]) - (topLeft ? 0 : 1);
         invA[e] = A[e] != 0 ? 1.0 / double(A[e] > 0 ? A[e] : -A[e]) : 0.0;
     }
+    // the rows' spans are drawn a batch at a time, their set-up shared
+    constexpr int kBatchRows = 32;
+    SpanRow batch[kBatchRows];
+    int batched = 0;
     for (int y = first; y <= last; ++y) {
         long long lo = x0, hi = x1;
         for (int e = 0; e < 3 && lo <= hi; ++e) {
@@ -1137,9 +1171,19 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         }
         if (lo <= hi) {
             shaded += u64(hi - lo + 1);
-            span(su, y, int(lo), int(hi));
+            if (!spans) {
+                span(su, y, int(lo), int(hi));
+                continue;
+            }
+            batch[batched++] = {y, int(lo), int(hi)};
+            if (batched == kBatchRows) {
+                spans(su, batch, batched);
+                batched = 0;
+            }
         }
     }
+    if (batched)
+        spans(su, batch, batched);
 }
 
 void ToScreen(const ClipVertex& c, ScreenVertex& s) {
@@ -1235,7 +1279,9 @@ bool Finite(const ClipVertex& v) {
 // threads draw it.
 constexpr int kBandRows = 16;
 constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
-constexpr size_t kSetTriangles = 4096;  // a set this full goes to the workers at the next primitive
+// a set this full goes to the workers at the next primitive: large enough that a field's models,
+// drawn strip after strip, reach many bands at once instead of keeping a few threads busy
+constexpr size_t kSetTriangles = 16384;
 
 struct BinnedTriangle {
     u32 v[3];     // in the field's screen vertices
@@ -1275,7 +1321,8 @@ void DrawBand(Bins& set, int b) {
     }
 }
 
-// the threads that draw the bands beside the game's own, which takes bands too
+// the threads that draw the bands beside the game's own, which takes bands too; between two sets
+// they may run another job over a range of indices the same way
 class Workers {
 public:
     ~Workers() { Stop(); }
@@ -1286,7 +1333,7 @@ public:
         Stop();
         stop_ = false;
         for (int i = 1; i < threads; ++i)
-            threads_.emplace_back([this, seen = generation_] { Run(seen); });
+            threads_.emplace_back([this, seen = generation_] { Serve(seen); });
     }
 
     void Stop() {
@@ -1302,43 +1349,61 @@ public:
     }
 
     // the workers start on every band of set; the set is theirs until Join
-    void Begin(Bins* set) {
+    void Begin(Bins* set) { Begin({set, nullptr, nullptr, kBands}); }
+
+    // job(arg, i) for every i below count, on the workers and the caller, done when this returns
+    void Run(void (*job)(void*, int), void* arg, int count) {
+        Begin({nullptr, job, arg, count});
+        Join(true);
+    }
+
+    // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
+    Bins* Join(bool take) {
+        if (!busy_)
+            return nullptr;
+        if (take)
+            Take(pass_, generation_);
+        std::unique_lock<std::mutex> lk(mutex_);
+        done_.wait(lk, [&] { return left_.load() == 0; });
+        busy_ = false;
+        return pass_.set;
+    }
+
+private:
+    // what one pass works on: the bands of a set, or a job's indices
+    struct Pass {
+        Bins* set;
+        void (*job)(void*, int);
+        void* arg;
+        int count;
+    };
+
+    void Begin(const Pass& pass) {
         {
             std::lock_guard<std::mutex> lk(mutex_);
-            set_ = set;
+            pass_ = pass;
+            busy_ = true;
             ++generation_;
-            left_.store(kBands);
+            left_.store(pass.count);
             claim_.store(generation_ << 32);
         }
         go_.notify_all();
     }
 
-    // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
-    Bins* Join(bool take) {
-        if (!set_)
-            return nullptr;
-        if (take)
-            Take(set_, generation_);
-        std::unique_lock<std::mutex> lk(mutex_);
-        done_.wait(lk, [&] { return left_.load() == 0; });
-        Bins* set = set_;
-        set_ = nullptr;
-        return set;
-    }
-
-private:
-    // bands of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
-    // never a band of the next one), so the game's thread waits for bands, not for threads
-    void Take(Bins* set, u64 pass) {
+    // indices of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
+    // never an index of the next one), so the game's thread waits for indices, not for threads
+    void Take(const Pass& work, u64 pass) {
         for (;;) {
             u64 c = claim_.load();
             do {
-                if (c >> 32 != pass || u32(c) >= u32(kBands))
+                if (c >> 32 != pass || u32(c) >= u32(work.count))
                     return;
             } while (!claim_.compare_exchange_weak(c, c + 1));
-            const int b = int(u32(c));
-            if (!set->band[b].empty() || set->copyTo || set->clear)
-                DrawBand(*set, b);
+            const int i = int(u32(c));
+            if (work.job)
+                work.job(work.arg, i);
+            else if (!work.set->band[i].empty() || work.set->copyTo || work.set->clear)
+                DrawBand(*work.set, i);
             if (left_.fetch_sub(1) == 1) {
                 std::lock_guard<std::mutex> lk(mutex_);
                 done_.notify_one();
@@ -1347,16 +1412,16 @@ private:
     }
 
     // seen: the pass before the thread started; it takes part from the next one on
-    void Run(u64 seen) {
+    void Serve(u64 seen) {
         std::unique_lock<std::mutex> lk(mutex_);
         for (;;) {
             go_.wait(lk, [&] { return stop_ || generation_ != seen; });
             if (stop_)
                 return;
             seen = generation_;
-            Bins* set = set_;
+            const Pass work = pass_;
             lk.unlock();
-            Take(set, seen);
+            Take(work, seen);
             lk.lock();
         }
     }
@@ -1364,11 +1429,12 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable go_, done_;
-    Bins* set_ = nullptr;  // the set being drawn
-    u64 generation_ = 0;   // the pass, counted up
+    Pass pass_ = {};      // what is being worked on
+    bool busy_ = false;   // a pass begun and not yet joined (the game's thread's own)
+    u64 generation_ = 0;  // the pass, counted up
     bool stop_ = false;
-    std::atomic<u64> claim_{0};  // the pass in the high half, its next band in the low
-    std::atomic<int> left_{0};   // the pass's bands not yet drawn
+    std::atomic<u64> claim_{0};  // the pass in the high half, its next index in the low
+    std::atomic<int> left_{0};   // the pass's indices not yet done
 } workers;
 
 bool Binning() {
@@ -1548,6 +1614,16 @@ void StartRasterThreads(int threads) {
 
 int RasterThreads() {
     return workers.Threads();
+}
+
+void RunOnRasterThreads(void (*job)(void*, int), void* arg, int count) {
+    if (!Binning()) {
+        for (int i = 0; i < count; ++i)
+            job(arg, i);
+        return;
+    }
+    Finish();
+    workers.Run(job, arg, count);
 }
 
 uint64_t ShadedPixels() {

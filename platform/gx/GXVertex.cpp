@@ -1,5 +1,6 @@
 // platform/gx/GXVertex.cpp: vertex formats, immediate vertex data, display lists, transform, lighting
 // and primitive assembly.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -57,7 +58,7 @@ int AttrBytes(int attr, const VtxAttrFmt& f) {
     return (f.count == GX_TEX_S ? 1 : 2) * CompBytes(f.type);
 }
 
-float ReadComp(const u8* p, u8 type, float scale) {
+inline float ReadComp(const u8* p, u8 type, float scale) {
     switch (type) {
         case GX_U8:
             return p[0] * scale;
@@ -124,31 +125,61 @@ inline float Clamp255(float v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
-void LightChannel(const State& s, int chan, const RawVertex& v, const float viewPos[3], const float n[3],
-                  float out[4]) {
-    // colour part then alpha part of the channel pair
-    const Channel& cc = s.chans[chan * 2];
-    const Channel& ca = s.chans[chan * 2 + 1];
+// a channel pair's lighting as the state sets it, taken once for a primitive's vertices
+struct ChannelLighting {
+    struct Part {
+        bool enable = false, matVtx = false, ambVtx = false;
+        u8 diffuse = GX_DF_NONE;
+        int lights = 0;  // the lights on, in order
+        const LightData* light[8] = {};
+        float color[8][4] = {};
+    } part[2];  // colour, alpha
+    float mat[4] = {}, amb[4] = {};
+};
+
+void TakeLighting(const State& s, int chan, ChannelLighting& out) {
     const GXColor& mr = s.matColor[chan];
     const GXColor& ar = s.ambColor[chan];
-    float mat[4] = {float(mr.r), float(mr.g), float(mr.b), float(mr.a)};
-    float amb[4] = {float(ar.r), float(ar.g), float(ar.b), float(ar.a)};
-    const float* vc = v.color[chan];
+    const float mat[4] = {float(mr.r), float(mr.g), float(mr.b), float(mr.a)};
+    const float amb[4] = {float(ar.r), float(ar.g), float(ar.b), float(ar.a)};
+    std::memcpy(out.mat, mat, sizeof mat);
+    std::memcpy(out.amb, amb, sizeof amb);
     for (int part = 0; part < 2; ++part) {
-        const Channel& c = part == 0 ? cc : ca;
+        const Channel& c = s.chans[chan * 2 + part];
+        ChannelLighting::Part& p = out.part[part];
+        p.enable = c.enable;
+        p.matVtx = c.matSrc == GX_SRC_VTX;
+        p.ambVtx = c.ambSrc == GX_SRC_VTX;
+        p.diffuse = c.diffuse;
+        p.lights = 0;
+        for (int k = 0; k < 8; ++k) {
+            if (!(c.lightMask & (1 << k)))
+                continue;
+            const LightData& l = s.lights[k];
+            const float lc[4] = {float(l.color.r), float(l.color.g), float(l.color.b), float(l.color.a)};
+            p.light[p.lights] = &l;
+            std::memcpy(p.color[p.lights], lc, sizeof lc);
+            ++p.lights;
+        }
+    }
+}
+
+void LightChannel(const ChannelLighting& cl, const float vc[4], const float viewPos[3], const float n[3],
+                  float out[4]) {
+    // colour part then alpha part of the channel pair
+    for (int part = 0; part < 2; ++part) {
+        const ChannelLighting::Part& c = cl.part[part];
         int first = part == 0 ? 0 : 3, last = part == 0 ? 3 : 4;
-        const float* m = c.matSrc == GX_SRC_VTX ? vc : mat;
+        const float* m = c.matVtx ? vc : cl.mat;
         if (!c.enable) {
             for (int i = first; i < last; ++i)
                 out[i] = m[i];
             continue;
         }
-        const float* a = c.ambSrc == GX_SRC_VTX ? vc : amb;
+        const float* a = c.ambVtx ? vc : cl.amb;
         float sum[4] = {a[0], a[1], a[2], a[3]};
-        for (int k = 0; k < 8; ++k) {
-            if (!(c.lightMask & (1 << k)))
-                continue;
-            const LightData& l = s.lights[k];
+        for (int k = 0; k < c.lights; ++k) {
+            const LightData& l = *c.light[k];
             float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
             float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
             float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
@@ -157,7 +188,7 @@ void LightChannel(const State& s, int chan, const RawVertex& v, const float view
                 dot = 0;
             if (c.diffuse == GX_DF_NONE)
                 dot = 1;
-            float lc[4] = {float(l.color.r), float(l.color.g), float(l.color.b), float(l.color.a)};
+            const float* lc = c.color[k];
             for (int i = first; i < last; ++i)
                 sum[i] += lc[i] * dot;
         }
@@ -166,7 +197,7 @@ void LightChannel(const State& s, int chan, const RawVertex& v, const float view
     }
 }
 
-void TransformVertex(const State& s, const RawVertex& v, ClipVertex& out) {
+void TransformVertex(const State& s, const ChannelLighting& lighting, const RawVertex& v, ClipVertex& out) {
     const float(*m)[4] = s.posMtx + v.posMtx;
     float p[3];
     for (int r = 0; r < 3; ++r) {
@@ -193,7 +224,7 @@ void TransformVertex(const State& s, const RawVertex& v, ClipVertex& out) {
         }
     }
     if (s.numChans > 0) {
-        LightChannel(s, 0, v, p, n, out.color);
+        LightChannel(lighting, v.color[0], p, n, out.color);
     } else {
         out.color[0] = out.color[1] = out.color[2] = out.color[3] = 0;
     }
@@ -307,30 +338,37 @@ u32 VertexBytes(u8 fmt) {
     return size;
 }
 
-u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
-    const State& s = St();
-    u32 vsize = VertexBytes(fmt);
-    if (u64(vsize) * count > bytes) {
-        return 0;
-    }
-    if (s.vtxDesc[GX_VA_POS] == GX_NONE) {
-        ReportOnce(10, "vertices without positions are not drawn");
-        return vsize * count;
-    }
-    clipVerts.resize(count);
-    const VtxAttrFmt* af = s.attrFmt[fmt];
-    // the attributes present, in data order, found once for the whole primitive
+namespace {
+
+// the attributes a format's vertices carry and what they need, found once for a primitive
+struct VertexLayout {
     struct Present {
         int attr;
         u8 type;
     } present[GX_VA_TEX7 - GX_VA_POS + 1];
     int numPresent = 0, texMtxBytes = 0;
+    bool arrays = true;  // every indexed attribute has its array
+    ChannelLighting lighting;
+};
+
+void TakeLayout(const State& s, VertexLayout& layout) {
     for (int a = GX_VA_TEX0MTXIDX; a <= GX_VA_TEX7MTXIDX; ++a)
-        texMtxBytes += s.vtxDesc[a] != GX_NONE;
+        layout.texMtxBytes += s.vtxDesc[a] != GX_NONE;
     for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a) {
-        if (s.vtxDesc[a] != GX_NONE)
-            present[numPresent++] = {a, s.vtxDesc[a]};
+        if (s.vtxDesc[a] == GX_NONE)
+            continue;
+        layout.present[layout.numPresent++] = {a, s.vtxDesc[a]};
+        if (s.vtxDesc[a] != GX_DIRECT && !s.arrayBase[a])
+            layout.arrays = false;
     }
+    if (s.numChans > 0)
+        TakeLighting(s, 0, layout.lighting);
+}
+
+// the count vertices whose data starts at data, decoded and transformed into out
+void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 count, const u8* data,
+                       ClipVertex* out) {
+    const VtxAttrFmt* af = s.attrFmt[fmt];
     const u8* p = data;
     for (u32 i = 0; i < count; ++i) {
         RawVertex v;
@@ -344,10 +382,10 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
         if (s.vtxDesc[GX_VA_PNMTXIDX] != GX_NONE) {
             v.posMtx = *p++ < 30 ? p[-1] : 0;
         }
-        p += texMtxBytes;
-        for (int k = 0; k < numPresent; ++k) {
-            int a = present[k].attr;
-            u8 type = present[k].type;
+        p += layout.texMtxBytes;
+        for (int k = 0; k < layout.numPresent; ++k) {
+            int a = layout.present[k].attr;
+            u8 type = layout.present[k].type;
             const u8* src;
             if (type == GX_DIRECT) {
                 src = p;
@@ -383,17 +421,123 @@ u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
                 v.tex[t][1] = f.count == GX_TEX_S ? 0.0f : ReadComp(src + cb, f.type, scale);
             }
         }
-        TransformVertex(s, v, clipVerts[i]);
+        TransformVertex(s, layout.lighting, v, out[i]);
     }
+}
+
+// transformed vertices drawn as the primitive
+void DrawTransformed(u8 primitive, const ClipVertex* v, u32 count) {
     PrepareRaster();
     bool triangles = primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
                      primitive == GX_TRIANGLEFAN;
     if (triangles)
-        BeginTriangles(clipVerts.data(), count);
-    Assemble(primitive, clipVerts.data(), count);
+        BeginTriangles(v, count);
+    Assemble(primitive, v, count);
     if (triangles)
         EndTriangles();
-    return u32(p - data);
+}
+
+// With drawing threads, the draws that follow each other in a display list (nothing between them
+// changes the state) have their vertices transformed by all the threads at once, in pieces of
+// kPieceVertices, then are drawn in order as one by one.
+constexpr u32 kPieceVertices = 256;
+constexpr u32 kListVertices = 1024;  // fewer are not worth waking the threads for
+
+struct ListDraw {
+    u8 primitive, fmt;
+    u32 count, first;  // the vertices, from first in listVerts
+    const u8* data;
+};
+
+struct ListPiece {
+    u32 draw, from, count;  // vertices from..from + count of the draw
+};
+
+struct ListBatch {
+    const State* state;
+    const VertexLayout* layout;
+    std::vector<ListDraw> draws;
+    std::vector<ListPiece> pieces;
+};
+
+std::vector<ClipVertex> listVerts;
+ListBatch listBatch;
+
+void TransformPiece(void* arg, int i) {
+    const ListBatch& b = *static_cast<const ListBatch*>(arg);
+    const ListPiece& piece = b.pieces[size_t(i)];
+    const ListDraw& d = b.draws[piece.draw];
+    const u8* data = d.data + size_t(piece.from) * VertexBytes(d.fmt);
+    TransformVertices(*b.state, *b.layout, d.fmt, piece.count, data, listVerts.data() + d.first + piece.from);
+}
+
+// the draws from p on, up to the first command that is not one or cannot be drawn so: transformed
+// together and drawn, returning where they end (p when there are too few to share); scanned is
+// where the look ahead stopped
+const u8* DrawListRun(const u8* p, const u8* end, const u8*& scanned) {
+    scanned = end;
+    const State& s = St();
+    if (RasterThreads() < 2 || s.vtxDesc[GX_VA_POS] == GX_NONE)
+        return p;
+    VertexLayout layout;
+    TakeLayout(s, layout);
+    if (!layout.arrays)
+        return p;
+    ListBatch& b = listBatch;
+    b.draws.clear();
+    b.pieces.clear();
+    u32 vertices = 0;
+    const u8* q = p;
+    while (q < end) {
+        const u8 op = *q;
+        if (op == 0x00 || op == 0x48) {
+            ++q;
+            continue;
+        }
+        if (op < 0x80 || op >= 0xC0 || end - q < 3)
+            break;
+        const u32 count = u32(q[1]) << 8 | q[2];
+        const u64 bytes = u64(VertexBytes(op & 7)) * count;
+        if (bytes > u64(end - q - 3))
+            break;
+        b.draws.push_back({u8(op & 0xF8), u8(op & 7), count, vertices, q + 3});
+        vertices += count;
+        q += 3 + bytes;
+    }
+    scanned = q;
+    if (vertices < kListVertices)
+        return p;
+    for (u32 d = 0; d < b.draws.size(); ++d) {
+        for (u32 from = 0; from < b.draws[d].count; from += kPieceVertices)
+            b.pieces.push_back({d, from, std::min(kPieceVertices, b.draws[d].count - from)});
+    }
+    listVerts.resize(vertices);
+    b.state = &s;
+    b.layout = &layout;
+    RunOnRasterThreads(TransformPiece, &b, int(b.pieces.size()));
+    for (const ListDraw& d : b.draws)
+        DrawTransformed(d.primitive, listVerts.data() + d.first, d.count);
+    return q;
+}
+
+}  // namespace
+
+u32 DrawPrimitive(u8 primitive, u8 fmt, u32 count, const u8* data, u32 bytes) {
+    const State& s = St();
+    u32 vsize = VertexBytes(fmt);
+    if (u64(vsize) * count > bytes) {
+        return 0;
+    }
+    if (s.vtxDesc[GX_VA_POS] == GX_NONE) {
+        ReportOnce(10, "vertices without positions are not drawn");
+        return vsize * count;
+    }
+    clipVerts.resize(count);
+    VertexLayout layout;
+    TakeLayout(s, layout);
+    TransformVertices(s, layout, fmt, count, data, clipVerts.data());
+    DrawTransformed(primitive, clipVerts.data(), count);
+    return vsize * count;
 }
 
 }  // namespace gx
@@ -567,7 +711,14 @@ void GXTexCoord1x8(u8 index) {
 void GXCallDisplayList(const void* list, u32 bytes) {
     const u8* p = static_cast<const u8*>(list);
     const u8* end = p + bytes;
+    // where the draws that follow are next looked at for drawing together
+    const u8* lookAhead = p;
     while (p < end) {
+        if (p >= lookAhead) {
+            p = gx::DrawListRun(p, end, lookAhead);
+            if (p == end)
+                break;
+        }
         u8 op = *p++;
         if (op == 0x00 || op == 0x48) {  // no-op padding, vertex cache invalidation
             continue;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gx/GX.h"
@@ -717,6 +718,41 @@ TEST_F(GXTest, TheRealisticFrameIsTheSameWithAnyNumberOfThreads) {
         const DrawnPicture many = draw(threads);
         EXPECT_EQ(FirstDifference(one, many), "") << "the picture differs from one thread's";
         EXPECT_EQ(many.depth.back(), one.depth.back()) << "the pixels shaded differ from one thread's";
+    }
+}
+
+// the draws of a display list that the threads transform together stop at anything else in the
+// list, which is read in its place, and the picture and the messages are one thread's (with more
+// triangles than one set of bins takes, so that the threads draw one set while the next fills)
+TEST_F(GXTest, ADisplayListDrawsAndReportsTheSameWithAnyNumberOfThreads) {
+    fixtures::GXFrame frame;
+    // the mesh's strips, with a register load and padding after the first half and a draw that runs
+    // past the end last
+    std::vector<uint8_t> list = frame.list;
+    const size_t strip = 3 + size_t(2 * 101) * 6;
+    const std::vector<uint8_t> between = {0x61, 0x12, 0x34, 0x56, 0x78, 0x00, 0x48};
+    list.insert(list.begin() + std::ptrdiff_t(25 * strip), between.begin(), between.end());
+    list.resize(25 * strip + between.size() + 50 * strip);
+    list.insert(list.end(), {uint8_t(GX_TRIANGLES | 1), 0, 3, 0, 0});
+    auto draw = [&](int threads) {
+        RenderThreads use(threads);
+        host::ResetGraphics();
+        GXInit(nullptr, 0);
+        host::StartReportCapture();
+        frame.Models();
+        GXCallDisplayList(list.data(), uint32_t(list.size()));
+        std::string said = host::StopReportCapture();
+        DrawnPicture p = Drawn();
+        return std::make_pair(p, said);
+    };
+    const auto one = draw(1);
+    EXPECT_NE(one.second.find("register loads"), std::string::npos) << one.second;
+    EXPECT_NE(one.second.find("past the end"), std::string::npos) << one.second;
+    for (int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        const auto many = draw(threads);
+        EXPECT_EQ(FirstDifference(one.first, many.first), "") << "the picture differs from one thread's";
+        EXPECT_EQ(many.second, one.second) << "the messages differ from one thread's";
     }
 }
 
