@@ -13,6 +13,7 @@
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "modes/hotel/HotelManagementMode.h"
+#include "platform/os/OS.h"
 
 namespace {
 
@@ -239,11 +240,33 @@ int RegistrationOverlay::Update() {
         default:
             break;
     }
+    ReportAccepted();
     if (p) {
         p->pendingRegistrationEvent = REGISTRATION_NONE;
     }
     Exit();
     return 1;
+}
+
+void RegistrationOverlay::ReportAccepted() const {
+    const char* name = dog ? dog->name : "nobody";
+    switch (formType) {
+        case REGISTRATION_CHECK_OUT:
+            OSReport("Front desk: %s checks out, check-out %d of the chapter\n", name,
+                     gCurrPlayer ? gCurrPlayer->checkOutCounter : 0);
+            break;
+        case REGISTRATION_STRAY:
+            OSReport("Front desk: the stray %s is taken in\n", name);
+            break;
+        case REGISTRATION_CHECK_IN:
+            OSReport("Front desk: %s checks in\n", name);
+            break;
+        case REGISTRATION_ADOPTION:
+            OSReport("Front desk: %s is adopted for %d\n", name, price);
+            break;
+        default:
+            break;
+    }
 }
 
 int RegistrationOverlay::Input() {
