@@ -188,10 +188,6 @@ int RegistrationOverlay::Update() {
     TITLE_PlayerInfoStruct* p = gCurrPlayer;
     const int stage = p ? p->stage : -1;
     HotelManagementMode* hotel = gHotelManagementMode;
-    static const char* const kAccepted[] = {"", "is adopted", "checks out", "is taken in", "checks in"};
-    if (formType >= REGISTRATION_ADOPTION && formType <= REGISTRATION_CHECK_IN) {
-        OSReport("Front desk: %s %s\n", dog ? dog->name : "no dog", kAccepted[formType]);
-    }
     switch (formType) {
         case REGISTRATION_CHECK_OUT: {
             const int count = p ? ++p->checkOutCounter : 0;
@@ -244,11 +240,33 @@ int RegistrationOverlay::Update() {
         default:
             break;
     }
+    ReportAccepted();
     if (p) {
         p->pendingRegistrationEvent = REGISTRATION_NONE;
     }
     Exit();
     return 1;
+}
+
+void RegistrationOverlay::ReportAccepted() const {
+    const char* name = dog ? dog->name : "nobody";
+    switch (formType) {
+        case REGISTRATION_CHECK_OUT:
+            OSReport("Front desk: %s checks out, check-out %d of the chapter\n", name,
+                     gCurrPlayer ? gCurrPlayer->checkOutCounter : 0);
+            break;
+        case REGISTRATION_STRAY:
+            OSReport("Front desk: the stray %s is taken in\n", name);
+            break;
+        case REGISTRATION_CHECK_IN:
+            OSReport("Front desk: %s checks in\n", name);
+            break;
+        case REGISTRATION_ADOPTION:
+            OSReport("Front desk: %s is adopted for %d\n", name, price);
+            break;
+        default:
+            break;
+    }
 }
 
 int RegistrationOverlay::Input() {

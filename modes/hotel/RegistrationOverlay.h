@@ -60,4 +60,6 @@ private:
     void WriteText();
     int DrawMessage();
     bool WideScreen() const;
+    // the accepted customer on the debug output, in the words the front-desk roads look for
+    void ReportAccepted() const;
 };

@@ -285,4 +285,24 @@ TEST_F(ChapterRoad, ChapterSevenMeetsItsThreeGoals) {
     }
 }
 
+TEST_F(ChapterRoad, ChapterNineBeginsItsDispenserIsBuiltAndTheFrontDeskServesItsCustomers) {
+    programtest::SaveProfileAtEighthChaptersEnd(dir / "nand");
+    // field 7250: the front desk's first customer, an adoption, on the form; field 21600: the hotel
+    // after the third customer, a stray, is turned away
+    constexpr int kAdoptionForm = 7250, kThirdCustomerGone = 21600, kEnd = 21605;
+    EXPECT_EQ(Play("chapter-9.txt", kEnd, {kAdoptionForm, kThirdCustomerGone}), 0) << debugOutput;
+    ExpectRanToTheEnd(kEnd);
+    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 9 begins",
+                                             "Gadget building: 'Newspaper Dispenser' begins",
+                                             "Gadget building: 'Newspaper Dispenser' complete",
+                                             "Front desk: Biscuit is adopted for 200"});
+    // the chapter opens on no script and no help, and the two strays dropped off are turned away
+    for (const char* absent : {"Game flow: the script", "Help: message", "Front desk: the stray",
+                               "Hotel: Rufus arrives", "cannot be placed", "Game flow: chapter 10"}) {
+        EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
+    }
+    ExpectGolden(kAdoptionForm);
+    ExpectGolden(kThirdCustomerGone);
+}
+
 }  // namespace

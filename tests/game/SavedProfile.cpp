@@ -186,3 +186,24 @@ uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
 }
 
 }  // namespace programtest
+
+namespace programtest {
+
+uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
+    constexpr uint8_t kBiscuit = 15;
+    constexpr int kSecondBathroomGadget = 11;
+    SaveProfileAtFourthChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 7;
+    p.nextGadget = kSecondBathroomGadget + 1;
+    gGameOptions.unlockedClips = 9;
+    // eight chapters of needs, rescues, builds and front-desk customers have shown every help message
+    for (int& shown : p.helpShown) {
+        shown = 1;
+    }
+    // Rufus was adopted in the eighth chapter; Biscuit, caught in the fifth, has his place
+    SaveCharacter(p.characters[4], kBiscuit, -150.0f, 150.0f, 1.0f);
+    return WriteProfiles(nand);
+}
+
+}  // namespace programtest

@@ -46,3 +46,14 @@ uint32_t SaveProfileAtFifthChaptersEnd(const std::filesystem::path& nand);
 uint32_t SaveProfileAtSixthChaptersEnd(const std::filesystem::path& nand);
 
 }  // namespace programtest
+
+namespace programtest {
+
+// A save file as the eighth chapter's end leaves it, answered Yes: as the fourth chapter's end, with
+// Biscuit placed and Rufus gone (adopted), Pebble, Tumble, Clover, Scout and Biscuit happy, the gadgets
+// up to the second bathroom gadget built, the help those chapters showed marked shown, the goals
+// cleared, the ninth chapter's clip unlocked and its start events still to run; the file's checksum as
+// above.
+uint32_t SaveProfileAtEighthChaptersEnd(const std::filesystem::path& nand);
+
+}  // namespace programtest
