@@ -2,9 +2,9 @@
 // start: the first from a new game, its goals met by the tutorial and the lens viewing gadget; the
 // second from a profile saved at the first chapter's end, the sick dog healed by Lorna, Rufus and then
 // a stray caught in the alley; the third from a profile saved at the second chapter's end, its two
-// gadgets built and Clover brought by the rescue vehicle. Each of the first two ends with the
-// chapter-end question answered Yes, the save, the fade and the next chapter's movie, and the hotel
-// starting the next chapter.
+// gadgets built, Clover brought by the rescue vehicle and the playful dogs led to the lens viewing
+// gadget. Each ends with the chapter-end question answered Yes, the save, the fade and the next
+// chapter's movie, and the hotel starting the next chapter.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -25,14 +25,15 @@ namespace {
 using ChapterRoad = programtest::RoadTest;
 
 constexpr int kEnd = 1985;
-constexpr int kSecondChapter = 1975;      // the hotel in chapter 2, Lorna placed, the panels closed
-constexpr int kChapterThree = 700;        // chapter 3's hotel, no panel open
-constexpr int kFeedingGadgetBench = 960;  // its building mode, nothing placed
-constexpr int kWaterGadgetDone = 1650;    // the water gadget finished on the bench, Corwin's panel up
-constexpr int kScannerAlert = 9790;       // the hotel, the scanner's button showing
-constexpr int kFerrisRing = 10015;        // Ferris's ring open over the whole hotel, Rescue among it
-constexpr int kCloverArrives = 12100;     // Clover at the front desk, one dog of four happy
-constexpr int kChapterThreeEnd = 12110;
+constexpr int kSecondChapter = 1975;          // the hotel in chapter 2, Lorna placed, the panels closed
+constexpr int kChapterThree = 700;            // chapter 3's hotel, no panel open
+constexpr int kFeedingGadgetBench = 960;      // its building mode, nothing placed
+constexpr int kWaterGadgetDone = 1650;        // the water gadget finished on the bench, Corwin's panel up
+constexpr int kScannerAlert = 9790;           // the hotel, the scanner's button showing
+constexpr int kFerrisRing = 10015;            // Ferris's ring open over the whole hotel, Rescue among it
+constexpr int kChapterThreeQuestion = 12290;  // Clover come, three dogs of four happy: the question
+constexpr int kChapterFour = 12900;           // chapter 4's hotel, Oswin placed
+constexpr int kChapterThreeEnd = 12905;
 
 TEST_F(ChapterRoad, TheFirstChapterEndsWithASaveAndTheSecondBegins) {
     EXPECT_EQ(Play("chapter-1.txt", kEnd, {kSecondChapter}), 0) << debugOutput;
@@ -125,34 +126,62 @@ TEST_F(ChapterRoad, ChapterTwoPlaysToItsEnd) {
     ExpectGolden(4300);
 }
 
-TEST_F(ChapterRoad, ChapterThreesGoalsAreMetByItsGadgetsAndTheRescueOfClover) {
+// the first profile keeps the character of the sample's list given, in the hotel
+bool SavedAtHome(int index) {
+    for (const SavedCharacter& c : gPlayerInfo[0].characters) {
+        if (c.index == index && c.location == LOCATION_HOME) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ChapterRoad, ChapterThreePlaysToItsEnd) {
     programtest::SaveProfileAtSecondChaptersEnd(dir / "nand");
     EXPECT_EQ(Play("chapter-3.txt", kChapterThreeEnd,
                    {kChapterThree, kFeedingGadgetBench, kWaterGadgetDone, kScannerAlert, kFerrisRing,
-                    kCloverArrives}),
+                    kChapterThreeQuestion, kChapterFour}),
               0)
         << debugOutput;
     ExpectRanToTheEnd(kChapterThreeEnd);
     // both of the chapter's gadgets, each from its own workshop visit, then the dogs' first needs,
-    // whose help panels the replay closes
-    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 3 begins",
-                                             "Gadget building: 'Feeding Gadget Number 1' begins",
-                                             "Gadget building: 'Feeding Gadget Number 1' complete",
-                                             "Gadget building: 'Water Gadget Number 1' begins",
-                                             "Gadget building: 'Water Gadget Number 1' complete",
-                                             "Help: message 0 from Tamsin", "Help: message 19 from Tamsin"});
-    // the third chapter runs no script of its own; with the dogs unhappy when Clover comes, the
-    // chapter is not over yet
-    for (const char* absent : {"Game flow: the script", "Game flow: chapter 3 is finished",
-                               "Game flow: chapter 4", "cannot be placed", "cannot be entered"}) {
+    // whose help panels the replay closes; the chapter ends only once Clover is in, her rescue the last
+    // goal met
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 3 begins",
+         "Gadget building: 'Feeding Gadget Number 1' begins",
+         "Gadget building: 'Feeding Gadget Number 1' complete",
+         "Gadget building: 'Water Gadget Number 1' begins",
+         "Gadget building: 'Water Gadget Number 1' complete", "Help: message 0 from Tamsin",
+         "Help: message 19 from Tamsin", "Hotel: the radio scanner hears of a stray",
+         "People: the rescue vehicle brings Clover to the front desk", "Game flow: chapter 3 is finished",
+         "Save: the game is saved", "Game flow: the fade is over; chapter 4's movie comes",
+         "Game flow: chapter 4 begins", "Game flow: Oswin is placed in the hotel"});
+    // the third chapter runs no script of its own
+    for (const char* absent : {"Game flow: the script", "Game flow: chapter 5", "cannot be placed",
+                               "cannot be entered", "got away", "taken to the pound"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
+
+    // the chapter-end save: the third chapter over, its goals cleared and the fourth still to start
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 2));
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    constexpr int kBathroomGadget = 4;
+    EXPECT_EQ(p.nextGadget, kBathroomGadget) << "the feeding and water gadgets are built";
+    EXPECT_EQ(p.scannerAlert, 0) << "the rescue answered the scanner";
+    constexpr int kClover = 7;  // in the sample's character list
+    EXPECT_TRUE(SavedAtHome(kClover)) << "Clover, fetched by the rescue vehicle, is saved at home";
+    const SavedDogs saved = CountSavedDogs();
+    EXPECT_EQ(saved.dogs, 4) << "Pebble, Rufus, Tumble and Clover are saved";
+    EXPECT_GE(saved.happy * 100, 60 * saved.dogs) << "the chapter ends with at least 60 % of the dogs happy";
     ExpectGolden(kChapterThree);
     ExpectGolden(kFeedingGadgetBench);
     ExpectGolden(kWaterGadgetDone);
     ExpectGolden(kScannerAlert);
     ExpectGolden(kFerrisRing);
-    ExpectGolden(kCloverArrives);
+    ExpectGolden(kChapterThreeQuestion);
+    ExpectGolden(kChapterFour);
 }
 
 TEST_F(ChapterRoad, ChapterFourPlaysToItsEnd) {
