@@ -291,25 +291,37 @@ TEST_F(ChapterRoad, ChapterSixPlaysToItsEnd) {
     ExpectGolden(5300);
 }
 
-TEST_F(ChapterRoad, ChapterSevenMeetsItsThreeGoals) {
+TEST_F(ChapterRoad, ChapterSevenPlaysToItsEnd) {
     programtest::SaveProfileAtSixthChaptersEnd(dir / "nand");
     // field 1800: the movie gadget complete on the bench; field 6900: Tamsin selected, the front desk's
-    // customer waiting, the Adoption button shown; field 7290: the check-in form; field 11460: the
-    // goals page, the three goals met
-    EXPECT_EQ(Play("chapter-7.txt", 11465, {1800, 6900, 7290, 11460}), 0) << debugOutput;
-    ExpectRanToTheEnd(11465);
+    // customer waiting, the Adoption button shown; field 7290: the check-in form; field 13480: the
+    // chapter-end question over the hotel; field 13990: chapter 8's hotel, four dogs of six happy
+    constexpr int kQuestion = 13480, kChapterEight = 13990, kEnd = 13995;
+    EXPECT_EQ(Play("chapter-7.txt", kEnd, {1800, 6900, 7290, kQuestion, kChapterEight}), 0) << debugOutput;
+    ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
         debugOutput,
         {"Load: the save file is loaded", "Game flow: chapter 7 begins",
          "Gadget building: 'Car Door Gadget' begins", "Gadget building: 'Car Door Gadget' complete",
          "Gadget building: 'Movie Gadget' begins", "Gadget building: 'Movie Gadget' complete",
-         "Front desk: Pippin checks in", "Front desk: Pippin checks out"});
+         "Front desk: Pippin checks in", "Front desk: Pippin checks out", "Game flow: chapter 7 is finished",
+         "Save: the game is saved", "Game flow: the fade is over; chapter 8's movie comes",
+         "Game flow: chapter 8 begins"});
     // the help met in the earlier chapters is not shown again, and the seventh chapter places nobody
-    for (const char* absent :
-         {"Help: message", "Game flow: chapter 8", "is placed in the hotel", "cannot be placed"}) {
+    for (const char* absent : {"Help: message", "is placed in the hotel", "cannot be placed",
+                               "taken to the pound", "Game flow: chapter 9"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    for (const int field : {1800, 6900, 7290, 11460}) {
+
+    // the chapter-end save: the seventh chapter over, its goals cleared and the eighth still to start
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 6));
+    const TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    constexpr int kBathroomGadgetNumber2 = 11;
+    EXPECT_EQ(p.nextGadget, kBathroomGadgetNumber2) << "the car door and movie gadgets are built";
+    const SavedDogs saved = CountSavedDogs();
+    EXPECT_EQ(saved.dogs, 6) << "Pebble, Rufus, Tumble, Clover, Scout and Biscuit are saved, Pippin gone";
+    EXPECT_GE(saved.happy * 100, 60 * saved.dogs) << "the chapter ends with at least 60 % of the dogs happy";
+    for (const int field : {1800, 6900, 7290, kQuestion, kChapterEight}) {
         ExpectGolden(field);
     }
 }
