@@ -13,6 +13,7 @@
 #include "game/characters/Character.h"
 #include "game/flow/GameFlow.h"
 #include "modes/hotel/HotelManagementMode.h"
+#include "platform/os/OS.h"
 
 namespace {
 
@@ -242,8 +243,28 @@ int RegistrationOverlay::Update() {
     if (p) {
         p->pendingRegistrationEvent = REGISTRATION_NONE;
     }
+    ReportAccepted();
     Exit();
     return 1;
+}
+
+void RegistrationOverlay::ReportAccepted() const {
+    const char* name = dog ? dog->name : "nobody";
+    switch (formType) {
+        case REGISTRATION_CHECK_OUT:
+            OSReport("Front desk: %s checks out (%d this chapter)\n", name,
+                     gCurrPlayer ? gCurrPlayer->checkOutCounter : 0);
+            break;
+        case REGISTRATION_ADOPTION:
+            OSReport("Front desk: %s is adopted for %d\n", name, price);
+            break;
+        case REGISTRATION_STRAY:
+            OSReport("Front desk: %s is taken in\n", name);
+            break;
+        default:
+            OSReport("Front desk: %s checks in\n", name);
+            break;
+    }
 }
 
 int RegistrationOverlay::Input() {

@@ -58,6 +58,8 @@ public:
 
 private:
     void WriteText();
+    // the debug line of an accepted form: who came in or went, and how
+    void ReportAccepted() const;
     int DrawMessage();
     bool WideScreen() const;
 };
