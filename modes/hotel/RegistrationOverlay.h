@@ -58,8 +58,8 @@ public:
 
 private:
     void WriteText();
+    // the debug line of an accepted form: who came in or went, and how
+    void ReportAccepted() const;
     int DrawMessage();
     bool WideScreen() const;
-    // the accepted customer on the debug output, in the words the front-desk roads look for
-    void ReportAccepted() const;
 };

@@ -185,10 +185,6 @@ uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
-}  // namespace programtest
-
-namespace programtest {
-
 uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
     constexpr uint8_t kBiscuit = 15;
     constexpr int kSecondBathroomGadget = 11;
@@ -203,6 +199,25 @@ uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
     }
     // Rufus was adopted in the eighth chapter; Biscuit, caught in the fifth, has his place
     SaveCharacter(p.characters[4], kBiscuit, -150.0f, 150.0f, 1.0f);
+    return WriteProfiles(nand);
+}
+
+uint32_t SaveProfileAtNinthChaptersEnd(const fs::path& nand) {
+    constexpr uint8_t kBiscuit = 15;
+    constexpr int kLastGadget = 13;
+    SaveProfileAtFourthChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 8;
+    p.nextGadget = kLastGadget + 1;
+    gGameOptions.unlockedClips = 10;
+    // nine chapters of needs, rescues, builds and customers have shown every help there is
+    for (int& shown : p.helpShown) {
+        shown = 1;
+    }
+    // Rufus's and Tumble's places: the two strays adopted in the eighth and ninth chapters
+    SaveCharacter(p.characters[4], kBiscuit, -150.0f, 150.0f, 1.0f);
+    p.characters[5] = SavedCharacter{};
+    p.characters[5].index = 0xFF;
     return WriteProfiles(nand);
 }
 

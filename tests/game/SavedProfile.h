@@ -56,4 +56,10 @@ namespace programtest {
 // above.
 uint32_t SaveProfileAtEighthChaptersEnd(const std::filesystem::path& nand);
 
+// A save file as the ninth chapter's end leaves it, answered Yes: as the fourth chapter's end, with
+// Rufus and Tumble adopted, Pebble, Clover, Scout and Biscuit happy in the lobby, every gadget built,
+// every help marked shown, the goals cleared, the tenth chapter's clip unlocked and its start events
+// still to run; the file's checksum as above.
+uint32_t SaveProfileAtNinthChaptersEnd(const std::filesystem::path& nand);
+
 }  // namespace programtest
