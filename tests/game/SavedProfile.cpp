@@ -67,7 +67,7 @@ namespace {
 
 // the sample's character list: its six people, then the dogs
 constexpr uint8_t kTamsin = 0, kCorwin = 1, kFerris = 2, kLorna = 3, kOswin = 4, kRufus = 6, kClover = 7,
-                  kPebble = 9, kTumble = 12, kScout = 14;
+                  kPebble = 9, kTumble = 12, kScout = 14, kBiscuit = 15;
 
 // "Rex" as the first chapter's end leaves him: the lens viewing gadget built, Tamsin in the lobby,
 // Corwin in his workshop and Pebble happy in the lobby, the goals cleared
@@ -141,7 +141,6 @@ uint32_t SaveProfileAtFourthChaptersEnd(const fs::path& nand) {
 }
 
 uint32_t SaveProfileAtFifthChaptersEnd(const fs::path& nand) {
-    constexpr uint8_t kFerris = 2, kOswin = 4, kClover = 7, kScout = 14, kBiscuit = 15;
     constexpr int kFeedingGadgetNumber2 = 7;
     TITLE_PlayerInfoStruct& p = FirstChaptersEnd();
     p.stage = 4;
@@ -165,7 +164,6 @@ uint32_t SaveProfileAtFifthChaptersEnd(const fs::path& nand) {
 }
 
 uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
-    constexpr uint8_t kFerris = 2, kOswin = 4, kClover = 7, kScout = 14, kBiscuit = 15;
     constexpr int kWashingGadget = 8, kUpsetHelp = 4, kDirtyHelp = 8;
     SaveProfileAtSecondChaptersEnd(nand);
     TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
@@ -186,7 +184,6 @@ uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
 }
 
 uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
-    constexpr uint8_t kBiscuit = 15;
     constexpr int kSecondBathroomGadget = 11;
     SaveProfileAtFourthChaptersEnd(nand);
     TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
@@ -203,19 +200,13 @@ uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
 }
 
 uint32_t SaveProfileAtNinthChaptersEnd(const fs::path& nand) {
-    constexpr uint8_t kBiscuit = 15;
     constexpr int kLastGadget = 13;
-    SaveProfileAtFourthChaptersEnd(nand);
+    SaveProfileAtEighthChaptersEnd(nand);
     TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
     p.stage = 8;
     p.nextGadget = kLastGadget + 1;
     gGameOptions.unlockedClips = 10;
-    // nine chapters of needs, rescues, builds and customers have shown every help there is
-    for (int& shown : p.helpShown) {
-        shown = 1;
-    }
-    // Rufus's and Tumble's places: the two strays adopted in the eighth and ninth chapters
-    SaveCharacter(p.characters[4], kBiscuit, -150.0f, 150.0f, 1.0f);
+    // Tumble, the stray adopted in the ninth chapter, leaves his place empty
     p.characters[5] = SavedCharacter{};
     p.characters[5].index = 0xFF;
     return WriteProfiles(nand);
