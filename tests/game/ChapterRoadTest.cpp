@@ -377,3 +377,22 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesTwoGuestsOut) {
 }
 
 }  // namespace
+
+TEST_F(ChapterRoad, ChapterEightBeginsAndItsBathroomGadgetIsBuilt) {
+    programtest::SaveProfileAtSeventhChaptersEnd(dir / "nand");
+    // field 1050: the second bathroom gadget on the bench, the screwdriver at work; field 1500: the
+    // hotel again, its floors back in view
+    constexpr int kScrewdriverAtWork = 1050, kHotelAfterTheBuild = 1500, kEnd = 1505;
+    EXPECT_EQ(Play("chapter-8.txt", kEnd, {kScrewdriverAtWork, kHotelAfterTheBuild}), 0) << debugOutput;
+    ExpectRanToTheEnd(kEnd);
+    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 8 begins",
+                                             "Gadget building: 'Bathroom Gadget Number 2' begins",
+                                             "Gadget building: 'Bathroom Gadget Number 2' complete"});
+    // the help was all met in the earlier chapters, and the chapter opens on no script
+    for (const char* absent : {"Game flow: the script", "Help: message", "is placed in the hotel",
+                               "cannot be placed", "Game flow: chapter 9"}) {
+        EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
+    }
+    ExpectGolden(kScrewdriverAtWork);
+    ExpectGolden(kHotelAfterTheBuild);
+}

@@ -213,3 +213,21 @@ uint32_t SaveProfileAtNinthChaptersEnd(const fs::path& nand) {
 }
 
 }  // namespace programtest
+
+namespace programtest {
+
+uint32_t SaveProfileAtSeventhChaptersEnd(const fs::path& nand) {
+    constexpr int kMovieGadget = 10;
+    SaveProfileAtSixthChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 6;
+    p.nextGadget = kMovieGadget + 1;
+    gGameOptions.unlockedClips = 8;
+    // the seventh chapter's needs and its front-desk customers have shown the last of the help
+    for (int& shown : p.helpShown) {
+        shown = 1;
+    }
+    return WriteProfiles(nand);
+}
+
+}  // namespace programtest

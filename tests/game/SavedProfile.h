@@ -63,3 +63,12 @@ uint32_t SaveProfileAtEighthChaptersEnd(const std::filesystem::path& nand);
 uint32_t SaveProfileAtNinthChaptersEnd(const std::filesystem::path& nand);
 
 }  // namespace programtest
+
+namespace programtest {
+
+// A save file as the seventh chapter's end leaves it, answered Yes: as the sixth chapter's end, with the
+// car door and movie gadgets built, every help message marked shown, the eighth chapter's clip unlocked
+// and its start events still to run; the file's checksum as above.
+uint32_t SaveProfileAtSeventhChaptersEnd(const std::filesystem::path& nand);
+
+}  // namespace programtest
