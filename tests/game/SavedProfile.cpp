@@ -183,6 +183,20 @@ uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
     return WriteProfiles(nand);
 }
 
+uint32_t SaveProfileAtSeventhChaptersEnd(const fs::path& nand) {
+    constexpr int kMovieGadget = 10;
+    SaveProfileAtSixthChaptersEnd(nand);
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = 6;
+    p.nextGadget = kMovieGadget + 1;
+    gGameOptions.unlockedClips = 8;
+    // the seventh chapter's needs and its front-desk customers have shown the last of the help
+    for (int& shown : p.helpShown) {
+        shown = 1;
+    }
+    return WriteProfiles(nand);
+}
+
 uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
     constexpr int kSecondBathroomGadget = 11;
     SaveProfileAtFourthChaptersEnd(nand);
@@ -209,24 +223,6 @@ uint32_t SaveProfileAtNinthChaptersEnd(const fs::path& nand) {
     // Tumble, the stray adopted in the ninth chapter, leaves his place empty
     p.characters[5] = SavedCharacter{};
     p.characters[5].index = 0xFF;
-    return WriteProfiles(nand);
-}
-
-}  // namespace programtest
-
-namespace programtest {
-
-uint32_t SaveProfileAtSeventhChaptersEnd(const fs::path& nand) {
-    constexpr int kMovieGadget = 10;
-    SaveProfileAtSixthChaptersEnd(nand);
-    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-    p.stage = 6;
-    p.nextGadget = kMovieGadget + 1;
-    gGameOptions.unlockedClips = 8;
-    // the seventh chapter's needs and its front-desk customers have shown the last of the help
-    for (int& shown : p.helpShown) {
-        shown = 1;
-    }
     return WriteProfiles(nand);
 }
 

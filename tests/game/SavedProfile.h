@@ -45,9 +45,10 @@ uint32_t SaveProfileAtFifthChaptersEnd(const std::filesystem::path& nand);
 // the seventh chapter's clip unlocked and its start events still to run; the file's checksum as above.
 uint32_t SaveProfileAtSixthChaptersEnd(const std::filesystem::path& nand);
 
-}  // namespace programtest
-
-namespace programtest {
+// A save file as the seventh chapter's end leaves it, answered Yes: as the sixth chapter's end, with the
+// car door and movie gadgets built, every help message marked shown, the eighth chapter's clip unlocked
+// and its start events still to run; the file's checksum as above.
+uint32_t SaveProfileAtSeventhChaptersEnd(const std::filesystem::path& nand);
 
 // A save file as the eighth chapter's end leaves it, answered Yes: as the fourth chapter's end, with
 // Biscuit placed and Rufus gone (adopted), Pebble, Tumble, Clover, Scout and Biscuit happy, the gadgets
@@ -61,14 +62,5 @@ uint32_t SaveProfileAtEighthChaptersEnd(const std::filesystem::path& nand);
 // every help marked shown, the goals cleared, the tenth chapter's clip unlocked and its start events
 // still to run; the file's checksum as above.
 uint32_t SaveProfileAtNinthChaptersEnd(const std::filesystem::path& nand);
-
-}  // namespace programtest
-
-namespace programtest {
-
-// A save file as the seventh chapter's end leaves it, answered Yes: as the sixth chapter's end, with the
-// car door and movie gadgets built, every help message marked shown, the eighth chapter's clip unlocked
-// and its start events still to run; the file's checksum as above.
-uint32_t SaveProfileAtSeventhChaptersEnd(const std::filesystem::path& nand);
 
 }  // namespace programtest
