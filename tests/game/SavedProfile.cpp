@@ -85,6 +85,20 @@ TITLE_PlayerInfoStruct& FirstChaptersEnd() {
     return p;
 }
 
+// the first profile as a later chapter's end leaves it: that chapter's stage, the gadget to build
+// next, the clips up to the next chapter's, and every help message marked shown, which so many
+// chapters of play would have shown
+TITLE_PlayerInfoStruct& LaterChaptersEnd(int stage, int nextGadget) {
+    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
+    p.stage = stage;
+    p.nextGadget = nextGadget;
+    gGameOptions.unlockedClips = stage + 2;
+    for (int& shown : p.helpShown) {
+        shown = 1;
+    }
+    return p;
+}
+
 }  // namespace
 
 uint32_t SaveProfileAtFirstChaptersEnd(const fs::path& nand) {
@@ -166,19 +180,13 @@ uint32_t SaveProfileAtFifthChaptersEnd(const fs::path& nand) {
 uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
     constexpr int kWashingGadget = 8, kUpsetHelp = 4, kDirtyHelp = 8;
     SaveProfileAtSecondChaptersEnd(nand);
-    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-    p.stage = 5;
-    p.nextGadget = kWashingGadget + 1;
-    gGameOptions.unlockedClips = 7;
+    TITLE_PlayerInfoStruct& p = LaterChaptersEnd(5, kWashingGadget + 1);
     SaveCharacter(p.characters[6], kFerris, 0.0f, 0.0f, 2.0f);
     SaveCharacter(p.characters[7], kOswin, -60.0f, -20.0f, 2.0f);
     SaveCharacter(p.characters[8], kClover, -250.0f, 150.0f, 1.0f);
     SaveCharacter(p.characters[9], kScout, -50.0f, 150.0f, 1.0f);
     SaveCharacter(p.characters[10], kBiscuit, 0.0f, 150.0f, 1.0f);
-    // the help met on the way, all but the upset dog's and the dirty dog's, whose needs come later
-    for (int& shown : p.helpShown) {
-        shown = 1;
-    }
+    // all but the upset dog's and the dirty dog's help, whose needs come later
     p.helpShown[kUpsetHelp] = p.helpShown[kDirtyHelp] = 0;
     return WriteProfiles(nand);
 }
@@ -186,28 +194,14 @@ uint32_t SaveProfileAtSixthChaptersEnd(const fs::path& nand) {
 uint32_t SaveProfileAtSeventhChaptersEnd(const fs::path& nand) {
     constexpr int kMovieGadget = 10;
     SaveProfileAtSixthChaptersEnd(nand);
-    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-    p.stage = 6;
-    p.nextGadget = kMovieGadget + 1;
-    gGameOptions.unlockedClips = 8;
-    // the seventh chapter's needs and its front-desk customers have shown the last of the help
-    for (int& shown : p.helpShown) {
-        shown = 1;
-    }
+    LaterChaptersEnd(6, kMovieGadget + 1);
     return WriteProfiles(nand);
 }
 
 uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
     constexpr int kSecondBathroomGadget = 11;
     SaveProfileAtFourthChaptersEnd(nand);
-    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-    p.stage = 7;
-    p.nextGadget = kSecondBathroomGadget + 1;
-    gGameOptions.unlockedClips = 9;
-    // eight chapters of needs, rescues, builds and front-desk customers have shown every help message
-    for (int& shown : p.helpShown) {
-        shown = 1;
-    }
+    TITLE_PlayerInfoStruct& p = LaterChaptersEnd(7, kSecondBathroomGadget + 1);
     // Rufus was adopted in the eighth chapter; Biscuit, caught in the fifth, has his place
     SaveCharacter(p.characters[4], kBiscuit, -150.0f, 150.0f, 1.0f);
     return WriteProfiles(nand);
@@ -216,10 +210,7 @@ uint32_t SaveProfileAtEighthChaptersEnd(const fs::path& nand) {
 uint32_t SaveProfileAtNinthChaptersEnd(const fs::path& nand) {
     constexpr int kLastGadget = 13;
     SaveProfileAtEighthChaptersEnd(nand);
-    TITLE_PlayerInfoStruct& p = gPlayerInfo[0];
-    p.stage = 8;
-    p.nextGadget = kLastGadget + 1;
-    gGameOptions.unlockedClips = 10;
+    TITLE_PlayerInfoStruct& p = LaterChaptersEnd(8, kLastGadget + 1);
     // Tumble, the stray adopted in the ninth chapter, leaves his place empty
     p.characters[5] = SavedCharacter{};
     p.characters[5].index = 0xFF;
