@@ -95,6 +95,9 @@ void GoalDogDecide::Update() {
     if (owner->id == kGuestCharacterId) {
         guestTimer = SaturatingAdd(guestTimer, updateRate);
         if (guestTimer > kGuestStayMs && gCurrPlayer) {
+            if (gCurrPlayer->pendingRegistrationEvent != kCheckOutEvent) {
+                OSReport("Front desk: %s asks to check out\n", owner->name);
+            }
             gCurrPlayer->pendingRegistrationEvent = kCheckOutEvent;
         }
     }

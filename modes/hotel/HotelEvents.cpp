@@ -89,6 +89,24 @@ bool GuestWaiting() {
     return false;
 }
 
+// who the front desk's bell brings, for the debug output
+void ReportCustomer(int event) {
+    switch (event) {
+        case REGISTRATION_CHECK_IN:
+            OSReport("Front desk: a customer comes to check a guest in\n");
+            break;
+        case REGISTRATION_STRAY:
+            OSReport("Front desk: a customer brings a stray\n");
+            break;
+        case REGISTRATION_ADOPTION:
+            OSReport("Front desk: a customer comes to adopt\n");
+            break;
+        default:
+            OSReport("Front desk: nobody comes this time\n");
+            break;
+    }
+}
+
 }  // namespace
 
 Dog* GetAdoptee() {
@@ -238,6 +256,7 @@ int HotelManagementMode::UpdateRegistration() {
         gCurrPlayer->pendingRegistrationEvent = event;
         PlayRandomVO(kFrontDeskVoices, 100);
     }
+    ReportCustomer(event);
     registrationEventTime = gGameTimer;
     return 1;
 }
