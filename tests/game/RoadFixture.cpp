@@ -23,7 +23,8 @@ int RoadTest::Play(const std::string& replay, int frames, const std::vector<int>
                    const std::string& options) {
     name = replay.substr(0, replay.rfind(".txt"));
     const fs::path err = dir / "stderr.txt";
-    std::string command = "timeout 600 '" + std::string(BRINDLEMOOR_PROGRAM) +
+    // the longest chapter roads take minutes on a loaded machine; the limit only catches a hang
+    std::string command = "timeout 1200 '" + std::string(BRINDLEMOOR_PROGRAM) +
                           "' --headless --debug-log --nand '" + (dir / "nand").string() + "' --frames " +
                           std::to_string(frames) + " --input '" + BRINDLEMOOR_REPLAYS + "/" + replay + "' " +
                           options;
