@@ -1303,6 +1303,18 @@ struct Bins {
 Bins sets[2];
 Bins* fill = &sets[0];  // the set the game's thread bins into
 
+// n words set to value, four a step where SSE2 is (the clear after a copy fills the whole frame)
+void FillWords(u32* to, size_t n, u32 value) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+#endif
+    for (; i < n; ++i)
+        to[i] = value;
+}
+
 void DrawBand(Bins& set, int b) {
     const int top = b * kBandRows, bottom = std::min(top + kBandRows, host::kFrameHeight) - 1;
     u64 shaded = 0;
@@ -1316,8 +1328,8 @@ void DrawBand(Bins& set, int b) {
     if (set.copyTo)
         std::memcpy(set.copyTo + from, colorBuffer + from, pixels * 4);
     if (set.clear) {
-        std::fill_n(colorBuffer + from, pixels, set.clearColor);
-        std::fill_n(depthBuffer + from, pixels, set.clearDepth);
+        FillWords(colorBuffer + from, pixels, set.clearColor);
+        FillWords(depthBuffer + from, pixels, set.clearDepth);
     }
 }
 
