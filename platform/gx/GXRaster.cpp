@@ -1282,6 +1282,9 @@ constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
 // a set this full goes to the workers at the next primitive: large enough that a field's models,
 // drawn strip after strip, reach many bands at once instead of keeping a few threads busy
 constexpr size_t kSetTriangles = 16384;
+// a set this full goes to workers that have nothing left to draw, so that they draw the field's
+// first models while the game's thread is still sending the rest
+constexpr size_t kEarlySetTriangles = 1024;
 
 struct BinnedTriangle {
     u32 v[3];     // in the field's screen vertices
@@ -1368,6 +1371,9 @@ public:
         Begin({nullptr, job, arg, count});
         Join(true);
     }
+
+    // nothing begun, or every index of it done: a join would not wait
+    bool Idle() const { return !busy_ || left_.load() == 0; }
 
     // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
     Bins* Join(bool take) {
@@ -1756,7 +1762,8 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 void BeginTriangles(const ClipVertex* v, u32 count) {
     if (!Binning())
         fill->vertices.clear();
-    else if (fill->triangles.size() >= kSetTriangles)
+    else if (fill->triangles.size() >= kSetTriangles ||
+             (fill->triangles.size() >= kEarlySetTriangles && workers.Idle()))
         Hand();
     cache.clipped = v;
     cache.count = count;
