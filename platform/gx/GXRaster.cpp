@@ -1465,24 +1465,111 @@ u32 Keep(const ScreenVertex& v) {
     return u32(fill->vertices.size() - 1);
 }
 
-// the triangle goes into every band holding the rows its corners bound, found as the drawing finds
-// them (which culls it, or finds no pixel, in the band itself)
-void Bin(u32 ia, u32 ib, u32 ic) {
-    const ScreenVertex* v = fill->vertices.data();
+// the bands holding the rows a triangle's corners bound, found as the drawing finds them (which culls
+// it, or finds no pixel, in the band itself); false when there are none
+bool BandsOf(const ScreenVertex* v, u32 ia, u32 ib, u32 ic, int& first, int& last) {
     const long long minY = Round16(std::min(v[ia].y, std::min(v[ib].y, v[ic].y)));
     const long long maxY = Round16(std::max(v[ia].y, std::max(v[ib].y, v[ic].y)));
     const int top = int(std::max<long long>(prepared.clip[1], (minY - 8 + 15) >> 4));
     const int bottom = int(std::min<long long>(prepared.clip[3] - 1, (maxY - 8) >> 4));
-    if (top > bottom)
-        return;
+    first = top / kBandRows;
+    last = bottom / kBandRows;
+    return top <= bottom;
+}
+
+// the prepared state kept with fill's, once for all the triangles that use it
+u32 TakeContext() {
     if (!fill->contextTaken) {
         fill->contexts.push_back(prepared);
         fill->contextTaken = true;
     }
+    return u32(fill->contexts.size() - 1);
+}
+
+// A run of triangles binned by the threads: each piece of a draw's triangles finds its own triangles'
+// bands, then each band takes the run's triangles in their order. The triangles that need clipping
+// are clipped on the game's thread meanwhile, and their parts kept aside for the bands.
+struct RunTriangle {
+    u8 first, last;  // the bands it goes into (first > last: none)
+    bool clipped;    // its parts, from part on, go into the bands instead
+    u32 part, parts;
+};
+struct RunPart {
+    u32 triangle;  // in fill's
+    u8 first, last;
+};
+struct RunPiece {
+    u32 draw, from, count;  // triangles from..from + count of the draw
+    u32 at;                 // the first of them in the run
+};
+constexpr u32 kRunPieceTriangles = 512;
+
+struct TriangleRun {
+    bool collecting = false;  // the parts of clipped triangles are being kept
+    u32 base = 0;             // the run's first vertex in fill's
+    u32 first = 0;            // the run's first triangle in fill's
+    u32 context = 0;
+    const TriangleDraw* draws = nullptr;
+    std::vector<u8> inside;  // a vertex taken to the screen
+    std::vector<RunPiece> pieces;
+    std::vector<RunTriangle> triangles;
+    std::vector<RunPart> parts;
+} run;
+
+// the triangle goes into every band holding the rows its corners bound
+void Bin(u32 ia, u32 ib, u32 ic) {
+    int first, last;
+    if (!BandsOf(fill->vertices.data(), ia, ib, ic, first, last))
+        return;
+    const u32 context = TakeContext();
     const u32 t = u32(fill->triangles.size());
-    fill->triangles.push_back({{ia, ib, ic}, u32(fill->contexts.size() - 1)});
-    for (int b = top / kBandRows; b <= bottom / kBandRows; ++b)
+    fill->triangles.push_back({{ia, ib, ic}, context});
+    if (run.collecting) {
+        run.parts.push_back({t, u8(first), u8(last)});
+        return;
+    }
+    for (int b = first; b <= last; ++b)
         fill->band[b].push_back(t);
+}
+
+void BinRunPiece(void*, int i) {
+    const RunPiece& piece = run.pieces[size_t(i)];
+    const TriangleDraw& d = run.draws[piece.draw];
+    const ScreenVertex* v = fill->vertices.data();
+    for (u32 k = 0; k < piece.count; ++k) {
+        u32 c[3];
+        TriangleCorners(d.primitive, piece.from + k, c);
+        RunTriangle& r = run.triangles[piece.at + k];
+        const u32 ia = d.first + c[0], ib = d.first + c[1], ic = d.first + c[2];
+        r.clipped = !(run.inside[ia] && run.inside[ib] && run.inside[ic]);
+        if (r.clipped)
+            continue;
+        BinnedTriangle& t = fill->triangles[run.first + piece.at + k];
+        t = {{run.base + ia, run.base + ib, run.base + ic}, run.context};
+        int first, last;
+        if (!BandsOf(v, t.v[0], t.v[1], t.v[2], first, last)) {
+            first = 1;
+            last = 0;
+        }
+        r.first = u8(first);
+        r.last = u8(last);
+    }
+}
+
+void BandTakesRun(void*, int b) {
+    std::vector<u32>& band = fill->band[b];
+    for (u32 t = 0; t < run.triangles.size(); ++t) {
+        const RunTriangle& r = run.triangles[t];
+        if (!r.clipped) {
+            if (r.first <= b && b <= r.last)
+                band.push_back(run.first + t);
+            continue;
+        }
+        for (u32 k = r.part; k < r.part + r.parts; ++k) {
+            if (run.parts[k].first <= b && b <= run.parts[k].last)
+                band.push_back(run.parts[k].triangle);
+        }
+    }
 }
 
 // a triangle with its vertices on the screen: drawn now with one thread, else binned
@@ -1586,6 +1673,12 @@ void Hand() {
     Finish();
     workers.Begin(fill);
     fill = fill == &sets[0] ? &sets[1] : &sets[0];
+}
+
+// fill is full, or full enough for workers that have nothing left to draw
+bool SetReady() {
+    return fill->triangles.size() >= kSetTriangles ||
+           (fill->triangles.size() >= kEarlySetTriangles && workers.Idle());
 }
 
 // every triangle binned drawn, with a copy and a clear after them when fill asks
@@ -1762,8 +1855,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 void BeginTriangles(const ClipVertex* v, u32 count) {
     if (!Binning())
         fill->vertices.clear();
-    else if (fill->triangles.size() >= kSetTriangles ||
-             (fill->triangles.size() >= kEarlySetTriangles && workers.Idle()))
+    else if (SetReady())
         Hand();
     cache.clipped = v;
     cache.count = count;
@@ -1781,6 +1873,59 @@ void BeginTriangles(const ClipVertex* v, u32 count) {
 void EndTriangles() {
     cache.clipped = nullptr;
     cache.count = 0;
+}
+
+void BeginTriangleRun(u32 vertices) {
+    run.base = u32(fill->vertices.size());
+    fill->vertices.resize(fill->vertices.size() + vertices);
+    run.inside.resize(vertices);
+}
+
+void ScreenRun(const ClipVertex* v, u32 count, u32 first) {
+    ScreenVertex* screen = fill->vertices.data() + run.base + first;
+    u8* inside = run.inside.data() + first;
+    for (u32 i = 0; i < count; ++i) {
+        inside[i] = Finite(v[i]) && Inside(v[i]);
+        if (inside[i])
+            ToScreen(v[i], screen[i]);
+    }
+}
+
+void EndTriangleRun(const TriangleDraw* draws, u32 count, const ClipVertex* v) {
+    run.draws = draws;
+    run.pieces.clear();
+    u32 triangles = 0;
+    for (u32 d = 0; d < count; ++d) {
+        const u32 n = TriangleCount(draws[d].primitive, draws[d].count);
+        for (u32 from = 0; from < n; from += kRunPieceTriangles)
+            run.pieces.push_back({d, from, std::min(kRunPieceTriangles, n - from), triangles + from});
+        triangles += n;
+    }
+    run.context = TakeContext();
+    run.first = u32(fill->triangles.size());
+    fill->triangles.resize(run.first + triangles);
+    run.triangles.resize(triangles);
+    RunOnRasterThreads(BinRunPiece, nullptr, int(run.pieces.size()));
+    // the triangles that need clipping, in their order, on this thread
+    run.parts.clear();
+    run.collecting = true;
+    for (const RunPiece& piece : run.pieces) {
+        const TriangleDraw& d = draws[piece.draw];
+        for (u32 k = 0; k < piece.count; ++k) {
+            RunTriangle& r = run.triangles[piece.at + k];
+            if (!r.clipped)
+                continue;
+            u32 c[3];
+            TriangleCorners(d.primitive, piece.from + k, c);
+            r.part = u32(run.parts.size());
+            PrepareTriangle(v[d.first + c[0]], v[d.first + c[1]], v[d.first + c[2]]);
+            r.parts = u32(run.parts.size()) - r.part;
+        }
+    }
+    run.collecting = false;
+    RunOnRasterThreads(BandTakesRun, nullptr, kBands);
+    if (SetReady())
+        Hand();
 }
 
 // the part of a line within the frame and a margin, so that stepping along it stays on the screen

@@ -285,27 +285,14 @@ void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo&
 void Assemble(u8 primitive, const ClipVertex* v, u32 n) {
     switch (primitive) {
         case GX_QUADS:
-            for (u32 i = 0; i + 3 < n; i += 4) {
-                DrawTriangle(v[i], v[i + 1], v[i + 2]);
-                DrawTriangle(v[i], v[i + 2], v[i + 3]);
-            }
-            break;
         case GX_TRIANGLES:
-            for (u32 i = 0; i + 2 < n; i += 3)
-                DrawTriangle(v[i], v[i + 1], v[i + 2]);
-            break;
         case GX_TRIANGLESTRIP:
-            for (u32 i = 0; i + 2 < n; ++i) {
-                if (i & 1) {
-                    DrawTriangle(v[i + 1], v[i], v[i + 2]);
-                } else {
-                    DrawTriangle(v[i], v[i + 1], v[i + 2]);
-                }
-            }
-            break;
         case GX_TRIANGLEFAN:
-            for (u32 i = 1; i + 1 < n; ++i)
-                DrawTriangle(v[0], v[i], v[i + 1]);
+            for (u32 t = 0, end = TriangleCount(primitive, n); t < end; ++t) {
+                u32 c[3];
+                TriangleCorners(primitive, t, c);
+                DrawTriangle(v[c[0]], v[c[1]], v[c[2]]);
+            }
             break;
         case GX_LINES:
             for (u32 i = 0; i + 1 < n; i += 2)
@@ -449,11 +436,15 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
     }
 }
 
+bool IsTriangles(u8 primitive) {
+    return primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
+           primitive == GX_TRIANGLEFAN;
+}
+
 // transformed vertices drawn as the primitive
 void DrawTransformed(u8 primitive, const ClipVertex* v, u32 count) {
     PrepareRaster();
-    bool triangles = primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
-                     primitive == GX_TRIANGLEFAN;
+    const bool triangles = IsTriangles(primitive);
     if (triangles)
         BeginTriangles(v, count);
     Assemble(primitive, v, count);
@@ -480,8 +471,10 @@ struct ListPiece {
 struct ListBatch {
     const State* state;
     const VertexLayout* layout;
+    bool screen;  // the threads take the vertices to the screen too (the draws are all of triangles)
     std::vector<ListDraw> draws;
     std::vector<ListPiece> pieces;
+    std::vector<TriangleDraw> triangles;
 };
 
 std::vector<ClipVertex> listVerts;
@@ -492,7 +485,10 @@ void TransformPiece(void* arg, int i) {
     const ListPiece& piece = b.pieces[size_t(i)];
     const ListDraw& d = b.draws[piece.draw];
     const u8* data = d.data + size_t(piece.from) * VertexBytes(d.fmt);
-    TransformVertices(*b.state, *b.layout, d.fmt, piece.count, data, listVerts.data() + d.first + piece.from);
+    ClipVertex* out = listVerts.data() + d.first + piece.from;
+    TransformVertices(*b.state, *b.layout, d.fmt, piece.count, data, out);
+    if (b.screen)
+        ScreenRun(out, piece.count, d.first + piece.from);
 }
 
 // the draws from p on, up to the first command that is not one or cannot be drawn so: transformed
@@ -538,7 +534,20 @@ const u8* DrawListRun(const u8* p, const u8* end, const u8*& scanned) {
     listVerts.resize(vertices);
     b.state = &s;
     b.layout = &layout;
+    b.screen = std::all_of(b.draws.begin(), b.draws.end(),
+                           [](const ListDraw& d) { return IsTriangles(d.primitive); });
+    if (b.screen) {
+        PrepareRaster();
+        BeginTriangleRun(vertices);
+    }
     RunOnRasterThreads(TransformPiece, &b, int(b.pieces.size()));
+    if (b.screen) {
+        b.triangles.clear();
+        for (const ListDraw& d : b.draws)
+            b.triangles.push_back({d.primitive, d.first, d.count});
+        EndTriangleRun(b.triangles.data(), u32(b.triangles.size()), listVerts.data());
+        return q;
+    }
     for (const ListDraw& d : b.draws)
         DrawTransformed(d.primitive, listVerts.data() + d.first, d.count);
     return q;
