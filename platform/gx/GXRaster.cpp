@@ -1486,13 +1486,12 @@ u32 TakeContext() {
     return u32(fill->contexts.size() - 1);
 }
 
-// A run of triangles binned by the threads: each piece of a draw's triangles finds its own triangles'
-// bands, then each band takes the run's triangles in their order. The triangles that need clipping
-// are clipped on the game's thread meanwhile, and their parts kept aside for the bands.
+// A run of triangles binned by the threads: each piece of a draw's triangles lists its own triangles
+// band by band, then each band takes the pieces' lists in their order. The triangles that need
+// clipping are clipped on the game's thread meanwhile; each stands in every band's list of its piece,
+// its parts kept aside for the bands that they reach.
 struct RunTriangle {
-    u8 first, last;  // the bands it goes into (first > last: none)
-    bool clipped;    // its parts, from part on, go into the bands instead
-    u32 part, parts;
+    u32 part, parts;  // a clipped triangle's parts
 };
 struct RunPart {
     u32 triangle;  // in fill's
@@ -1503,6 +1502,7 @@ struct RunPiece {
     u32 at;                 // the first of them in the run
 };
 constexpr u32 kRunPieceTriangles = 512;
+constexpr u32 kClipped = 0x80000000u;  // a band's entry that stands for a clipped triangle
 
 struct TriangleRun {
     bool collecting = false;  // the parts of clipped triangles are being kept
@@ -1512,6 +1512,7 @@ struct TriangleRun {
     const TriangleDraw* draws = nullptr;
     std::vector<u8> inside;  // a vertex taken to the screen
     std::vector<RunPiece> pieces;
+    std::vector<std::vector<u32>> bands;  // piece by piece, band by band: the run's triangles
     std::vector<RunTriangle> triangles;
     std::vector<RunPart> parts;
 } run;
@@ -1536,38 +1537,41 @@ void BinRunPiece(void*, int i) {
     const RunPiece& piece = run.pieces[size_t(i)];
     const TriangleDraw& d = run.draws[piece.draw];
     const ScreenVertex* v = fill->vertices.data();
+    std::vector<u32>* bands = &run.bands[size_t(i) * kBands];
+    for (int b = 0; b < kBands; ++b)
+        bands[b].clear();
     for (u32 k = 0; k < piece.count; ++k) {
         u32 c[3];
         TriangleCorners(d.primitive, piece.from + k, c);
-        RunTriangle& r = run.triangles[piece.at + k];
-        const u32 ia = d.first + c[0], ib = d.first + c[1], ic = d.first + c[2];
-        r.clipped = !(run.inside[ia] && run.inside[ib] && run.inside[ic]);
-        if (r.clipped)
+        const u32 at = piece.at + k, ia = d.first + c[0], ib = d.first + c[1], ic = d.first + c[2];
+        if (!(run.inside[ia] && run.inside[ib] && run.inside[ic])) {
+            for (int b = 0; b < kBands; ++b)
+                bands[b].push_back(at | kClipped);
             continue;
-        BinnedTriangle& t = fill->triangles[run.first + piece.at + k];
+        }
+        BinnedTriangle& t = fill->triangles[run.first + at];
         t = {{run.base + ia, run.base + ib, run.base + ic}, run.context};
         int first, last;
-        if (!BandsOf(v, t.v[0], t.v[1], t.v[2], first, last)) {
-            first = 1;
-            last = 0;
+        if (BandsOf(v, t.v[0], t.v[1], t.v[2], first, last)) {
+            for (int b = first; b <= last; ++b)
+                bands[b].push_back(at);
         }
-        r.first = u8(first);
-        r.last = u8(last);
     }
 }
 
 void BandTakesRun(void*, int b) {
     std::vector<u32>& band = fill->band[b];
-    for (u32 t = 0; t < run.triangles.size(); ++t) {
-        const RunTriangle& r = run.triangles[t];
-        if (!r.clipped) {
-            if (r.first <= b && b <= r.last)
-                band.push_back(run.first + t);
-            continue;
-        }
-        for (u32 k = r.part; k < r.part + r.parts; ++k) {
-            if (run.parts[k].first <= b && b <= run.parts[k].last)
-                band.push_back(run.parts[k].triangle);
+    for (size_t p = 0; p < run.pieces.size(); ++p) {
+        for (u32 at : run.bands[p * kBands + size_t(b)]) {
+            if (!(at & kClipped)) {
+                band.push_back(run.first + at);
+                continue;
+            }
+            const RunTriangle& r = run.triangles[at & ~kClipped];
+            for (u32 k = r.part; k < r.part + r.parts; ++k) {
+                if (run.parts[k].first <= b && b <= run.parts[k].last)
+                    band.push_back(run.parts[k].triangle);
+            }
         }
     }
 }
@@ -1905,18 +1909,22 @@ void EndTriangleRun(const TriangleDraw* draws, u32 count, const ClipVertex* v) {
     run.first = u32(fill->triangles.size());
     fill->triangles.resize(run.first + triangles);
     run.triangles.resize(triangles);
+    if (run.bands.size() < run.pieces.size() * kBands)
+        run.bands.resize(run.pieces.size() * kBands);
     RunOnRasterThreads(BinRunPiece, nullptr, int(run.pieces.size()));
     // the triangles that need clipping, in their order, on this thread
     run.parts.clear();
     run.collecting = true;
-    for (const RunPiece& piece : run.pieces) {
+    for (size_t p = 0; p < run.pieces.size(); ++p) {
+        const RunPiece& piece = run.pieces[p];
         const TriangleDraw& d = draws[piece.draw];
-        for (u32 k = 0; k < piece.count; ++k) {
-            RunTriangle& r = run.triangles[piece.at + k];
-            if (!r.clipped)
+        for (u32 at : run.bands[p * kBands]) {
+            if (!(at & kClipped))
                 continue;
+            at &= ~kClipped;
+            RunTriangle& r = run.triangles[at];
             u32 c[3];
-            TriangleCorners(d.primitive, piece.from + k, c);
+            TriangleCorners(d.primitive, piece.from + (at - piece.at), c);
             r.part = u32(run.parts.size());
             PrepareTriangle(v[d.first + c[0]], v[d.first + c[1]], v[d.first + c[2]]);
             r.parts = u32(run.parts.size()) - r.part;
