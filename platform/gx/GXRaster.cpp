@@ -1336,6 +1336,21 @@ void DrawBand(Bins& set, int b) {
     }
 }
 
+// A short wait for what comes soon (the next pass, the last index of this one) without sleeping: waking
+// a sleeping thread costs the waker more than a small pass's own work.
+constexpr int kSpins = 1000;
+
+template <typename Ready>
+void SpinFor(Ready ready) {
+    for (int i = 0; i < kSpins && !ready(); ++i) {
+#if defined(__SSE2__)
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+}
+
 // the threads that draw the bands beside the game's own, which takes bands too; between two sets
 // they may run another job over a range of indices the same way
 class Workers {
@@ -1381,6 +1396,7 @@ public:
             return nullptr;
         if (take)
             Take(pass_, generation_);
+        SpinFor([&] { return left_.load() == 0; });
         std::unique_lock<std::mutex> lk(mutex_);
         done_.wait(lk, [&] { return left_.load() == 0; });
         busy_ = false;
@@ -1433,6 +1449,11 @@ private:
     void Serve(u64 seen) {
         std::unique_lock<std::mutex> lk(mutex_);
         for (;;) {
+            if (!stop_ && generation_ == seen) {
+                lk.unlock();
+                SpinFor([&] { return claim_.load() >> 32 != (seen & 0xFFFFFFFFu); });
+                lk.lock();
+            }
             go_.wait(lk, [&] { return stop_ || generation_ != seen; });
             if (stop_)
                 return;
