@@ -996,25 +996,35 @@ inline long long Round16(float v) {
     return (long long)(d + (d >= 0 ? 0.5 : -0.5));
 }
 
-// n / a rounded up and down (n >= 0, a > 0, inv about 1 / a): the reciprocal's estimate is off by
+// n / a rounded down and its remainder (a > 0, inv about 1 / a): the reciprocal's estimate is off by
 // one at the most over the screen's range, and the steps after it make the quotient exact
-inline long long CeilDiv(long long n, long long a, double inv) {
-    long long k = (long long)(double(n) * inv);
-    while (k * a < n)
-        ++k;
-    while (k > 0 && (k - 1) * a >= n)
-        --k;
-    return k;
-}
-inline long long FloorDiv(long long n, long long a, double inv) {
-    long long k = (long long)(double(n) * inv);
-    while (k > 0 && k * a > n)
+inline void FloorDivMod(long long n, long long a, double inv, long long& q, long long& r) {
+    const double estimate = double(n) * inv;
+    long long k = (long long)estimate;
+    k -= double(k) > estimate;  // rounded down, not toward zero
+    while (k * a > n)
         --k;
     while ((k + 1) * a <= n)
         ++k;
-    return k;
+    q = k;
+    r = n - k * a;
 }
 
+// An edge's bound on the pixels of a row, stepped exactly from row to row: the edge's distance from
+// the row's first pixel in pixel steps, as a quotient rounded down and a remainder, and what a row
+// adds to them. A left edge keeps the pixels from the quotient rounded up on, a right edge those up
+// to the quotient.
+struct EdgeStep {
+    long long q, r, dq, dr, a;
+    void Step() {
+        q += dq;
+        r += dr;
+        if (r >= a) {
+            r -= a;
+            ++q;
+        }
+    }
+};
 // a triangle that is drawn: its corners turned clockwise, in sixteenths of a pixel, and the
 // pixels they bound within the clip rectangle
 struct Corners {
@@ -1136,9 +1146,9 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         }
     }
 
-    // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
+    // edge functions at pixel centres, in sixteenths; top and left edges own their pixels: a pixel k
+    // steps right of x0 on row y is inside an edge when C + B * (y - y0) + A * k >= 0
     long long A[3], B[3], C[3];
-    double invA[3];
     for (int e = 0; e < 3; ++e) {
         int a = e, b = (e + 1) % 3;
         long long dx = X[b] - X[a], dy = Y[b] - Y[a];
@@ -1146,30 +1156,57 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         A[e] = -dy * 16;  // per pixel step in x
         B[e] = dx * 16;   // per pixel step in y
         C[e] = dx * (y0 * 16 + 8 - Y[a]) - dy * (x0 * 16 + 8 - X[a]) - (topLeft ? 0 : 1);
-        invA[e] = A[e] != 0 ? 1.0 / double(A[e] > 0 ? A[e] : -A[e]) : 0.0;
+    }
+    // a level edge bounds the rows instead of the pixels of a row
+    int from = first, to = last;
+    for (int e = 0; e < 3; ++e) {
+        if (A[e] != 0)
+            continue;
+        const long long ev = C[e] + B[e] * (first - y0);
+        long long q, r;
+        if (B[e] > 0 && ev < 0) {
+            FloorDivMod(-ev, B[e], 1.0 / double(B[e]), q, r);
+            from = int(std::min<long long>(last + 1, first + q + (r != 0)));
+        } else if (B[e] < 0) {
+            if (ev < 0)
+                return;
+            FloorDivMod(ev, -B[e], 1.0 / double(-B[e]), q, r);
+            to = int(std::min<long long>(last, first + q));
+        } else if (B[e] == 0 && ev < 0) {
+            return;
+        }
+    }
+    EdgeStep left[2], right[2];
+    int lefts = 0, rights = 0;
+    for (int e = 0; e < 3; ++e) {
+        if (A[e] == 0)
+            continue;
+        const long long ev = C[e] + B[e] * (from - y0);
+        EdgeStep& s = A[e] > 0 ? left[lefts++] : right[rights++];
+        s.a = A[e] > 0 ? A[e] : -A[e];
+        const double inv = 1.0 / double(s.a);
+        FloorDivMod(A[e] > 0 ? -ev : ev, s.a, inv, s.q, s.r);
+        FloorDivMod(A[e] > 0 ? -B[e] : B[e], s.a, inv, s.dq, s.dr);
     }
     // the rows' spans are drawn a batch at a time, their set-up shared
     constexpr int kBatchRows = 32;
     SpanRow batch[kBatchRows];
     int batched = 0;
-    for (int y = first; y <= last; ++y) {
-        long long lo = x0, hi = x1;
-        for (int e = 0; e < 3 && lo <= hi; ++e) {
-            long long ev = C[e] + B[e] * (y - y0);  // at x0
-            if (A[e] > 0) {
-                if (ev < 0)
-                    lo = std::max(lo, x0 + CeilDiv(-ev, A[e], invA[e]));
-            } else if (A[e] < 0) {
-                if (ev < 0) {
-                    hi = -1;
-                } else {
-                    hi = std::min(hi, x0 + FloorDiv(ev, -A[e], invA[e]));
-                }
-            } else if (ev < 0) {
-                hi = -1;
+    // a triangle has one edge on one side and one or two on the other (unless its corners, in
+    // sixteenths, lie on one line)
+    auto rows = [&](auto numLeft, auto numRight) {
+        for (int y = from; y <= to; ++y) {
+            long long lo = x0, hi = x1;
+            for (int i = 0; i < numLeft; ++i) {
+                lo = std::max(lo, x0 + left[i].q + (left[i].r != 0));
+                left[i].Step();
             }
-        }
-        if (lo <= hi) {
+            for (int i = 0; i < numRight; ++i) {
+                hi = std::min(hi, x0 + right[i].q);
+                right[i].Step();
+            }
+            if (lo > hi)
+                continue;
             shaded += u64(hi - lo + 1);
             if (!spans) {
                 span(su, y, int(lo), int(hi));
@@ -1181,7 +1218,17 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
                 batched = 0;
             }
         }
-    }
+    };
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    if (lefts == 2 && rights == 1)
+        rows(Two(), One());
+    else if (lefts == 1 && rights == 2)
+        rows(One(), Two());
+    else if (lefts == 1 && rights == 1)
+        rows(One(), One());
+    else
+        rows(lefts, rights);
     if (batched)
         spans(su, batch, batched);
 }
