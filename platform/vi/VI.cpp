@@ -2,9 +2,6 @@
 #include "platform/vi/VI.h"
 
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/gx/GXHost.h"
 #include "platform/host/Clock.h"
@@ -46,20 +43,6 @@ void BuildGammaLut() {
     }
 }
 
-// the picture with every pixel opaque, as the television shows it (four pixels a step where SSE2 is)
-void Opaque(uint32_t* to, const uint32_t* from, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(c, alpha));
-    }
-#endif
-    for (; i < n; ++i)
-        to[i] = from[i] | 0xFF000000u;
-}
-
 void Compose() {
     const uint32_t* src = black ? nullptr : host::DisplayCopy(shownBuffer);
     constexpr int n = host::kFrameWidth * host::kFrameHeight;
@@ -73,7 +56,7 @@ void Compose() {
     }
     presentedBlack = false;
     if (gammaCode == 10) {
-        Opaque(presented, src, n);
+        host::CopyOpaque(presented, src);
         return;
     }
     BuildGammaLut();
