@@ -20,6 +20,10 @@ uint32_t DrawnDepth(int x, int y);  // 0 .. 0xFFFFFF
 // The picture GXCopyDisp last copied into the display buffer at xfb; null when none was copied there.
 const uint32_t* DisplayCopy(const void* xfb);
 
+// A frame (kFrameWidth x kFrameHeight pixels) copied with every pixel opaque, as the television shows
+// a display copy; the renderer's threads share the copy.
+void CopyOpaque(uint32_t* to, const uint32_t* from);
+
 // The threads that draw the frame: n (1: none beside the caller's), or with 0 what --render-threads
 // says (the machine's cores, up to 8, by default); GXInit takes this again. The frame is the same
 // with any number.

@@ -153,6 +153,61 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 // it to the screen again for every triangle that shares it (v stays unchanged meanwhile)
 void BeginTriangles(const ClipVertex* v, u32 count);
 void EndTriangles();
+// The triangles of a run of draws that share one state, taken to the screen and binned by the drawing
+// threads (a display list's draws, their vertices transformed by the threads too): BeginTriangleRun
+// after PrepareRaster keeps room for the run's vertices; ScreenRun takes v[0..count) to the screen as
+// the run's vertices from first on (on any thread, each vertex once); EndTriangleRun bins the draws'
+// triangles over the run's vertices v as DrawTriangle would, one after the other.
+struct TriangleDraw {
+    u8 primitive;      // quads, triangles, strip or fan
+    u32 first, count;  // the draw's vertices in the run
+};
+void BeginTriangleRun(u32 vertices);
+void ScreenRun(const ClipVertex* v, u32 count, u32 first);
+void EndTriangleRun(const TriangleDraw* draws, u32 count, const ClipVertex* v);
+
+// the triangles a primitive of count vertices makes, and the vertices of its t-th, in drawing order
+inline u32 TriangleCount(u8 primitive, u32 count) {
+    switch (primitive) {
+        case GX_QUADS:
+            return count / 4 * 2;
+        case GX_TRIANGLES:
+            return count / 3;
+        case GX_TRIANGLESTRIP:
+        case GX_TRIANGLEFAN:
+            return count > 2 ? count - 2 : 0;
+        default:
+            return 0;
+    }
+}
+inline void TriangleCorners(u8 primitive, u32 t, u32 (&c)[3]) {
+    switch (primitive) {
+        case GX_QUADS: {
+            const u32 q = t / 2 * 4;
+            c[0] = q;
+            c[1] = t & 1 ? q + 2 : q + 1;
+            c[2] = t & 1 ? q + 3 : q + 2;
+            break;
+        }
+        case GX_TRIANGLES:
+            c[0] = 3 * t;
+            c[1] = 3 * t + 1;
+            c[2] = 3 * t + 2;
+            break;
+        case GX_TRIANGLESTRIP:
+            // every other triangle of a strip turned back to the strip's winding
+            c[0] = t & 1 ? t + 1 : t;
+            c[1] = t & 1 ? t : t + 1;
+            c[2] = t + 2;
+            break;
+        default:
+            c[0] = 0;
+            c[1] = t + 1;
+            c[2] = t + 2;
+            break;
+    }
+}
+
 void DrawLine(const ClipVertex& a, const ClipVertex& b);
 void DrawPoint(const ClipVertex& a);
 

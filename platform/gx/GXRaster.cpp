@@ -996,25 +996,35 @@ inline long long Round16(float v) {
     return (long long)(d + (d >= 0 ? 0.5 : -0.5));
 }
 
-// n / a rounded up and down (n >= 0, a > 0, inv about 1 / a): the reciprocal's estimate is off by
+// n / a rounded down and its remainder (a > 0, inv about 1 / a): the reciprocal's estimate is off by
 // one at the most over the screen's range, and the steps after it make the quotient exact
-inline long long CeilDiv(long long n, long long a, double inv) {
-    long long k = (long long)(double(n) * inv);
-    while (k * a < n)
-        ++k;
-    while (k > 0 && (k - 1) * a >= n)
-        --k;
-    return k;
-}
-inline long long FloorDiv(long long n, long long a, double inv) {
-    long long k = (long long)(double(n) * inv);
-    while (k > 0 && k * a > n)
+inline void FloorDivMod(long long n, long long a, double inv, long long& q, long long& r) {
+    const double estimate = double(n) * inv;
+    long long k = (long long)estimate;
+    k -= double(k) > estimate;  // rounded down, not toward zero
+    while (k * a > n)
         --k;
     while ((k + 1) * a <= n)
         ++k;
-    return k;
+    q = k;
+    r = n - k * a;
 }
 
+// An edge's bound on the pixels of a row, stepped exactly from row to row: the edge's distance from
+// the row's first pixel in pixel steps, as a quotient rounded down and a remainder, and what a row
+// adds to them. A left edge keeps the pixels from the quotient rounded up on, a right edge those up
+// to the quotient.
+struct EdgeStep {
+    long long q, r, dq, dr, a;
+    void Step() {
+        q += dq;
+        r += dr;
+        if (r >= a) {
+            r -= a;
+            ++q;
+        }
+    }
+};
 // a triangle that is drawn: its corners turned clockwise, in sixteenths of a pixel, and the
 // pixels they bound within the clip rectangle
 struct Corners {
@@ -1136,9 +1146,9 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         }
     }
 
-    // edge functions at pixel centres, in sixteenths; top and left edges own their pixels
+    // edge functions at pixel centres, in sixteenths; top and left edges own their pixels: a pixel k
+    // steps right of x0 on row y is inside an edge when C + B * (y - y0) + A * k >= 0
     long long A[3], B[3], C[3];
-    double invA[3];
     for (int e = 0; e < 3; ++e) {
         int a = e, b = (e + 1) % 3;
         long long dx = X[b] - X[a], dy = Y[b] - Y[a];
@@ -1146,30 +1156,57 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         A[e] = -dy * 16;  // per pixel step in x
         B[e] = dx * 16;   // per pixel step in y
         C[e] = dx * (y0 * 16 + 8 - Y[a]) - dy * (x0 * 16 + 8 - X[a]) - (topLeft ? 0 : 1);
-        invA[e] = A[e] != 0 ? 1.0 / double(A[e] > 0 ? A[e] : -A[e]) : 0.0;
+    }
+    // a level edge bounds the rows instead of the pixels of a row
+    int from = first, to = last;
+    for (int e = 0; e < 3; ++e) {
+        if (A[e] != 0)
+            continue;
+        const long long ev = C[e] + B[e] * (first - y0);
+        long long q, r;
+        if (B[e] > 0 && ev < 0) {
+            FloorDivMod(-ev, B[e], 1.0 / double(B[e]), q, r);
+            from = int(std::min<long long>(last + 1, first + q + (r != 0)));
+        } else if (B[e] < 0) {
+            if (ev < 0)
+                return;
+            FloorDivMod(ev, -B[e], 1.0 / double(-B[e]), q, r);
+            to = int(std::min<long long>(last, first + q));
+        } else if (B[e] == 0 && ev < 0) {
+            return;
+        }
+    }
+    EdgeStep left[2], right[2];
+    int lefts = 0, rights = 0;
+    for (int e = 0; e < 3; ++e) {
+        if (A[e] == 0)
+            continue;
+        const long long ev = C[e] + B[e] * (from - y0);
+        EdgeStep& s = A[e] > 0 ? left[lefts++] : right[rights++];
+        s.a = A[e] > 0 ? A[e] : -A[e];
+        const double inv = 1.0 / double(s.a);
+        FloorDivMod(A[e] > 0 ? -ev : ev, s.a, inv, s.q, s.r);
+        FloorDivMod(A[e] > 0 ? -B[e] : B[e], s.a, inv, s.dq, s.dr);
     }
     // the rows' spans are drawn a batch at a time, their set-up shared
     constexpr int kBatchRows = 32;
     SpanRow batch[kBatchRows];
     int batched = 0;
-    for (int y = first; y <= last; ++y) {
-        long long lo = x0, hi = x1;
-        for (int e = 0; e < 3 && lo <= hi; ++e) {
-            long long ev = C[e] + B[e] * (y - y0);  // at x0
-            if (A[e] > 0) {
-                if (ev < 0)
-                    lo = std::max(lo, x0 + CeilDiv(-ev, A[e], invA[e]));
-            } else if (A[e] < 0) {
-                if (ev < 0) {
-                    hi = -1;
-                } else {
-                    hi = std::min(hi, x0 + FloorDiv(ev, -A[e], invA[e]));
-                }
-            } else if (ev < 0) {
-                hi = -1;
+    // a triangle has one edge on one side and one or two on the other (unless its corners, in
+    // sixteenths, lie on one line)
+    auto rows = [&](auto numLeft, auto numRight) {
+        for (int y = from; y <= to; ++y) {
+            long long lo = x0, hi = x1;
+            for (int i = 0; i < numLeft; ++i) {
+                lo = std::max(lo, x0 + left[i].q + (left[i].r != 0));
+                left[i].Step();
             }
-        }
-        if (lo <= hi) {
+            for (int i = 0; i < numRight; ++i) {
+                hi = std::min(hi, x0 + right[i].q);
+                right[i].Step();
+            }
+            if (lo > hi)
+                continue;
             shaded += u64(hi - lo + 1);
             if (!spans) {
                 span(su, y, int(lo), int(hi));
@@ -1181,7 +1218,17 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
                 batched = 0;
             }
         }
-    }
+    };
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    if (lefts == 2 && rights == 1)
+        rows(Two(), One());
+    else if (lefts == 1 && rights == 2)
+        rows(One(), Two());
+    else if (lefts == 1 && rights == 1)
+        rows(One(), One());
+    else
+        rows(lefts, rights);
     if (batched)
         spans(su, batch, batched);
 }
@@ -1282,6 +1329,9 @@ constexpr int kBands = (host::kFrameHeight + kBandRows - 1) / kBandRows;
 // a set this full goes to the workers at the next primitive: large enough that a field's models,
 // drawn strip after strip, reach many bands at once instead of keeping a few threads busy
 constexpr size_t kSetTriangles = 16384;
+// a set this full goes to workers that have nothing left to draw, so that they draw the field's
+// first models while the game's thread is still sending the rest
+constexpr size_t kEarlySetTriangles = 1024;
 
 struct BinnedTriangle {
     u32 v[3];     // in the field's screen vertices
@@ -1303,6 +1353,18 @@ struct Bins {
 Bins sets[2];
 Bins* fill = &sets[0];  // the set the game's thread bins into
 
+// n words set to value, four a step where SSE2 is (the clear after a copy fills the whole frame)
+void FillWords(u32* to, size_t n, u32 value) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+#endif
+    for (; i < n; ++i)
+        to[i] = value;
+}
+
 void DrawBand(Bins& set, int b) {
     const int top = b * kBandRows, bottom = std::min(top + kBandRows, host::kFrameHeight) - 1;
     u64 shaded = 0;
@@ -1316,8 +1378,23 @@ void DrawBand(Bins& set, int b) {
     if (set.copyTo)
         std::memcpy(set.copyTo + from, colorBuffer + from, pixels * 4);
     if (set.clear) {
-        std::fill_n(colorBuffer + from, pixels, set.clearColor);
-        std::fill_n(depthBuffer + from, pixels, set.clearDepth);
+        FillWords(colorBuffer + from, pixels, set.clearColor);
+        FillWords(depthBuffer + from, pixels, set.clearDepth);
+    }
+}
+
+// A short wait for what comes soon (the next pass, the last index of this one) without sleeping: waking
+// a sleeping thread costs the waker more than a small pass's own work.
+constexpr int kSpins = 1000;
+
+template <typename Ready>
+void SpinFor(Ready ready) {
+    for (int i = 0; i < kSpins && !ready(); ++i) {
+#if defined(__SSE2__)
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
     }
 }
 
@@ -1357,12 +1434,16 @@ public:
         Join(true);
     }
 
+    // nothing begun, or every index of it done: a join would not wait
+    bool Idle() const { return !busy_ || left_.load() == 0; }
+
     // the set begun, every band of it drawn (with take, the caller draws bands too); null when none
     Bins* Join(bool take) {
         if (!busy_)
             return nullptr;
         if (take)
             Take(pass_, generation_);
+        SpinFor([&] { return left_.load() == 0; });
         std::unique_lock<std::mutex> lk(mutex_);
         done_.wait(lk, [&] { return left_.load() == 0; });
         busy_ = false;
@@ -1415,6 +1496,11 @@ private:
     void Serve(u64 seen) {
         std::unique_lock<std::mutex> lk(mutex_);
         for (;;) {
+            if (!stop_ && generation_ == seen) {
+                lk.unlock();
+                SpinFor([&] { return claim_.load() >> 32 != (seen & 0xFFFFFFFFu); });
+                lk.lock();
+            }
             go_.wait(lk, [&] { return stop_ || generation_ != seen; });
             if (stop_)
                 return;
@@ -1447,24 +1533,115 @@ u32 Keep(const ScreenVertex& v) {
     return u32(fill->vertices.size() - 1);
 }
 
-// the triangle goes into every band holding the rows its corners bound, found as the drawing finds
-// them (which culls it, or finds no pixel, in the band itself)
-void Bin(u32 ia, u32 ib, u32 ic) {
-    const ScreenVertex* v = fill->vertices.data();
+// the bands holding the rows a triangle's corners bound, found as the drawing finds them (which culls
+// it, or finds no pixel, in the band itself); false when there are none
+bool BandsOf(const ScreenVertex* v, u32 ia, u32 ib, u32 ic, int& first, int& last) {
     const long long minY = Round16(std::min(v[ia].y, std::min(v[ib].y, v[ic].y)));
     const long long maxY = Round16(std::max(v[ia].y, std::max(v[ib].y, v[ic].y)));
     const int top = int(std::max<long long>(prepared.clip[1], (minY - 8 + 15) >> 4));
     const int bottom = int(std::min<long long>(prepared.clip[3] - 1, (maxY - 8) >> 4));
-    if (top > bottom)
-        return;
+    first = top / kBandRows;
+    last = bottom / kBandRows;
+    return top <= bottom;
+}
+
+// the prepared state kept with fill's, once for all the triangles that use it
+u32 TakeContext() {
     if (!fill->contextTaken) {
         fill->contexts.push_back(prepared);
         fill->contextTaken = true;
     }
+    return u32(fill->contexts.size() - 1);
+}
+
+// A run of triangles binned by the threads: each piece of a draw's triangles lists its own triangles
+// band by band, then each band takes the pieces' lists in their order. The triangles that need
+// clipping are clipped on the game's thread meanwhile; each stands in every band's list of its piece,
+// its parts kept aside for the bands that they reach.
+struct RunTriangle {
+    u32 part, parts;  // a clipped triangle's parts
+};
+struct RunPart {
+    u32 triangle;  // in fill's
+    u8 first, last;
+};
+struct RunPiece {
+    u32 draw, from, count;  // triangles from..from + count of the draw
+    u32 at;                 // the first of them in the run
+};
+constexpr u32 kRunPieceTriangles = 512;
+constexpr u32 kClipped = 0x80000000u;  // a band's entry that stands for a clipped triangle
+
+struct TriangleRun {
+    bool collecting = false;  // the parts of clipped triangles are being kept
+    u32 base = 0;             // the run's first vertex in fill's
+    u32 first = 0;            // the run's first triangle in fill's
+    u32 context = 0;
+    const TriangleDraw* draws = nullptr;
+    std::vector<u8> inside;  // a vertex taken to the screen
+    std::vector<RunPiece> pieces;
+    std::vector<std::vector<u32>> bands;  // piece by piece, band by band: the run's triangles
+    std::vector<RunTriangle> triangles;
+    std::vector<RunPart> parts;
+} run;
+
+// the triangle goes into every band holding the rows its corners bound
+void Bin(u32 ia, u32 ib, u32 ic) {
+    int first, last;
+    if (!BandsOf(fill->vertices.data(), ia, ib, ic, first, last))
+        return;
+    const u32 context = TakeContext();
     const u32 t = u32(fill->triangles.size());
-    fill->triangles.push_back({{ia, ib, ic}, u32(fill->contexts.size() - 1)});
-    for (int b = top / kBandRows; b <= bottom / kBandRows; ++b)
+    fill->triangles.push_back({{ia, ib, ic}, context});
+    if (run.collecting) {
+        run.parts.push_back({t, u8(first), u8(last)});
+        return;
+    }
+    for (int b = first; b <= last; ++b)
         fill->band[b].push_back(t);
+}
+
+void BinRunPiece(void*, int i) {
+    const RunPiece& piece = run.pieces[size_t(i)];
+    const TriangleDraw& d = run.draws[piece.draw];
+    const ScreenVertex* v = fill->vertices.data();
+    std::vector<u32>* bands = &run.bands[size_t(i) * kBands];
+    for (int b = 0; b < kBands; ++b)
+        bands[b].clear();
+    for (u32 k = 0; k < piece.count; ++k) {
+        u32 c[3];
+        TriangleCorners(d.primitive, piece.from + k, c);
+        const u32 at = piece.at + k, ia = d.first + c[0], ib = d.first + c[1], ic = d.first + c[2];
+        if (!(run.inside[ia] && run.inside[ib] && run.inside[ic])) {
+            for (int b = 0; b < kBands; ++b)
+                bands[b].push_back(at | kClipped);
+            continue;
+        }
+        BinnedTriangle& t = fill->triangles[run.first + at];
+        t = {{run.base + ia, run.base + ib, run.base + ic}, run.context};
+        int first, last;
+        if (BandsOf(v, t.v[0], t.v[1], t.v[2], first, last)) {
+            for (int b = first; b <= last; ++b)
+                bands[b].push_back(at);
+        }
+    }
+}
+
+void BandTakesRun(void*, int b) {
+    std::vector<u32>& band = fill->band[b];
+    for (size_t p = 0; p < run.pieces.size(); ++p) {
+        for (u32 at : run.bands[p * kBands + size_t(b)]) {
+            if (!(at & kClipped)) {
+                band.push_back(run.first + at);
+                continue;
+            }
+            const RunTriangle& r = run.triangles[at & ~kClipped];
+            for (u32 k = r.part; k < r.part + r.parts; ++k) {
+                if (run.parts[k].first <= b && b <= run.parts[k].last)
+                    band.push_back(run.parts[k].triangle);
+            }
+        }
+    }
 }
 
 // a triangle with its vertices on the screen: drawn now with one thread, else binned
@@ -1568,6 +1745,12 @@ void Hand() {
     Finish();
     workers.Begin(fill);
     fill = fill == &sets[0] ? &sets[1] : &sets[0];
+}
+
+// fill is full, or full enough for workers that have nothing left to draw
+bool SetReady() {
+    return fill->triangles.size() >= kSetTriangles ||
+           (fill->triangles.size() >= kEarlySetTriangles && workers.Idle());
 }
 
 // every triangle binned drawn, with a copy and a clear after them when fill asks
@@ -1744,7 +1927,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 void BeginTriangles(const ClipVertex* v, u32 count) {
     if (!Binning())
         fill->vertices.clear();
-    else if (fill->triangles.size() >= kSetTriangles)
+    else if (SetReady())
         Hand();
     cache.clipped = v;
     cache.count = count;
@@ -1762,6 +1945,63 @@ void BeginTriangles(const ClipVertex* v, u32 count) {
 void EndTriangles() {
     cache.clipped = nullptr;
     cache.count = 0;
+}
+
+void BeginTriangleRun(u32 vertices) {
+    run.base = u32(fill->vertices.size());
+    fill->vertices.resize(fill->vertices.size() + vertices);
+    run.inside.resize(vertices);
+}
+
+void ScreenRun(const ClipVertex* v, u32 count, u32 first) {
+    ScreenVertex* screen = fill->vertices.data() + run.base + first;
+    u8* inside = run.inside.data() + first;
+    for (u32 i = 0; i < count; ++i) {
+        inside[i] = Finite(v[i]) && Inside(v[i]);
+        if (inside[i])
+            ToScreen(v[i], screen[i]);
+    }
+}
+
+void EndTriangleRun(const TriangleDraw* draws, u32 count, const ClipVertex* v) {
+    run.draws = draws;
+    run.pieces.clear();
+    u32 triangles = 0;
+    for (u32 d = 0; d < count; ++d) {
+        const u32 n = TriangleCount(draws[d].primitive, draws[d].count);
+        for (u32 from = 0; from < n; from += kRunPieceTriangles)
+            run.pieces.push_back({d, from, std::min(kRunPieceTriangles, n - from), triangles + from});
+        triangles += n;
+    }
+    run.context = TakeContext();
+    run.first = u32(fill->triangles.size());
+    fill->triangles.resize(run.first + triangles);
+    run.triangles.resize(triangles);
+    if (run.bands.size() < run.pieces.size() * kBands)
+        run.bands.resize(run.pieces.size() * kBands);
+    RunOnRasterThreads(BinRunPiece, nullptr, int(run.pieces.size()));
+    // the triangles that need clipping, in their order, on this thread
+    run.parts.clear();
+    run.collecting = true;
+    for (size_t p = 0; p < run.pieces.size(); ++p) {
+        const RunPiece& piece = run.pieces[p];
+        const TriangleDraw& d = draws[piece.draw];
+        for (u32 at : run.bands[p * kBands]) {
+            if (!(at & kClipped))
+                continue;
+            at &= ~kClipped;
+            RunTriangle& r = run.triangles[at];
+            u32 c[3];
+            TriangleCorners(d.primitive, piece.from + (at - piece.at), c);
+            r.part = u32(run.parts.size());
+            PrepareTriangle(v[d.first + c[0]], v[d.first + c[1]], v[d.first + c[2]]);
+            r.parts = u32(run.parts.size()) - r.part;
+        }
+    }
+    run.collecting = false;
+    RunOnRasterThreads(BandTakesRun, nullptr, kBands);
+    if (SetReady())
+        Hand();
 }
 
 // the part of a line within the frame and a margin, so that stepping along it stays on the screen

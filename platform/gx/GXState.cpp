@@ -1,6 +1,10 @@
 // platform/gx/GXState.cpp: render state, matrix loads, the frame and its copy to the display.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXLocal.h"
@@ -148,6 +152,40 @@ uint32_t DrawnDepth(int x, int y) {
         return 0;
     }
     return gx::depthBuffer[y * kFrameWidth + x];
+}
+
+namespace {
+
+// the rows of one job of an opaque copy
+constexpr int kOpaqueRows = 16;
+
+struct OpaqueCopy {
+    uint32_t* to;
+    const uint32_t* from;
+};
+
+// four pixels a step where SSE2 is
+void CopyOpaqueRows(void* arg, int i) {
+    const OpaqueCopy& c = *static_cast<const OpaqueCopy*>(arg);
+    const int first = i * kOpaqueRows * kFrameWidth;
+    const int end = std::min(first + kOpaqueRows * kFrameWidth, kFrameWidth * kFrameHeight);
+    int k = first;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; k + 4 <= end; k += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.from + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c.to + k), _mm_or_si128(p, alpha));
+    }
+#endif
+    for (; k < end; ++k)
+        c.to[k] = c.from[k] | 0xFF000000u;
+}
+
+}  // namespace
+
+void CopyOpaque(uint32_t* to, const uint32_t* from) {
+    OpaqueCopy c = {to, from};
+    gx::RunOnRasterThreads(CopyOpaqueRows, &c, (kFrameHeight + kOpaqueRows - 1) / kOpaqueRows);
 }
 
 const uint32_t* DisplayCopy(const void* xfb) {

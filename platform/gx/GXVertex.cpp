@@ -164,8 +164,15 @@ void TakeLighting(const State& s, int chan, ChannelLighting& out) {
     }
 }
 
-void LightChannel(const ChannelLighting& cl, const float vc[4], const float viewPos[3], const float n[3],
-                  float out[4]) {
+// the last distance squared to each light and its inverse root: a far light (the game's directional
+// ones) is at the same distance from every vertex of a model, so the root is taken once
+struct LightMemo {
+    float len2[2][8], inv[2][8];
+    LightMemo() { std::fill_n(&len2[0][0], 16, -1.0f); }
+};
+
+void LightChannel(const ChannelLighting& cl, LightMemo& memo, const float vc[4], const float viewPos[3],
+                  const float n[3], float out[4]) {
     // colour part then alpha part of the channel pair
     for (int part = 0; part < 2; ++part) {
         const ChannelLighting::Part& c = cl.part[part];
@@ -182,7 +189,14 @@ void LightChannel(const ChannelLighting& cl, const float vc[4], const float view
             const LightData& l = *c.light[k];
             float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
             float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+            float inv;
+            if (len2 == memo.len2[part][k]) {
+                inv = memo.inv[part][k];
+            } else {
+                inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+                memo.len2[part][k] = len2;
+                memo.inv[part][k] = inv;
+            }
             float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
             if (c.diffuse == GX_DF_CLAMP && dot < 0)
                 dot = 0;
@@ -197,7 +211,8 @@ void LightChannel(const ChannelLighting& cl, const float vc[4], const float view
     }
 }
 
-void TransformVertex(const State& s, const ChannelLighting& lighting, const RawVertex& v, ClipVertex& out) {
+void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo& memo, const RawVertex& v,
+                     ClipVertex& out) {
     const float(*m)[4] = s.posMtx + v.posMtx;
     float p[3];
     for (int r = 0; r < 3; ++r) {
@@ -224,7 +239,7 @@ void TransformVertex(const State& s, const ChannelLighting& lighting, const RawV
         }
     }
     if (s.numChans > 0) {
-        LightChannel(lighting, v.color[0], p, n, out.color);
+        LightChannel(lighting, memo, v.color[0], p, n, out.color);
     } else {
         out.color[0] = out.color[1] = out.color[2] = out.color[3] = 0;
     }
@@ -270,27 +285,14 @@ void TransformVertex(const State& s, const ChannelLighting& lighting, const RawV
 void Assemble(u8 primitive, const ClipVertex* v, u32 n) {
     switch (primitive) {
         case GX_QUADS:
-            for (u32 i = 0; i + 3 < n; i += 4) {
-                DrawTriangle(v[i], v[i + 1], v[i + 2]);
-                DrawTriangle(v[i], v[i + 2], v[i + 3]);
-            }
-            break;
         case GX_TRIANGLES:
-            for (u32 i = 0; i + 2 < n; i += 3)
-                DrawTriangle(v[i], v[i + 1], v[i + 2]);
-            break;
         case GX_TRIANGLESTRIP:
-            for (u32 i = 0; i + 2 < n; ++i) {
-                if (i & 1) {
-                    DrawTriangle(v[i + 1], v[i], v[i + 2]);
-                } else {
-                    DrawTriangle(v[i], v[i + 1], v[i + 2]);
-                }
-            }
-            break;
         case GX_TRIANGLEFAN:
-            for (u32 i = 1; i + 1 < n; ++i)
-                DrawTriangle(v[0], v[i], v[i + 1]);
+            for (u32 t = 0, end = TriangleCount(primitive, n); t < end; ++t) {
+                u32 c[3];
+                TriangleCorners(primitive, t, c);
+                DrawTriangle(v[c[0]], v[c[1]], v[c[2]]);
+            }
             break;
         case GX_LINES:
             for (u32 i = 0; i + 1 < n; i += 2)
@@ -370,6 +372,15 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
                        ClipVertex* out) {
     const VtxAttrFmt* af = s.attrFmt[fmt];
     const u8* p = data;
+    LightMemo memo;
+    // each attribute's fixed-point scale and direct size, found once for all the vertices
+    float scales[GX_VA_TEX7 - GX_VA_POS + 1];
+    int sizes[GX_VA_TEX7 - GX_VA_POS + 1];
+    for (int k = 0; k < layout.numPresent; ++k) {
+        const VtxAttrFmt& f = af[layout.present[k].attr];
+        scales[k] = f.type == GX_F32 ? 1.0f : 1.0f / float(1u << (f.frac & 31));
+        sizes[k] = AttrBytes(layout.present[k].attr, f);
+    }
     for (u32 i = 0; i < count; ++i) {
         RawVertex v;
         v.pos[0] = v.pos[1] = v.pos[2] = 0;
@@ -389,7 +400,7 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
             const u8* src;
             if (type == GX_DIRECT) {
                 src = p;
-                p += AttrBytes(a, af[a]);
+                p += sizes[k];
             } else {
                 u32 index = type == GX_INDEX8 ? *p : Be16(p);
                 p += type == GX_INDEX8 ? 1 : 2;
@@ -400,7 +411,7 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
                 src = s.arrayBase[a] + size_t(index) * s.arrayStride[a];
             }
             const VtxAttrFmt& f = af[a];
-            float scale = f.type == GX_F32 ? 1.0f : 1.0f / float(1u << (f.frac & 31));
+            const float scale = scales[k];
             int cb = CompBytes(f.type);
             if (a == GX_VA_POS) {
                 v.pos[0] = ReadComp(src, f.type, scale);
@@ -421,15 +432,19 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
                 v.tex[t][1] = f.count == GX_TEX_S ? 0.0f : ReadComp(src + cb, f.type, scale);
             }
         }
-        TransformVertex(s, layout.lighting, v, out[i]);
+        TransformVertex(s, layout.lighting, memo, v, out[i]);
     }
+}
+
+bool IsTriangles(u8 primitive) {
+    return primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
+           primitive == GX_TRIANGLEFAN;
 }
 
 // transformed vertices drawn as the primitive
 void DrawTransformed(u8 primitive, const ClipVertex* v, u32 count) {
     PrepareRaster();
-    bool triangles = primitive == GX_QUADS || primitive == GX_TRIANGLES || primitive == GX_TRIANGLESTRIP ||
-                     primitive == GX_TRIANGLEFAN;
+    const bool triangles = IsTriangles(primitive);
     if (triangles)
         BeginTriangles(v, count);
     Assemble(primitive, v, count);
@@ -456,8 +471,10 @@ struct ListPiece {
 struct ListBatch {
     const State* state;
     const VertexLayout* layout;
+    bool screen;  // the threads take the vertices to the screen too (the draws are all of triangles)
     std::vector<ListDraw> draws;
     std::vector<ListPiece> pieces;
+    std::vector<TriangleDraw> triangles;
 };
 
 std::vector<ClipVertex> listVerts;
@@ -468,7 +485,10 @@ void TransformPiece(void* arg, int i) {
     const ListPiece& piece = b.pieces[size_t(i)];
     const ListDraw& d = b.draws[piece.draw];
     const u8* data = d.data + size_t(piece.from) * VertexBytes(d.fmt);
-    TransformVertices(*b.state, *b.layout, d.fmt, piece.count, data, listVerts.data() + d.first + piece.from);
+    ClipVertex* out = listVerts.data() + d.first + piece.from;
+    TransformVertices(*b.state, *b.layout, d.fmt, piece.count, data, out);
+    if (b.screen)
+        ScreenRun(out, piece.count, d.first + piece.from);
 }
 
 // the draws from p on, up to the first command that is not one or cannot be drawn so: transformed
@@ -514,7 +534,20 @@ const u8* DrawListRun(const u8* p, const u8* end, const u8*& scanned) {
     listVerts.resize(vertices);
     b.state = &s;
     b.layout = &layout;
+    b.screen = std::all_of(b.draws.begin(), b.draws.end(),
+                           [](const ListDraw& d) { return IsTriangles(d.primitive); });
+    if (b.screen) {
+        PrepareRaster();
+        BeginTriangleRun(vertices);
+    }
     RunOnRasterThreads(TransformPiece, &b, int(b.pieces.size()));
+    if (b.screen) {
+        b.triangles.clear();
+        for (const ListDraw& d : b.draws)
+            b.triangles.push_back({d.primitive, d.first, d.count});
+        EndTriangleRun(b.triangles.data(), u32(b.triangles.size()), listVerts.data());
+        return q;
+    }
     for (const ListDraw& d : b.draws)
         DrawTransformed(d.primitive, listVerts.data() + d.first, d.count);
     return q;

@@ -12,7 +12,7 @@ public:
     // polls its input.
     virtual void WaitRetrace() = 0;
     // One presented field: 640 x 528 pixels (R | G << 8 | B << 16 | A << 24) as the television
-    // would show them (black screen and gamma applied), valid during the call.
+    // would show them (black screen and gamma applied), valid until the next field is presented.
     virtual void Present(const uint32_t* pixels, uint32_t field) = 0;
 };
 
@@ -23,7 +23,7 @@ Presenter& GetPresenter();
 
 // The headless presenter writes the screenshots asked for by the host options (--screenshot,
 // --screenshot-every with --screenshot-dir); the last presented field stays readable for tests.
-const uint32_t* LastPresentedFrame();  // null before the first field
+const uint32_t* LastPresentedFrame();  // null before the first field; VI's own picture, not a copy
 uint32_t LastPresentedField();
 
 // The fields presented since the program started, the count that screenshots and --frames go by;

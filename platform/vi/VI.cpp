@@ -56,8 +56,7 @@ void Compose() {
     }
     presentedBlack = false;
     if (gammaCode == 10) {
-        for (int i = 0; i < n; ++i)
-            presented[i] = src[i] | 0xFF000000u;
+        host::CopyOpaque(presented, src);
         return;
     }
     BuildGammaLut();

@@ -756,6 +756,50 @@ TEST_F(GXTest, ADisplayListDrawsAndReportsTheSameWithAnyNumberOfThreads) {
     }
 }
 
+// the threads take a display list's vertices to the screen and bin its triangles; those they must
+// leave to clipping keep their place among the others
+TEST_F(GXTest, ADisplayListThatNeedsClippingDrawsTheSameWithAnyNumberOfThreads) {
+    fixtures::GXFrame frame;
+    const struct {
+        const char* what;
+        float scaleX, z;  // the mesh widened and moved along the view
+    } cases[] = {
+        {"reaching behind the eye", 1.0f, -1.2f},
+        {"reaching far past the sides of the screen", 3000.0f, -4.0f},
+        {"both", 3000.0f, -1.2f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&](int threads) {
+            RenderThreads use(threads);
+            host::ResetGraphics();
+            GXInit(nullptr, 0);
+            const uint64_t shaded = host::ShadedPixelCount();
+            frame.Models();
+            Mtx m;
+            C_MTXIdentity(m);
+            m[0][0] = c.scaleX;
+            m[1][1] = m[2][2] = std::cos(0.9f);
+            m[1][2] = -std::sin(0.9f);
+            m[2][1] = std::sin(0.9f);
+            m[2][3] = c.z;
+            GXLoadPosMtxImm(m, GX_PNMTX0);
+            GXCallDisplayList(frame.list.data(), uint32_t(frame.list.size()));
+            DrawnPicture p = Drawn();
+            p.depth.push_back(uint32_t(host::ShadedPixelCount() - shaded));
+            p.color.push_back(0);
+            return p;
+        };
+        const DrawnPicture one = draw(1);
+        for (int threads : {2, 5}) {
+            SCOPED_TRACE(threads);
+            const DrawnPicture many = draw(threads);
+            EXPECT_EQ(FirstDifference(one, many), "") << "the picture differs from one thread's";
+            EXPECT_EQ(many.depth.back(), one.depth.back()) << "the pixels shaded differ from one thread's";
+        }
+    }
+}
+
 // what is drawn before a texture's memory changes, a line or a display copy sees the field as it
 // was then, with workers as without
 TEST_F(GXTest, WorkersDrawEverythingBeforeTheFrameOrATextureChanges) {

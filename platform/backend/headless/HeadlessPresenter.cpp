@@ -1,7 +1,6 @@
 // platform/backend/headless/HeadlessPresenter.cpp: the presenter of runs without a window: screenshots.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/gx/GXHost.h"
 #include "platform/host/Options.h"
@@ -12,16 +11,15 @@
 namespace host {
 namespace {
 
-uint32_t lastFrame[kFrameWidth * kFrameHeight];
-bool havePresented = false;
+// the last field as VI presented it: VI keeps its picture until the next field, so it is not copied
+const uint32_t* lastFrame = nullptr;
 uint32_t lastField = 0;
 
 class Headless final : public Presenter {
 public:
     void WaitRetrace() override {}
     void Present(const uint32_t* pixels, uint32_t field) override {
-        std::memcpy(lastFrame, pixels, sizeof lastFrame);
-        havePresented = true;
+        lastFrame = pixels;
         lastField = field;
         const Options& o = GetOptions();
         for (const Screenshot& s : o.screenshots) {
@@ -60,7 +58,7 @@ Presenter& HeadlessPresenter() {
     return headless;
 }
 const uint32_t* LastPresentedFrame() {
-    return havePresented ? lastFrame : nullptr;
+    return lastFrame;
 }
 uint32_t LastPresentedField() {
     return lastField;
