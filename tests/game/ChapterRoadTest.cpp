@@ -328,10 +328,10 @@ TEST_F(ChapterRoad, ChapterSevenPlaysToItsEnd) {
 
 TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesAGuestInAndOut) {
     programtest::SaveProfileAtEighthChaptersEnd(dir / "nand");
-    // field 7280: the front desk's first customer, an adoption, on the form; field 14480: Tamsin on
-    // her way down to the desk for Juniper's check-in; field 18900: the hotel after her check-out
-    constexpr int kAdoptionForm = 7280, kToTheDesk = 14480, kCheckedOut = 18900, kEnd = 18905;
-    EXPECT_EQ(Play("chapter-9.txt", kEnd, {kAdoptionForm, kToTheDesk, kCheckedOut}), 0) << debugOutput;
+    // field 7280: the front desk's first customer, an adoption, on the form; field 14510: Juniper's
+    // check-in form; field 18900: the hotel after her check-out
+    constexpr int kAdoptionForm = 7280, kCheckInForm = 14510, kCheckedOut = 18900, kEnd = 18905;
+    EXPECT_EQ(Play("chapter-9.txt", kEnd, {kAdoptionForm, kCheckInForm, kCheckedOut}), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
         debugOutput,
@@ -347,7 +347,7 @@ TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesAGuestInAndO
           "Front desk: a customer brings a stray", "cannot be placed", "Game flow: chapter 10"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    for (const int field : {kAdoptionForm, kToTheDesk, kCheckedOut}) {
+    for (const int field : {kAdoptionForm, kCheckInForm, kCheckedOut}) {
         ExpectGolden(field);
     }
 }
