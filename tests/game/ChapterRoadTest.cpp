@@ -326,24 +326,30 @@ TEST_F(ChapterRoad, ChapterSevenPlaysToItsEnd) {
     }
 }
 
-TEST_F(ChapterRoad, ChapterNineBeginsItsDispenserIsBuiltAndTheFrontDeskServesItsCustomers) {
+TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesAGuestInAndOut) {
     programtest::SaveProfileAtEighthChaptersEnd(dir / "nand");
-    // field 7250: the front desk's first customer, an adoption, on the form; field 21600: the hotel
-    // after the third customer, a stray, is turned away
-    constexpr int kAdoptionForm = 7250, kThirdCustomerGone = 21600, kEnd = 21605;
-    EXPECT_EQ(Play("chapter-9.txt", kEnd, {kAdoptionForm, kThirdCustomerGone}), 0) << debugOutput;
+    // field 7280: the front desk's first customer, an adoption, on the form; field 14510: Juniper's
+    // check-in form; field 18900: the hotel after her check-out
+    constexpr int kAdoptionForm = 7280, kCheckInForm = 14510, kCheckedOut = 18900, kEnd = 18905;
+    EXPECT_EQ(Play("chapter-9.txt", kEnd, {kAdoptionForm, kCheckInForm, kCheckedOut}), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
-    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 9 begins",
-                                             "Gadget building: 'Newspaper Dispenser' begins",
-                                             "Gadget building: 'Newspaper Dispenser' complete",
-                                             "Front desk: Biscuit is adopted for 200"});
-    // the chapter opens on no script and no help, and the two strays dropped off are turned away
-    for (const char* absent : {"Game flow: the script", "Help: message", "Front desk: the stray",
-                               "Hotel: Rufus arrives", "cannot be placed", "Game flow: chapter 10"}) {
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 9 begins",
+         "Gadget building: 'Newspaper Dispenser' begins", "Gadget building: 'Newspaper Dispenser' complete",
+         "Front desk: a customer comes to adopt", "Front desk: Biscuit is adopted for 200",
+         "Front desk: a customer comes to check a guest in", "Front desk: Juniper checks in",
+         "Front desk: Juniper asks to check out",
+         "Front desk: Juniper checks out, check-out 1 of the chapter"});
+    // the chapter opens on no script and no help, and no stray is brought in
+    for (const char* absent :
+         {"Game flow: the script", "Help: message", "Front desk: the stray",
+          "Front desk: a customer brings a stray", "cannot be placed", "Game flow: chapter 10"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    ExpectGolden(kAdoptionForm);
-    ExpectGolden(kThirdCustomerGone);
+    for (const int field : {kAdoptionForm, kCheckInForm, kCheckedOut}) {
+        ExpectGolden(field);
+    }
 }
 
 TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesTwoGuestsOut) {
