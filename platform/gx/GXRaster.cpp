@@ -351,8 +351,166 @@ __attribute__((always_inline)) inline void Output(const Context& ctx, int idx, u
     *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
 }
 
-// the alpha test, blending (none or by source alpha) and the colour write of a row of n pixels
-// without a depth test; four pixels a step in vector lanes, with the same integer steps as Lerp4
+#if defined(__SSE2__)
+// four pixels blended by the source's alpha as Lerp4 does, the factor alpha + alpha / 128 (256 for
+// an opaque texel gives the source itself)
+inline __m128i BlendAlphaLanes(__m128i dv, __m128i sv) {
+    const __m128i opaque = _mm_cmpeq_epi32(_mm_or_si128(sv, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(-1));
+    if (_mm_movemask_epi8(opaque) == 0xFFFF)
+        return sv;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    // two pixels' channels blended: (d * (256 - f) + s * f) >> 8, f repeated per pixel
+    auto lerp = [&](__m128i d, __m128i s, __m128i f) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(s, f)), 8);
+    };
+    __m128i a = _mm_srli_epi32(sv, 24);
+    __m128i f = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+    f = _mm_packs_epi32(f, f);
+    f = _mm_unpacklo_epi16(f, f);  // f0 f0 f1 f1 f2 f2 f3 f3
+    __m128i lo = lerp(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(f, f));
+    __m128i hi = lerp(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(f, f));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// the alpha test of four pixels as lanes of all ones where it passes
+inline __m128i AlphaLanes(const Context& ctx, __m128i sv) {
+    if (ctx.alphaAbove != kNotAbove)
+        return _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), _mm_set1_epi32(ctx.alphaAbove));
+    alignas(16) u32 s[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), sv);
+    const bool* pass = ctx.alphaPass;
+    return _mm_setr_epi32(-int(pass[s[0] >> 24]), -int(pass[s[1] >> 24]), -int(pass[s[2] >> 24]),
+                          -int(pass[s[3] >> 24]));
+}
+
+// the depths of four pixels as DepthOf finds them
+inline __m128i DepthLanes(__m128 z) {
+    const __m128 top = _mm_set1_ps(16777215.0f);
+    const __m128 d = _mm_add_ps(_mm_mul_ps(z, top), _mm_set1_ps(0.5f));
+    const __m128i v = _mm_and_si128(_mm_cvttps_epi32(d), _mm_castps_si128(_mm_cmpgt_ps(d, _mm_setzero_ps())));
+    const __m128i big = _mm_castps_si128(_mm_cmpge_ps(d, top));
+    return _mm_or_si128(_mm_andnot_si128(big, v), _mm_and_si128(big, _mm_set1_epi32(0xFFFFFF)));
+}
+
+inline __m128i Select(__m128i m, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
+
+#endif
+
+// what the pixel stage in vector lanes reads from the draw state, found once for a triangle's rows:
+// the depth compare's outcomes (less, equal, greater) as masks
+struct PixelLanes {
+#if defined(__SSE2__)
+    __m128i zLess, zEqual, zGreater, writeMask;
+    explicit PixelLanes(const Context& ctx)
+        : zLess(_mm_set1_epi32(-int(ctx.zFunc & 1))),
+          zEqual(_mm_set1_epi32(-int((ctx.zFunc >> 1) & 1))),
+          zGreater(_mm_set1_epi32(-int((ctx.zFunc >> 2) & 1))),
+          writeMask(_mm_set1_epi32(int(ctx.writeMask))) {}
+#else
+    explicit PixelLanes(const Context&) {}
+#endif
+};
+
+inline u32 DepthOf(float z) {
+    float d = z * 16777215.0f + 0.5f;
+    return !(d > 0) ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
+}
+
+#if defined(__SSE2__)
+// Output for count (1 to 4) neighbouring pixels of a row from idx on, their depths before DepthOf in
+// z, for the blends that take the source or weigh it by its alpha; in vector lanes when the four
+// pixels lie in the row (what lies past the count is read and written back unchanged: it is the
+// same band's, drawn by the same thread)
+__attribute__((always_inline)) inline void OutputLanes(const Context& ctx, const PixelLanes& pl, int idx,
+                                                       int count, __m128 z, __m128i sv) {
+    if (idx % kW + 4 > kW) {
+        alignas(16) float zs[4];
+        alignas(16) u32 src[4];
+        _mm_store_ps(zs, z);
+        _mm_store_si128(reinterpret_cast<__m128i*>(src), sv);
+        for (int k = 0; k < count; ++k)
+            Output(ctx, idx + k, ctx.zCompare ? DepthOf(zs[k]) : 0, src[k]);
+        return;
+    }
+    const __m128i lane = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i color = _mm_and_si128(lane, AlphaLanes(ctx, sv));
+    if (ctx.zCompare) {
+        // depths keep to 24 bits, so the signed compares order them
+        u32* dp = depthBuffer + idx;
+        const __m128i zv = DepthLanes(z);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i pass = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi32(dv, zv), pl.zLess),
+                                                       _mm_and_si128(_mm_cmpeq_epi32(dv, zv), pl.zEqual)),
+                                          _mm_and_si128(_mm_cmpgt_epi32(zv, dv), pl.zGreater));
+        // an early test writes the depth whatever the alpha test then says
+        const __m128i depth = _mm_and_si128(pass, ctx.zEarly ? lane : color);
+        color = _mm_and_si128(color, pass);
+        if (ctx.zUpdate && _mm_movemask_epi8(depth))
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), Select(depth, zv, dv));
+    }
+    if (!_mm_movemask_epi8(color))
+        return;
+    u32* cp = colorBuffer + idx;
+    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp));
+    const __m128i out = ctx.blend == kBlendAlpha ? BlendAlphaLanes(cv, sv) : sv;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cp), Select(_mm_and_si128(color, pl.writeMask), out, cv));
+}
+
+// the depths at four pixels from z on, each one step of dz after the one before, as the pixels one
+// at a time take them; and the same four lanes four steps on
+inline __m128 DepthSteps(float z, float dz) {
+    float z1 = z + dz, z2 = z1 + dz;
+    return _mm_setr_ps(z, z1, z2, z2 + dz);
+}
+inline __m128 StepFour(__m128 z, __m128 dz) {
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(z, dz), dz), dz), dz);
+}
+
+// a row of the vertices' colours, four pixels a step: a flat colour as bytes in cv, else the
+// channels in 16.16 fixed point stepped by dcv (wrapping as the pixels one at a time step them)
+template <bool Flat>
+void ColorRow(const Context& ctx, const PixelLanes& pl, int idx, int n, float z, float dz, __m128i cv,
+              __m128i dcv) {
+    __m128 zv = DepthSteps(z, dz);
+    const __m128 dzv = _mm_set1_ps(dz);
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    const __m128i flat = _mm_shuffle_epi32(_mm_packus_epi16(cv, cv), 0);
+    const __m128i dcv4 = _mm_slli_epi32(dcv, 2);
+    for (int x = 0; x < n; x += 4, idx += 4) {
+        __m128i sv = flat;
+        if constexpr (!Flat) {
+            const __m128i c1 = _mm_add_epi32(cv, dcv), c2 = _mm_add_epi32(c1, dcv);
+            const __m128i c3 = _mm_add_epi32(c2, dcv);
+            __m128i lo = _mm_packs_epi32(_mm_srai_epi32(cv, 16), _mm_srai_epi32(c1, 16));
+            __m128i hi = _mm_packs_epi32(_mm_srai_epi32(c2, 16), _mm_srai_epi32(c3, 16));
+            lo = _mm_min_epi16(_mm_max_epi16(lo, zero), k255);
+            hi = _mm_min_epi16(_mm_max_epi16(hi, zero), k255);
+            sv = _mm_packus_epi16(lo, hi);
+            cv = _mm_add_epi32(cv, dcv4);
+        }
+        OutputLanes(ctx, pl, idx, n - x < 4 ? n - x : 4, zv, sv);
+        zv = StepFour(zv, dzv);
+    }
+}
+#endif
+
+// Output for count (1 to 4) neighbouring pixels of a row from idx on, their depths before DepthOf
+// in z and their colours in src
+__attribute__((always_inline)) inline void OutputFour(const Context& ctx, const PixelLanes& pl, int idx,
+                                                      int count, const float* z, const u32* src) {
+#if defined(__SSE2__)
+    OutputLanes(ctx, pl, idx, count, _mm_loadu_ps(z), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+#else
+    (void)pl;
+    for (int k = 0; k < count; ++k)
+        Output(ctx, idx + k, ctx.zCompare ? DepthOf(z[k]) : 0, src[k]);
+#endif
+}
+
 // n texels with their alpha times alpha (as Mul8 does), four a step in vector lanes
 void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
     int i = 0;
@@ -371,47 +529,21 @@ void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
         dst[i] = (src[i] & 0xFFFFFFu) | u32(Mul8(int(src[i] >> 24), alpha)) << 24;
 }
 
+// the alpha test, blending (none or by source alpha) and the colour write of a row of n pixels
+// without a depth test; four pixels a step in vector lanes, with the same integer steps as Lerp4
 void BlendRow(const Context& ctx, u32* dst, const u32* src, int n) {
     const bool* pass = ctx.alphaPass;
     const u32 mask = ctx.writeMask;
     const bool blendAlpha = ctx.blend == kBlendAlpha;
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k256 = _mm_set1_epi16(256);
     const __m128i writeMask = _mm_set1_epi32(int(mask));
-    const int above = ctx.alphaAbove;
-    const __m128i aboveV = _mm_set1_epi32(above);
-    // two pixels' channels blended: (d * (256 - f) + s * f) >> 8, f repeated per pixel
-    auto lerp = [&](__m128i d, __m128i sv, __m128i f) {
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(sv, f)), 8);
-    };
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i keep = above != kNotAbove
-                           ? _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), aboveV)
-                           : _mm_setr_epi32(-int(pass[src[i] >> 24]), -int(pass[src[i + 1] >> 24]),
-                                            -int(pass[src[i + 2] >> 24]), -int(pass[src[i + 3] >> 24]));
-        __m128i out = sv;
-        const __m128i opaque =
-            _mm_cmpeq_epi32(_mm_or_si128(sv, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(-1));
-        if (blendAlpha && _mm_movemask_epi8(opaque) != 0xFFFF) {
-            // the factor is alpha + alpha / 128: 256 for an opaque texel gives the source itself
-            __m128i a = _mm_srli_epi32(sv, 24);
-            __m128i f = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
-            f = _mm_packs_epi32(f, f);
-            f = _mm_unpacklo_epi16(f, f);  // f0 f0 f1 f1 f2 f2 f3 f3
-            __m128i lo =
-                lerp(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(f, f));
-            __m128i hi =
-                lerp(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(f, f));
-            out = _mm_packus_epi16(lo, hi);
-        }
-        __m128i m = _mm_and_si128(keep, writeMask);
-        out = _mm_or_si128(_mm_andnot_si128(m, dv), _mm_and_si128(out, m));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+        __m128i out = blendAlpha ? BlendAlphaLanes(dv, sv) : sv;
+        __m128i m = _mm_and_si128(AlphaLanes(ctx, sv), writeMask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Select(m, out, dv));
     }
 #endif
     for (; i < n; ++i) {
@@ -573,11 +705,6 @@ struct Setup {
     int attrs;
     const Context* ctx;
 };
-
-inline u32 DepthOf(float z) {
-    float d = z * 16777215.0f + 0.5f;
-    return !(d > 0) ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
-}
 
 // the texture LOD of one coordinate at a pixel, from the plane gradients
 float LodAt(const Setup& su, int t, float invW, const Sampler& sm, float s, float tc) {
@@ -748,6 +875,26 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     auto inside = [](int i) { return i; };
     // the pixel stage: any state, one pixel at a time
     auto output = [&](int i, float zv, u32 src) { Output(ctx, i, ctx.zCompare ? DepthOf(zv) : 0, src); };
+    // blends that take the source or weigh it by its alpha: the pixels go four at a time
+    const PixelLanes lanes(ctx);
+    u32 fourSrc[4] = {};
+    float fourZ[4] = {};
+    int four = 0, fourIdx = 0;
+    auto outputLanes = [&](int i, float zv, u32 src) {
+        if (four == 0)
+            fourIdx = i;
+        fourSrc[four] = src;
+        fourZ[four] = zv;
+        if (++four == 4) {
+            OutputFour(ctx, lanes, fourIdx, 4, fourZ, fourSrc);
+            four = 0;
+        }
+    };
+    auto flushLanes = [&] {
+        if (four)
+            OutputFour(ctx, lanes, fourIdx, four, fourZ, fourSrc);
+        four = 0;
+    };
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
     auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
@@ -890,6 +1037,14 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
 #endif
         chunkEnd = xl;
+#if defined(__SSE2__)
+        if constexpr (K == kPassColor) {
+            if (simpleBlend) {
+                ColorRow<Flat>(ctx, lanes, first, n + 1, z, su.dzdx, cv, dcv);
+                continue;
+            }
+        }
+#endif
         // an affine span whose texels all lie inside the texture needs no wrapping
         bool inRange = false;
         if constexpr (K != kPassColor && !Persp) {
@@ -915,7 +1070,10 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         }
         // (perspective spans keep one loop: more copies of it cost them more than they save)
         const bool flatRow = K != kPassColor && dv == 0;
-        if (Persp) {
+        if (Persp && simpleBlend) {
+            run(wrapS, wrapT, outputLanes, rows);
+            flushLanes();
+        } else if (Persp) {
             run(wrapS, wrapT, output, rows);
         } else if (plain && inRange && flatRow) {
             run(inside, inside, output2D, oneRow);
@@ -929,6 +1087,9 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         } else if (plain) {
             run(wrapS, wrapT, output2D, rows);
             BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (simpleBlend) {
+            run(wrapS, wrapT, outputLanes, rows);
+            flushLanes();
         } else {
             run(wrapS, wrapT, output, rows);
         }
