@@ -17,6 +17,32 @@
 #include "platform/gx/GXLocal.h"
 
 namespace gx {
+
+namespace {
+int WidestLanes() {
+#if defined(__SSE2__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+}  // namespace
+
+int pixelLanes = WidestLanes();
+
+}  // namespace gx
+
+void host::SetRenderLanes(int lanes) {
+    gx::FlushRaster();
+    const int widest = gx::WidestLanes();
+    gx::pixelLanes = lanes < 1 || lanes > widest ? widest : lanes >= 8 ? 8 : lanes >= 4 ? 4 : 1;
+}
+
+int host::RenderLanes() {
+    return gx::pixelLanes;
+}
+
+namespace gx {
 namespace {
 
 constexpr int kW = host::kFrameWidth;
@@ -517,7 +543,7 @@ void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
 #if defined(__SSE2__)
     const __m128i f = _mm_set1_epi32(alpha + (alpha >> 7));
     const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
-    for (; i + 4 <= n; i += 4) {
+    for (; pixelLanes > 1 && i + 4 <= n; i += 4) {
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         // alpha * f stays below 65536, so the 16-bit product is exact
         __m128i a = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(t, 24), f), 8);
@@ -538,7 +564,7 @@ void BlendRow(const Context& ctx, u32* dst, const u32* src, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i writeMask = _mm_set1_epi32(int(mask));
-    for (; i + 4 <= n; i += 4) {
+    for (; pixelLanes > 1 && i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i out = blendAlpha ? BlendAlphaLanes(dv, sv) : sv;
@@ -982,8 +1008,10 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             }
         }
     };
-    bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
-    bool plain = !ctx.zCompare && simpleBlend;
+    const bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
+    const bool plain = !ctx.zCompare && simpleBlend;
+    // the blends the vector lanes take
+    const bool inLanes = simpleBlend && pixelLanes > 1;
     const std::false_type rows;
     const std::true_type oneRow;
     for (const SpanRow* r = spans; r != spans + count; ++r) {
@@ -1039,7 +1067,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         chunkEnd = xl;
 #if defined(__SSE2__)
         if constexpr (K == kPassColor) {
-            if (simpleBlend) {
+            if (inLanes) {
                 ColorRow<Flat>(ctx, lanes, first, n + 1, z, su.dzdx, cv, dcv);
                 continue;
             }
@@ -1070,7 +1098,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         }
         // (perspective spans keep one loop: more copies of it cost them more than they save)
         const bool flatRow = K != kPassColor && dv == 0;
-        if (Persp && simpleBlend) {
+        if (Persp && inLanes) {
             run(wrapS, wrapT, outputLanes, rows);
             flushLanes();
         } else if (Persp) {
@@ -1087,7 +1115,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         } else if (plain) {
             run(wrapS, wrapT, output2D, rows);
             BlendRow(ctx, colorBuffer + first, row, n + 1);
-        } else if (simpleBlend) {
+        } else if (inLanes) {
             run(wrapS, wrapT, outputLanes, rows);
             flushLanes();
         } else {
