@@ -524,6 +524,66 @@ void ColorRow(const Context& ctx, const PixelLanes& pl, int idx, int n, float z,
 }
 #endif
 
+// fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
+inline int AddWrap(int a, int b) {
+    return int(u32(a) + u32(b));
+}
+
+#if defined(__SSE2__)
+// n bilinear samples between the texel rows row0 and row1 (weighed by fv down), the position u
+// stepping by du in 16.16, the texels across wrapped by mask (all ones when none is outside the
+// rows): four pixels a step in the same integer steps as BilerpLanes, times a flat colour's 16-bit
+// lanes as ModulateLanes takes them when modulated
+template <bool Modulated>
+void BilinearRow(u32* out, int n, const u32* row0, const u32* row1, int u, int du, int mask, u32 fv,
+                 __m128i color) {
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k255 = _mm_set1_epi32(255);
+    const __m128i wv = _mm_set1_epi16(short(fv)), wv1 = _mm_sub_epi16(k256, wv);
+    const __m128i f = _mm_unpacklo_epi64(_mm_add_epi16(color, _mm_srli_epi16(color, 7)),
+                                         _mm_add_epi16(color, _mm_srli_epi16(color, 7)));
+    auto down = [&](__m128i t, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, wv1), _mm_mullo_epi16(b, wv)), 8);
+    };
+    auto across = [&](__m128i l, __m128i r, __m128i w) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(l, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(r, w)), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const int u0 = u, u1 = AddWrap(u0, du), u2 = AddWrap(u1, du), u3 = AddWrap(u2, du);
+        u = AddWrap(u3, du);
+        const int x0 = (u0 >> 16) & mask, x1 = (u1 >> 16) & mask, x2 = (u2 >> 16) & mask,
+                  x3 = (u3 >> 16) & mask;
+        const int y0 = ((u0 >> 16) + 1) & mask, y1 = ((u1 >> 16) + 1) & mask, y2 = ((u2 >> 16) + 1) & mask,
+                  y3 = ((u3 >> 16) + 1) & mask;
+        const __m128i tl = _mm_setr_epi32(int(row0[x0]), int(row0[x1]), int(row0[x2]), int(row0[x3]));
+        const __m128i tr = _mm_setr_epi32(int(row0[y0]), int(row0[y1]), int(row0[y2]), int(row0[y3]));
+        const __m128i bl = _mm_setr_epi32(int(row1[x0]), int(row1[x1]), int(row1[x2]), int(row1[x3]));
+        const __m128i br = _mm_setr_epi32(int(row1[y0]), int(row1[y1]), int(row1[y2]), int(row1[y3]));
+        // the weights across, each pixel's repeated over its four channels
+        __m128i fu = _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(u0, u1, u2, u3), 8), k255);
+        fu = _mm_packs_epi32(fu, fu);
+        fu = _mm_unpacklo_epi16(fu, fu);
+        __m128i lo = across(down(_mm_unpacklo_epi8(tl, zero), _mm_unpacklo_epi8(bl, zero)),
+                            down(_mm_unpacklo_epi8(tr, zero), _mm_unpacklo_epi8(br, zero)),
+                            _mm_unpacklo_epi32(fu, fu));
+        __m128i hi = across(down(_mm_unpackhi_epi8(tl, zero), _mm_unpackhi_epi8(bl, zero)),
+                            down(_mm_unpackhi_epi8(tr, zero), _mm_unpackhi_epi8(br, zero)),
+                            _mm_unpackhi_epi32(fu, fu));
+        if constexpr (Modulated) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, f), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, f), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i, u = AddWrap(u, du)) {
+        const int x = (u >> 16) & mask, x1 = ((u >> 16) + 1) & mask;
+        const __m128i t = BilerpLanes(row0[x], row0[x1], row1[x], row1[x1], u32(u >> 8) & 255, fv);
+        out[i] = Modulated ? ModulateLanes(t, color) : u32(_mm_cvtsi128_si32(_mm_packus_epi16(t, t)));
+    }
+}
+#endif
+
 // Output for count (1 to 4) neighbouring pixels of a row from idx on, their depths before DepthOf
 // in z and their colours in src
 __attribute__((always_inline)) inline void OutputFour(const Context& ctx, const PixelLanes& pl, int idx,
@@ -821,11 +881,6 @@ struct SpanRow {
 using RowsFn = void (*)(const Setup&, const SpanRow*, int);
 
 // the 2D spans: texel positions and colours stepped in 16.16 fixed point
-// fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
-inline int AddWrap(int a, int b) {
-    return int(u32(a) + u32(b));
-}
-
 inline int StepOf(float f) {
     return !(f > -2.0e9f) ? -2000000000 : f > 2.0e9f ? 2000000000 : int(f);
 }
@@ -1098,11 +1153,24 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         }
         // (perspective spans keep one loop: more copies of it cost them more than they save)
         const bool flatRow = K != kPassColor && dv == 0;
+#if defined(__SSE2__)
+        // a picture scaled on screen, its texels found four pixels at a time
+        bool bilinearRow = false;
+        if constexpr (!Persp && Bilinear && (K == kReplace || (K == kModulate && Flat)))
+            bilinearRow = inLanes && plain && flatRow && (inRange || maskS >= 0);
+#endif
         if (Persp && inLanes) {
             run(wrapS, wrapT, outputLanes, rows);
             flushLanes();
         } else if (Persp) {
             run(wrapS, wrapT, output, rows);
+#if defined(__SSE2__)
+        } else if (bilinearRow) {
+            BilinearRow<K == kModulate>(row, n + 1, texels + wrapT(v >> 16) * tw,
+                                        texels + wrapT((v >> 16) + 1) * tw, u, du, inRange ? -1 : maskS,
+                                        u32(v >> 8) & 255, cv);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+#endif
         } else if (plain && inRange && flatRow) {
             run(inside, inside, output2D, oneRow);
             BlendRow(ctx, colorBuffer + first, row, n + 1);
