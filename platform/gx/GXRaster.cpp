@@ -584,18 +584,8 @@ void BilinearRow(u32* out, int n, const u32* row0, const u32* row1, int u, int d
 }
 #endif
 
-// Output for count (1 to 4) neighbouring pixels of a row from idx on, their depths before DepthOf
-// in z and their colours in src
-__attribute__((always_inline)) inline void OutputFour(const Context& ctx, const PixelLanes& pl, int idx,
-                                                      int count, const float* z, const u32* src) {
-#if defined(__SSE2__)
-    OutputLanes(ctx, pl, idx, count, _mm_loadu_ps(z), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-#else
-    (void)pl;
-    for (int k = 0; k < count; ++k)
-        Output(ctx, idx + k, ctx.zCompare ? DepthOf(z[k]) : 0, src[k]);
-#endif
-}
+// the pixel stage of a row taken four pixels at a time
+struct InLanes {};
 
 // n texels with their alpha times alpha (as Mul8 does), four a step in vector lanes
 void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
@@ -928,7 +918,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         vf = !(vf > -lim) ? -lim : vf > lim ? lim : vf;
     };
     // the exact position at the start of a chunk of len pixels and the even step across it
-    auto chunk = [&](int len) {
+    auto chunk = [&](int len) __attribute__((always_inline)) {
         float inv0 = 1.0f / pw;
         if (len == 1) {
             // a span's last single pixel takes no step
@@ -956,26 +946,8 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     auto inside = [](int i) { return i; };
     // the pixel stage: any state, one pixel at a time
     auto output = [&](int i, float zv, u32 src) { Output(ctx, i, ctx.zCompare ? DepthOf(zv) : 0, src); };
-    // blends that take the source or weigh it by its alpha: the pixels go four at a time
+    // blends that take the source or weigh it by its alpha: the pixel stage four pixels at a time
     const PixelLanes lanes(ctx);
-    u32 fourSrc[4] = {};
-    float fourZ[4] = {};
-    int four = 0, fourIdx = 0;
-    auto outputLanes = [&](int i, float zv, u32 src) {
-        if (four == 0)
-            fourIdx = i;
-        fourSrc[four] = src;
-        fourZ[four] = zv;
-        if (++four == 4) {
-            OutputFour(ctx, lanes, fourIdx, 4, fourZ, fourSrc);
-            four = 0;
-        }
-    };
-    auto flushLanes = [&] {
-        if (four)
-            OutputFour(ctx, lanes, fourIdx, four, fourZ, fourSrc);
-        four = 0;
-    };
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
     auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
@@ -1001,7 +973,8 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             row1 = texels + wrapV((v >> 16) + 1) * tw;
             fv0 = u32(v >> 8) & 255;
         }
-        for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
+        // the colour at pixel x, the texel position and the colours stepped on after it
+        auto shade = [&](int x) __attribute__((always_inline)) {
             u32 src;
             if constexpr (K == kPassColor) {
                 src = Flat ? Pack(c[0], c[1], c[2], c[3])
@@ -1050,8 +1023,6 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
 #endif
                 }
             }
-            out(idx, z, src);
-            z += su.dzdx;
             if constexpr (!Flat) {
 #if defined(__SSE2__)
                 // a texel is modulated by the colour's lanes alone
@@ -1060,6 +1031,30 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
 #endif
                     for (int i = 0; i < 4; ++i)
                         c[i] = AddWrap(c[i], dc[i]);
+            }
+            return src;
+        };
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<decltype(out), InLanes>) {
+            // the pixel stage four pixels at a time, the depths stepped in lanes
+            __m128 zv = DepthSteps(z, su.dzdx);
+            const __m128 dzv = _mm_set1_ps(su.dzdx);
+            for (int x = xl, idx = first; x <= xr; x += 4, idx += 4) {
+                const int count = xr - x + 1 < 4 ? xr - x + 1 : 4;
+                alignas(16) u32 src[4] = {};
+                for (int k = 0; k < count; ++k)
+                    src[k] = shade(x + k);
+                OutputLanes(ctx, lanes, idx, count, zv,
+                            _mm_load_si128(reinterpret_cast<const __m128i*>(src)));
+                zv = StepFour(zv, dzv);
+            }
+            return;
+        }
+#endif
+        if constexpr (!std::is_same_v<decltype(out), InLanes>) {
+            for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
+                out(idx, z, shade(x));
+                z += su.dzdx;
             }
         }
     };
@@ -1159,9 +1154,10 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         if constexpr (!Persp && Bilinear && (K == kReplace || (K == kModulate && Flat)))
             bilinearRow = inLanes && plain && flatRow && (inRange || maskS >= 0);
 #endif
-        if (Persp && inLanes) {
-            run(wrapS, wrapT, outputLanes, rows);
-            flushLanes();
+        // (rows of a few pixels, as of small triangles, go faster one pixel at a time)
+        const bool longRow = inLanes && n >= 7;
+        if (Persp && longRow) {
+            run(wrapS, wrapT, InLanes(), rows);
         } else if (Persp) {
             run(wrapS, wrapT, output, rows);
 #if defined(__SSE2__)
@@ -1183,9 +1179,8 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         } else if (plain) {
             run(wrapS, wrapT, output2D, rows);
             BlendRow(ctx, colorBuffer + first, row, n + 1);
-        } else if (inLanes) {
-            run(wrapS, wrapT, outputLanes, rows);
-            flushLanes();
+        } else if (longRow) {
+            run(wrapS, wrapT, InLanes(), rows);
         } else {
             run(wrapS, wrapT, output, rows);
         }
