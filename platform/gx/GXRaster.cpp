@@ -401,12 +401,12 @@ inline __m128i BlendAlphaLanes(__m128i dv, __m128i sv) {
 }
 
 // the alpha test of four pixels as lanes of all ones where it passes
-inline __m128i AlphaLanes(const Context& ctx, __m128i sv) {
-    if (ctx.alphaAbove != kNotAbove)
-        return _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), _mm_set1_epi32(ctx.alphaAbove));
+// (above and pass as in the draw state)
+inline __m128i AlphaLanes(int above, const bool* pass, __m128i sv) {
+    if (above != kNotAbove)
+        return _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), _mm_set1_epi32(above));
     alignas(16) u32 s[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(s), sv);
-    const bool* pass = ctx.alphaPass;
     return _mm_setr_epi32(-int(pass[s[0] >> 24]), -int(pass[s[1] >> 24]), -int(pass[s[2] >> 24]),
                           -int(pass[s[3] >> 24]));
 }
@@ -428,14 +428,24 @@ inline __m128i Select(__m128i m, __m128i a, __m128i b) {
 
 // what the pixel stage in vector lanes reads from the draw state, found once for a triangle's rows:
 // the depth compare's outcomes (less, equal, greater) as masks
+// (copied into a row's own locals, where the frame's stores cannot change it)
 struct PixelLanes {
 #if defined(__SSE2__)
     __m128i zLess, zEqual, zGreater, writeMask;
+    bool zCompare, zEarly, zUpdate, blendAlpha;
+    int alphaAbove;
+    const bool* alphaPass;
     explicit PixelLanes(const Context& ctx)
         : zLess(_mm_set1_epi32(-int(ctx.zFunc & 1))),
           zEqual(_mm_set1_epi32(-int((ctx.zFunc >> 1) & 1))),
           zGreater(_mm_set1_epi32(-int((ctx.zFunc >> 2) & 1))),
-          writeMask(_mm_set1_epi32(int(ctx.writeMask))) {}
+          writeMask(_mm_set1_epi32(int(ctx.writeMask))),
+          zCompare(ctx.zCompare),
+          zEarly(ctx.zEarly),
+          zUpdate(ctx.zUpdate),
+          blendAlpha(ctx.blend == kBlendAlpha),
+          alphaAbove(ctx.alphaAbove),
+          alphaPass(ctx.alphaPass) {}
 #else
     explicit PixelLanes(const Context&) {}
 #endif
@@ -447,13 +457,13 @@ inline u32 DepthOf(float z) {
 }
 
 #if defined(__SSE2__)
-// Output for count (1 to 4) neighbouring pixels of a row from idx on, their depths before DepthOf in
-// z, for the blends that take the source or weigh it by its alpha; in vector lanes when the four
-// pixels lie in the row (what lies past the count is read and written back unchanged: it is the
-// same band's, drawn by the same thread)
-__attribute__((always_inline)) inline void OutputLanes(const Context& ctx, const PixelLanes& pl, int idx,
-                                                       int count, __m128 z, __m128i sv) {
-    if (idx % kW + 4 > kW) {
+// Output for count (1 to 4) neighbouring pixels of a row from idx on (column x), their depths before DepthOf
+// in z, for the blends that take the source or weigh it by its alpha; in vector lanes when the four pixels
+// lie in the row (what lies past the count is read and written back unchanged: it is the same band's, drawn
+// by the same thread)
+__attribute__((always_inline)) inline void OutputLanes(const Context& ctx, const PixelLanes& pl, int x,
+                                                       int idx, int count, __m128 z, __m128i sv) {
+    if (x + 4 > kW) {
         alignas(16) float zs[4];
         alignas(16) u32 src[4];
         _mm_store_ps(zs, z);
@@ -463,8 +473,8 @@ __attribute__((always_inline)) inline void OutputLanes(const Context& ctx, const
         return;
     }
     const __m128i lane = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
-    __m128i color = _mm_and_si128(lane, AlphaLanes(ctx, sv));
-    if (ctx.zCompare) {
+    __m128i color = _mm_and_si128(lane, AlphaLanes(pl.alphaAbove, pl.alphaPass, sv));
+    if (pl.zCompare) {
         // depths keep to 24 bits, so the signed compares order them
         u32* dp = depthBuffer + idx;
         const __m128i zv = DepthLanes(z);
@@ -473,16 +483,16 @@ __attribute__((always_inline)) inline void OutputLanes(const Context& ctx, const
                                                        _mm_and_si128(_mm_cmpeq_epi32(dv, zv), pl.zEqual)),
                                           _mm_and_si128(_mm_cmpgt_epi32(zv, dv), pl.zGreater));
         // an early test writes the depth whatever the alpha test then says
-        const __m128i depth = _mm_and_si128(pass, ctx.zEarly ? lane : color);
+        const __m128i depth = _mm_and_si128(pass, pl.zEarly ? lane : color);
         color = _mm_and_si128(color, pass);
-        if (ctx.zUpdate && _mm_movemask_epi8(depth))
+        if (pl.zUpdate && _mm_movemask_epi8(depth))
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), Select(depth, zv, dv));
     }
     if (!_mm_movemask_epi8(color))
         return;
     u32* cp = colorBuffer + idx;
     const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp));
-    const __m128i out = ctx.blend == kBlendAlpha ? BlendAlphaLanes(cv, sv) : sv;
+    const __m128i out = pl.blendAlpha ? BlendAlphaLanes(cv, sv) : sv;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cp), Select(_mm_and_si128(color, pl.writeMask), out, cv));
 }
 
@@ -497,12 +507,13 @@ inline __m128 StepFour(__m128 z, __m128 dz) {
 }
 
 // a row of the vertices' colours, four pixels a step: a flat colour as bytes in cv, else the
-// channels in 16.16 fixed point stepped by dcv (wrapping as the pixels one at a time step them)
+// channels in 16.16 fixed point stepped by dcv (wrapping as the pixels one at a time step them); the
+// row's depths before DepthOf in z (null without a depth test)
 template <bool Flat>
-void ColorRow(const Context& ctx, const PixelLanes& pl, int idx, int n, float z, float dz, __m128i cv,
+void ColorRow(const Context& ctx, const PixelLanes& lanes, int idx, int n, const float* z, __m128i cv,
               __m128i dcv) {
-    __m128 zv = DepthSteps(z, dz);
-    const __m128 dzv = _mm_set1_ps(dz);
+    const PixelLanes pl = lanes;
+    const int x0 = idx % kW;
     const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
     const __m128i flat = _mm_shuffle_epi32(_mm_packus_epi16(cv, cv), 0);
     const __m128i dcv4 = _mm_slli_epi32(dcv, 2);
@@ -518,8 +529,28 @@ void ColorRow(const Context& ctx, const PixelLanes& pl, int idx, int n, float z,
             sv = _mm_packus_epi16(lo, hi);
             cv = _mm_add_epi32(cv, dcv4);
         }
-        OutputLanes(ctx, pl, idx, n - x < 4 ? n - x : 4, zv, sv);
-        zv = StepFour(zv, dzv);
+        OutputLanes(ctx, pl, x0 + x, idx, n - x < 4 ? n - x : 4, z ? _mm_load_ps(z + x) : _mm_setzero_ps(),
+                    sv);
+    }
+}
+
+// The depths along up to four rows (from the first pixel at start), each row's one step of dz after
+// the one before as the pixels one at a time take them: every step depends on the one before, so
+// the rows are stepped side by side in vector lanes instead, and the depths stored row by row.
+void RowDepths(const float* start, int m, int len, float dz, float (*out)[kW + 4]) {
+    __m128 z = _mm_loadu_ps(start);
+    const __m128 d = _mm_set1_ps(dz);
+    for (int k = 0; k < len; k += 4) {
+        __m128 a = z, b = _mm_add_ps(a, d), c = _mm_add_ps(b, d), e = _mm_add_ps(c, d);
+        z = _mm_add_ps(e, d);
+        _MM_TRANSPOSE4_PS(a, b, c, e);
+        _mm_store_ps(out[0] + k, a);
+        if (m > 1)
+            _mm_store_ps(out[1] + k, b);
+        if (m > 2)
+            _mm_store_ps(out[2] + k, c);
+        if (m > 3)
+            _mm_store_ps(out[3] + k, e);
     }
 }
 #endif
@@ -614,11 +645,12 @@ void BlendRow(const Context& ctx, u32* dst, const u32* src, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i writeMask = _mm_set1_epi32(int(mask));
+    const int above = ctx.alphaAbove;
     for (; pixelLanes > 1 && i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i out = blendAlpha ? BlendAlphaLanes(dv, sv) : sv;
-        __m128i m = _mm_and_si128(AlphaLanes(ctx, sv), writeMask);
+        __m128i m = _mm_and_si128(AlphaLanes(above, pass, sv), writeMask);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Select(m, out, dv));
     }
 #endif
@@ -948,6 +980,10 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     auto output = [&](int i, float zv, u32 src) { Output(ctx, i, ctx.zCompare ? DepthOf(zv) : 0, src); };
     // blends that take the source or weigh it by its alpha: the pixel stage four pixels at a time
     const PixelLanes lanes(ctx);
+#if defined(__SSE2__)
+    // the depths along rows of the vertices' colours, four rows at a time
+    alignas(16) float rowDepths[K == kPassColor ? 4 : 1][kW + 4];
+#endif
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
     auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
@@ -1044,7 +1080,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
                 alignas(16) u32 src[4] = {};
                 for (int k = 0; k < count; ++k)
                     src[k] = shade(x + k);
-                OutputLanes(ctx, lanes, idx, count, zv,
+                OutputLanes(ctx, lanes, x, idx, count, zv,
                             _mm_load_si128(reinterpret_cast<const __m128i*>(src)));
                 zv = StepFour(zv, dzv);
             }
@@ -1118,7 +1154,21 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
 #if defined(__SSE2__)
         if constexpr (K == kPassColor) {
             if (inLanes) {
-                ColorRow<Flat>(ctx, lanes, first, n + 1, z, su.dzdx, cv, dcv);
+                const int j = int(r - spans) % 4;
+                if (ctx.zCompare && j == 0) {
+                    // the depths of this row and the three after it, found together
+                    alignas(16) float starts[4] = {z, z, z, z};
+                    int len = n + 1;
+                    for (int k = 1; k < 4 && r + k != spans + count; ++k) {
+                        const SpanRow& next = r[k];
+                        starts[k] = su.z0 + su.dzdx * (float(next.xl) + 0.5f - su.x0) +
+                                    su.dzdy * (float(next.y) + 0.5f - su.y0);
+                        len = std::max(len, next.xr - next.xl + 1);
+                    }
+                    RowDepths(starts, int(std::min<ptrdiff_t>(4, spans + count - r)), len, su.dzdx,
+                              rowDepths);
+                }
+                ColorRow<Flat>(ctx, lanes, first, n + 1, ctx.zCompare ? rowDepths[j] : nullptr, cv, dcv);
                 continue;
             }
         }
