@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -20,7 +23,10 @@ namespace gx {
 
 namespace {
 int WidestLanes() {
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__SSE2__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? 8 : 4;
+#elif defined(__SSE2__)
     return 4;
 #else
     return 1;
@@ -506,6 +512,19 @@ inline __m128 StepFour(__m128 z, __m128 dz) {
     return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(z, dz), dz), dz), dz);
 }
 
+// four pixels of the vertices' colours from the channels in 16.16 fixed point in cv, stepped by dcv
+// (wrapping as the pixels one at a time step them), cv then four steps on
+inline __m128i GradeFour(__m128i& cv, __m128i dcv) {
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    const __m128i c1 = _mm_add_epi32(cv, dcv), c2 = _mm_add_epi32(c1, dcv), c3 = _mm_add_epi32(c2, dcv);
+    __m128i lo = _mm_packs_epi32(_mm_srai_epi32(cv, 16), _mm_srai_epi32(c1, 16));
+    __m128i hi = _mm_packs_epi32(_mm_srai_epi32(c2, 16), _mm_srai_epi32(c3, 16));
+    lo = _mm_min_epi16(_mm_max_epi16(lo, zero), k255);
+    hi = _mm_min_epi16(_mm_max_epi16(hi, zero), k255);
+    cv = _mm_add_epi32(c3, dcv);
+    return _mm_packus_epi16(lo, hi);
+}
+
 // a row of the vertices' colours, four pixels a step: a flat colour as bytes in cv, else the
 // channels in 16.16 fixed point stepped by dcv (wrapping as the pixels one at a time step them); the
 // row's depths before DepthOf in z (null without a depth test)
@@ -514,21 +533,9 @@ void ColorRow(const Context& ctx, const PixelLanes& lanes, int idx, int n, const
               __m128i dcv) {
     const PixelLanes pl = lanes;
     const int x0 = idx % kW;
-    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
     const __m128i flat = _mm_shuffle_epi32(_mm_packus_epi16(cv, cv), 0);
-    const __m128i dcv4 = _mm_slli_epi32(dcv, 2);
     for (int x = 0; x < n; x += 4, idx += 4) {
-        __m128i sv = flat;
-        if constexpr (!Flat) {
-            const __m128i c1 = _mm_add_epi32(cv, dcv), c2 = _mm_add_epi32(c1, dcv);
-            const __m128i c3 = _mm_add_epi32(c2, dcv);
-            __m128i lo = _mm_packs_epi32(_mm_srai_epi32(cv, 16), _mm_srai_epi32(c1, 16));
-            __m128i hi = _mm_packs_epi32(_mm_srai_epi32(c2, 16), _mm_srai_epi32(c3, 16));
-            lo = _mm_min_epi16(_mm_max_epi16(lo, zero), k255);
-            hi = _mm_min_epi16(_mm_max_epi16(hi, zero), k255);
-            sv = _mm_packus_epi16(lo, hi);
-            cv = _mm_add_epi32(cv, dcv4);
-        }
+        const __m128i sv = Flat ? flat : GradeFour(cv, dcv);
         OutputLanes(ctx, pl, x0 + x, idx, n - x < 4 ? n - x : 4, z ? _mm_load_ps(z + x) : _mm_setzero_ps(),
                     sv);
     }
@@ -537,10 +544,11 @@ void ColorRow(const Context& ctx, const PixelLanes& lanes, int idx, int n, const
 // The depths along up to four rows (from the first pixel at start), each row's one step of dz after
 // the one before as the pixels one at a time take them: every step depends on the one before, so
 // the rows are stepped side by side in vector lanes instead, and the depths stored row by row.
-void RowDepths(const float* start, int m, int len, float dz, float (*out)[kW + 4]) {
+void RowDepths(const float* start, int m, int len, float dz, float (*out)[kW + 8]) {
     __m128 z = _mm_loadu_ps(start);
     const __m128 d = _mm_set1_ps(dz);
-    for (int k = 0; k < len; k += 4) {
+    // (on to a multiple of eight, as far as the widest lanes read)
+    for (int k = 0; k < len || k % 8; k += 4) {
         __m128 a = z, b = _mm_add_ps(a, d), c = _mm_add_ps(b, d), e = _mm_add_ps(c, d);
         z = _mm_add_ps(e, d);
         _MM_TRANSPOSE4_PS(a, b, c, e);
@@ -553,6 +561,117 @@ void RowDepths(const float* start, int m, int len, float dz, float (*out)[kW + 4
             _mm_store_ps(out[3] + k, e);
     }
 }
+
+#if defined(__x86_64__) && defined(__SSE2__)
+// The same pixel stage and rows of colours eight pixels at a time, on machines with the wider lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i LerpLanes8(__m256i d, __m256i s, __m256i f) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), f)),
+                         _mm256_mullo_epi16(s, f)),
+        8);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendAlphaLanes8(__m256i dv, __m256i sv) {
+    const __m256i opaque =
+        _mm256_cmpeq_epi32(_mm256_or_si256(sv, _mm256_set1_epi32(0xFFFFFF)), _mm256_set1_epi32(-1));
+    if (_mm256_movemask_epi8(opaque) == -1)
+        return sv;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_srli_epi32(sv, 24);
+    __m256i f = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+    f = _mm256_packs_epi32(f, f);
+    f = _mm256_unpacklo_epi16(f, f);  // in each half: f0 f0 f1 f1 f2 f2 f3 f3
+    const __m256i lo = LerpLanes8(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero),
+                                  _mm256_unpacklo_epi32(f, f));
+    const __m256i hi = LerpLanes8(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero),
+                                  _mm256_unpackhi_epi32(f, f));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i DepthLanes8(__m256 z) {
+    const __m256 top = _mm256_set1_ps(16777215.0f);
+    const __m256 d = _mm256_add_ps(_mm256_mul_ps(z, top), _mm256_set1_ps(0.5f));
+    const __m256i v = _mm256_and_si256(
+        _mm256_cvttps_epi32(d), _mm256_castps_si256(_mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GT_OQ)));
+    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(d, top, _CMP_GE_OQ));
+    return _mm256_blendv_epi8(v, _mm256_set1_epi32(0xFFFFFF), big);
+}
+
+// OutputLanes for count (1 to 8) pixels; the masks are the draw state's, each in both halves
+struct PixelLanes8 {
+    __m256i zLess, zEqual, zGreater, writeMask;
+};
+
+__attribute__((target("avx2"), always_inline)) inline void OutputLanes8(const Context& ctx,
+                                                                        const PixelLanes& pl,
+                                                                        const PixelLanes8& pl8, int x,
+                                                                        int idx, int count, __m256 z,
+                                                                        __m256i sv) {
+    if (x + 8 > kW) {
+        alignas(32) float zs[8];
+        alignas(32) u32 src[8];
+        _mm256_store_ps(zs, z);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(src), sv);
+        for (int k = 0; k < count; ++k)
+            Output(ctx, idx + k, pl.zCompare ? DepthOf(zs[k]) : 0, src[k]);
+        return;
+    }
+    const __m256i lane =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i alpha;
+    if (pl.alphaAbove != kNotAbove) {
+        alpha = _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), _mm256_set1_epi32(pl.alphaAbove));
+    } else {
+        alignas(32) u32 s[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s), sv);
+        const bool* pass = pl.alphaPass;
+        alpha = _mm256_setr_epi32(-int(pass[s[0] >> 24]), -int(pass[s[1] >> 24]), -int(pass[s[2] >> 24]),
+                                  -int(pass[s[3] >> 24]), -int(pass[s[4] >> 24]), -int(pass[s[5] >> 24]),
+                                  -int(pass[s[6] >> 24]), -int(pass[s[7] >> 24]));
+    }
+    __m256i color = _mm256_and_si256(lane, alpha);
+    if (pl.zCompare) {
+        u32* dp = depthBuffer + idx;
+        const __m256i zv = DepthLanes8(z);
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        const __m256i pass =
+            _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(dv, zv), pl8.zLess),
+                                            _mm256_and_si256(_mm256_cmpeq_epi32(dv, zv), pl8.zEqual)),
+                            _mm256_and_si256(_mm256_cmpgt_epi32(zv, dv), pl8.zGreater));
+        const __m256i depth = _mm256_and_si256(pass, pl.zEarly ? lane : color);
+        color = _mm256_and_si256(color, pass);
+        if (pl.zUpdate && _mm256_movemask_epi8(depth))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(dv, zv, depth));
+    }
+    if (!_mm256_movemask_epi8(color))
+        return;
+    u32* cp = colorBuffer + idx;
+    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp));
+    const __m256i out = pl.blendAlpha ? BlendAlphaLanes8(cv, sv) : sv;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp),
+                        _mm256_blendv_epi8(cv, out, _mm256_and_si256(color, pl8.writeMask)));
+}
+
+template <bool Flat>
+__attribute__((target("avx2"))) void ColorRow8(const Context& ctx, const PixelLanes& lanes, int idx, int n,
+                                               const float* z, __m128i cv, __m128i dcv) {
+    const PixelLanes pl = lanes;
+    const PixelLanes8 pl8 = {_mm256_broadcastsi128_si256(pl.zLess), _mm256_broadcastsi128_si256(pl.zEqual),
+                             _mm256_broadcastsi128_si256(pl.zGreater),
+                             _mm256_broadcastsi128_si256(pl.writeMask)};
+    const int x0 = idx % kW;
+    const __m256i flat = _mm256_set1_epi32(_mm_cvtsi128_si32(_mm_packus_epi16(cv, cv)));
+    for (int x = 0; x < n; x += 8, idx += 8) {
+        __m256i sv = flat;
+        if constexpr (!Flat) {
+            const __m128i lo = GradeFour(cv, dcv);
+            sv = _mm256_set_m128i(GradeFour(cv, dcv), lo);
+        }
+        OutputLanes8(ctx, pl, pl8, x0 + x, idx, n - x < 8 ? n - x : 8,
+                     z ? _mm256_loadu_ps(z + x) : _mm256_setzero_ps(), sv);
+    }
+}
+#endif
 #endif
 
 // fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
@@ -982,7 +1101,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     const PixelLanes lanes(ctx);
 #if defined(__SSE2__)
     // the depths along rows of the vertices' colours, four rows at a time
-    alignas(16) float rowDepths[K == kPassColor ? 4 : 1][kW + 4];
+    alignas(32) float rowDepths[K == kPassColor ? 4 : 1][kW + 8];
 #endif
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
@@ -1168,7 +1287,14 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
                     RowDepths(starts, int(std::min<ptrdiff_t>(4, spans + count - r)), len, su.dzdx,
                               rowDepths);
                 }
-                ColorRow<Flat>(ctx, lanes, first, n + 1, ctx.zCompare ? rowDepths[j] : nullptr, cv, dcv);
+                const float* depths = ctx.zCompare ? rowDepths[j] : nullptr;
+#if defined(__x86_64__) && defined(__SSE2__)
+                if (pixelLanes == 8) {
+                    ColorRow8<Flat>(ctx, lanes, first, n + 1, depths, cv, dcv);
+                    continue;
+                }
+#endif
+                ColorRow<Flat>(ctx, lanes, first, n + 1, depths, cv, dcv);
                 continue;
             }
         }
