@@ -597,6 +597,34 @@ __attribute__((target("avx2"), always_inline)) inline __m256i DepthLanes8(__m256
     return _mm256_blendv_epi8(v, _mm256_set1_epi32(0xFFFFFF), big);
 }
 
+__attribute__((target("avx2"), always_inline)) inline __m256i AlphaLanes8(int above, const bool* pass,
+                                                                          __m256i sv) {
+    if (above != kNotAbove)
+        return _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), _mm256_set1_epi32(above));
+    alignas(32) u32 s[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s), sv);
+    return _mm256_setr_epi32(-int(pass[s[0] >> 24]), -int(pass[s[1] >> 24]), -int(pass[s[2] >> 24]),
+                             -int(pass[s[3] >> 24]), -int(pass[s[4] >> 24]), -int(pass[s[5] >> 24]),
+                             -int(pass[s[6] >> 24]), -int(pass[s[7] >> 24]));
+}
+
+// BlendRow's whole steps of eight pixels; the pixels done
+__attribute__((target("avx2"))) int BlendRow8(const Context& ctx, u32* dst, const u32* src, int n) {
+    const __m256i writeMask = _mm256_set1_epi32(int(ctx.writeMask));
+    const bool blendAlpha = ctx.blend == kBlendAlpha;
+    const int above = ctx.alphaAbove;
+    const bool* pass = ctx.alphaPass;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i out = blendAlpha ? BlendAlphaLanes8(dv, sv) : sv;
+        const __m256i m = _mm256_and_si256(AlphaLanes8(above, pass, sv), writeMask);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(dv, out, m));
+    }
+    return i;
+}
+
 // OutputLanes for count (1 to 8) pixels; the masks are the draw state's, each in both halves
 struct PixelLanes8 {
     __m256i zLess, zEqual, zGreater, writeMask;
@@ -618,18 +646,7 @@ __attribute__((target("avx2"), always_inline)) inline void OutputLanes8(const Co
     }
     const __m256i lane =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    __m256i alpha;
-    if (pl.alphaAbove != kNotAbove) {
-        alpha = _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), _mm256_set1_epi32(pl.alphaAbove));
-    } else {
-        alignas(32) u32 s[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(s), sv);
-        const bool* pass = pl.alphaPass;
-        alpha = _mm256_setr_epi32(-int(pass[s[0] >> 24]), -int(pass[s[1] >> 24]), -int(pass[s[2] >> 24]),
-                                  -int(pass[s[3] >> 24]), -int(pass[s[4] >> 24]), -int(pass[s[5] >> 24]),
-                                  -int(pass[s[6] >> 24]), -int(pass[s[7] >> 24]));
-    }
-    __m256i color = _mm256_and_si256(lane, alpha);
+    __m256i color = _mm256_and_si256(lane, AlphaLanes8(pl.alphaAbove, pl.alphaPass, sv));
     if (pl.zCompare) {
         u32* dp = depthBuffer + idx;
         const __m256i zv = DepthLanes8(z);
@@ -762,6 +779,10 @@ void BlendRow(const Context& ctx, u32* dst, const u32* src, int n) {
     const u32 mask = ctx.writeMask;
     const bool blendAlpha = ctx.blend == kBlendAlpha;
     int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+    if (pixelLanes == 8)
+        i = BlendRow8(ctx, dst, src, n);
+#endif
 #if defined(__SSE2__)
     const __m128i writeMask = _mm_set1_epi32(int(mask));
     const int above = ctx.alphaAbove;
