@@ -432,9 +432,9 @@ inline __m128i Select(__m128i m, __m128i a, __m128i b) {
 
 #endif
 
-// what the pixel stage in vector lanes reads from the draw state, found once for a triangle's rows:
-// the depth compare's outcomes (less, equal, greater) as masks
-// (copied into a row's own locals, where the frame's stores cannot change it)
+// what the pixel stage in vector lanes reads from the draw state, found once for a row in locals of
+// its own (where the frame's stores cannot change it): the depth compare's outcomes (less, equal,
+// greater) as masks
 struct PixelLanes {
 #if defined(__SSE2__)
     __m128i zLess, zEqual, zGreater, writeMask;
@@ -529,9 +529,8 @@ inline __m128i GradeFour(__m128i& cv, __m128i dcv) {
 // channels in 16.16 fixed point stepped by dcv (wrapping as the pixels one at a time step them); the
 // row's depths before DepthOf in z (null without a depth test)
 template <bool Flat>
-void ColorRow(const Context& ctx, const PixelLanes& lanes, int idx, int n, const float* z, __m128i cv,
-              __m128i dcv) {
-    const PixelLanes pl = lanes;
+void ColorRow(const Context& ctx, int idx, int n, const float* z, __m128i cv, __m128i dcv) {
+    const PixelLanes pl(ctx);
     const int x0 = idx % kW;
     const __m128i flat = _mm_shuffle_epi32(_mm_packus_epi16(cv, cv), 0);
     for (int x = 0; x < n; x += 4, idx += 4) {
@@ -670,9 +669,9 @@ __attribute__((target("avx2"), always_inline)) inline void OutputLanes8(const Co
 }
 
 template <bool Flat>
-__attribute__((target("avx2"))) void ColorRow8(const Context& ctx, const PixelLanes& lanes, int idx, int n,
-                                               const float* z, __m128i cv, __m128i dcv) {
-    const PixelLanes pl = lanes;
+__attribute__((target("avx2"))) void ColorRow8(const Context& ctx, int idx, int n, const float* z, __m128i cv,
+                                               __m128i dcv) {
+    const PixelLanes pl(ctx);
     const PixelLanes8 pl8 = {_mm256_broadcastsi128_si256(pl.zLess), _mm256_broadcastsi128_si256(pl.zEqual),
                              _mm256_broadcastsi128_si256(pl.zGreater),
                              _mm256_broadcastsi128_si256(pl.writeMask)};
@@ -1118,11 +1117,9 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     auto inside = [](int i) { return i; };
     // the pixel stage: any state, one pixel at a time
     auto output = [&](int i, float zv, u32 src) { Output(ctx, i, ctx.zCompare ? DepthOf(zv) : 0, src); };
-    // blends that take the source or weigh it by its alpha: the pixel stage four pixels at a time
-    const PixelLanes lanes(ctx);
 #if defined(__SSE2__)
     // the depths along rows of the vertices' colours, four rows at a time
-    alignas(32) float rowDepths[K == kPassColor ? 4 : 1][kW + 8];
+    alignas(16) float rowDepths[K == kPassColor ? 4 : 1][kW + 8];
 #endif
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
@@ -1213,6 +1210,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<decltype(out), InLanes>) {
             // the pixel stage four pixels at a time, the depths stepped in lanes
+            const PixelLanes lanes(ctx);
             __m128 zv = DepthSteps(z, su.dzdx);
             const __m128 dzv = _mm_set1_ps(su.dzdx);
             for (int x = xl, idx = first; x <= xr; x += 4, idx += 4) {
@@ -1311,11 +1309,11 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
                 const float* depths = ctx.zCompare ? rowDepths[j] : nullptr;
 #if defined(__x86_64__) && defined(__SSE2__)
                 if (pixelLanes == 8) {
-                    ColorRow8<Flat>(ctx, lanes, first, n + 1, depths, cv, dcv);
+                    ColorRow8<Flat>(ctx, first, n + 1, depths, cv, dcv);
                     continue;
                 }
 #endif
-                ColorRow<Flat>(ctx, lanes, first, n + 1, depths, cv, dcv);
+                ColorRow<Flat>(ctx, first, n + 1, depths, cv, dcv);
                 continue;
             }
         }
