@@ -30,6 +30,12 @@ void CopyOpaque(uint32_t* to, const uint32_t* from);
 void SetRenderThreads(int threads);
 int RenderThreads();
 
+// The widest vector lanes the per-pixel stage takes: 1 (one pixel at a time, as a machine without
+// vector instructions draws), 4, 8 (where the machine has them), or with 0 the widest the machine
+// has (the default). The frame is the same with any.
+void SetRenderLanes(int lanes);
+int RenderLanes();
+
 // Pixels that reached the per-pixel stage since start-up (the benchmark's fill rate).
 uint64_t ShadedPixelCount();
 

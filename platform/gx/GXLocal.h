@@ -217,4 +217,7 @@ void DropTextures();
 
 void ReportOnce(int key, const char* what);
 
+// the widest vector lanes the pixel stage takes now (host::SetRenderLanes)
+extern int pixelLanes;
+
 }  // namespace gx

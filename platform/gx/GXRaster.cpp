@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -15,6 +18,35 @@
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXLocal.h"
+
+namespace gx {
+
+namespace {
+int WidestLanes() {
+#if defined(__x86_64__) && defined(__SSE2__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? 8 : 4;
+#elif defined(__SSE2__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+}  // namespace
+
+int pixelLanes = WidestLanes();
+
+}  // namespace gx
+
+void host::SetRenderLanes(int lanes) {
+    gx::FlushRaster();
+    const int widest = gx::WidestLanes();
+    gx::pixelLanes = lanes < 1 || lanes > widest ? widest : lanes >= 8 ? 8 : lanes >= 4 ? 4 : 1;
+}
+
+int host::RenderLanes() {
+    return gx::pixelLanes;
+}
 
 namespace gx {
 namespace {
@@ -351,15 +383,383 @@ __attribute__((always_inline)) inline void Output(const Context& ctx, int idx, u
     *cp = (dst & ~ctx.writeMask) | (out & ctx.writeMask);
 }
 
-// the alpha test, blending (none or by source alpha) and the colour write of a row of n pixels
-// without a depth test; four pixels a step in vector lanes, with the same integer steps as Lerp4
+#if defined(__SSE2__)
+// four pixels blended by the source's alpha as Lerp4 does, the factor alpha + alpha / 128 (256 for
+// an opaque texel gives the source itself)
+inline __m128i BlendAlphaLanes(__m128i dv, __m128i sv) {
+    const __m128i opaque = _mm_cmpeq_epi32(_mm_or_si128(sv, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(-1));
+    if (_mm_movemask_epi8(opaque) == 0xFFFF)
+        return sv;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    // two pixels' channels blended: (d * (256 - f) + s * f) >> 8, f repeated per pixel
+    auto lerp = [&](__m128i d, __m128i s, __m128i f) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(s, f)), 8);
+    };
+    __m128i a = _mm_srli_epi32(sv, 24);
+    __m128i f = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+    f = _mm_packs_epi32(f, f);
+    f = _mm_unpacklo_epi16(f, f);  // f0 f0 f1 f1 f2 f2 f3 f3
+    __m128i lo = lerp(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(f, f));
+    __m128i hi = lerp(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(f, f));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// the alpha test of four pixels as lanes of all ones where it passes
+// (above and pass as in the draw state)
+inline __m128i AlphaLanes(int above, const bool* pass, __m128i sv) {
+    if (above != kNotAbove)
+        return _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), _mm_set1_epi32(above));
+    alignas(16) u32 s[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), sv);
+    return _mm_setr_epi32(-int(pass[s[0] >> 24]), -int(pass[s[1] >> 24]), -int(pass[s[2] >> 24]),
+                          -int(pass[s[3] >> 24]));
+}
+
+// the depths of four pixels as DepthOf finds them
+inline __m128i DepthLanes(__m128 z) {
+    const __m128 top = _mm_set1_ps(16777215.0f);
+    const __m128 d = _mm_add_ps(_mm_mul_ps(z, top), _mm_set1_ps(0.5f));
+    const __m128i v = _mm_and_si128(_mm_cvttps_epi32(d), _mm_castps_si128(_mm_cmpgt_ps(d, _mm_setzero_ps())));
+    const __m128i big = _mm_castps_si128(_mm_cmpge_ps(d, top));
+    return _mm_or_si128(_mm_andnot_si128(big, v), _mm_and_si128(big, _mm_set1_epi32(0xFFFFFF)));
+}
+
+inline __m128i Select(__m128i m, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
+
+#endif
+
+// what the pixel stage in vector lanes reads from the draw state, found once for a row in locals of
+// its own (where the frame's stores cannot change it): the depth compare's outcomes (less, equal,
+// greater) as masks
+struct PixelLanes {
+#if defined(__SSE2__)
+    __m128i zLess, zEqual, zGreater, writeMask;
+    bool zCompare, zEarly, zUpdate, blendAlpha;
+    int alphaAbove;
+    const bool* alphaPass;
+    explicit PixelLanes(const Context& ctx)
+        : zLess(_mm_set1_epi32(-int(ctx.zFunc & 1))),
+          zEqual(_mm_set1_epi32(-int((ctx.zFunc >> 1) & 1))),
+          zGreater(_mm_set1_epi32(-int((ctx.zFunc >> 2) & 1))),
+          writeMask(_mm_set1_epi32(int(ctx.writeMask))),
+          zCompare(ctx.zCompare),
+          zEarly(ctx.zEarly),
+          zUpdate(ctx.zUpdate),
+          blendAlpha(ctx.blend == kBlendAlpha),
+          alphaAbove(ctx.alphaAbove),
+          alphaPass(ctx.alphaPass) {}
+#else
+    explicit PixelLanes(const Context&) {}
+#endif
+};
+
+inline u32 DepthOf(float z) {
+    float d = z * 16777215.0f + 0.5f;
+    return !(d > 0) ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
+}
+
+#if defined(__SSE2__)
+// Output for count (1 to 4) neighbouring pixels of a row from idx on (column x), their depths before DepthOf
+// in z, for the blends that take the source or weigh it by its alpha; in vector lanes when the four pixels
+// lie in the row (what lies past the count is read and written back unchanged: it is the same band's, drawn
+// by the same thread)
+__attribute__((always_inline)) inline void OutputLanes(const Context& ctx, const PixelLanes& pl, int x,
+                                                       int idx, int count, __m128 z, __m128i sv) {
+    if (x + 4 > kW) {
+        alignas(16) float zs[4];
+        alignas(16) u32 src[4];
+        _mm_store_ps(zs, z);
+        _mm_store_si128(reinterpret_cast<__m128i*>(src), sv);
+        for (int k = 0; k < count; ++k)
+            Output(ctx, idx + k, ctx.zCompare ? DepthOf(zs[k]) : 0, src[k]);
+        return;
+    }
+    const __m128i lane = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i color = _mm_and_si128(lane, AlphaLanes(pl.alphaAbove, pl.alphaPass, sv));
+    if (pl.zCompare) {
+        // depths keep to 24 bits, so the signed compares order them
+        u32* dp = depthBuffer + idx;
+        const __m128i zv = DepthLanes(z);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i pass = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi32(dv, zv), pl.zLess),
+                                                       _mm_and_si128(_mm_cmpeq_epi32(dv, zv), pl.zEqual)),
+                                          _mm_and_si128(_mm_cmpgt_epi32(zv, dv), pl.zGreater));
+        // an early test writes the depth whatever the alpha test then says
+        const __m128i depth = _mm_and_si128(pass, pl.zEarly ? lane : color);
+        color = _mm_and_si128(color, pass);
+        if (pl.zUpdate && _mm_movemask_epi8(depth))
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), Select(depth, zv, dv));
+    }
+    if (!_mm_movemask_epi8(color))
+        return;
+    u32* cp = colorBuffer + idx;
+    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp));
+    const __m128i out = pl.blendAlpha ? BlendAlphaLanes(cv, sv) : sv;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cp), Select(_mm_and_si128(color, pl.writeMask), out, cv));
+}
+
+// the depths at four pixels from z on, each one step of dz after the one before, as the pixels one
+// at a time take them; and the same four lanes four steps on
+inline __m128 DepthSteps(float z, float dz) {
+    float z1 = z + dz, z2 = z1 + dz;
+    return _mm_setr_ps(z, z1, z2, z2 + dz);
+}
+inline __m128 StepFour(__m128 z, __m128 dz) {
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(z, dz), dz), dz), dz);
+}
+
+// four pixels of the vertices' colours from the channels in 16.16 fixed point in cv, stepped by dcv
+// (wrapping as the pixels one at a time step them), cv then four steps on
+inline __m128i GradeFour(__m128i& cv, __m128i dcv) {
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    const __m128i c1 = _mm_add_epi32(cv, dcv), c2 = _mm_add_epi32(c1, dcv), c3 = _mm_add_epi32(c2, dcv);
+    __m128i lo = _mm_packs_epi32(_mm_srai_epi32(cv, 16), _mm_srai_epi32(c1, 16));
+    __m128i hi = _mm_packs_epi32(_mm_srai_epi32(c2, 16), _mm_srai_epi32(c3, 16));
+    lo = _mm_min_epi16(_mm_max_epi16(lo, zero), k255);
+    hi = _mm_min_epi16(_mm_max_epi16(hi, zero), k255);
+    cv = _mm_add_epi32(c3, dcv);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// a row of the vertices' colours, four pixels a step: a flat colour as bytes in cv, else the
+// channels in 16.16 fixed point stepped by dcv (wrapping as the pixels one at a time step them); the
+// row's depths before DepthOf in z (null without a depth test)
+template <bool Flat>
+void ColorRow(const Context& ctx, int idx, int n, const float* z, __m128i cv, __m128i dcv) {
+    const PixelLanes pl(ctx);
+    const int x0 = idx % kW;
+    const __m128i flat = _mm_shuffle_epi32(_mm_packus_epi16(cv, cv), 0);
+    for (int x = 0; x < n; x += 4, idx += 4) {
+        const __m128i sv = Flat ? flat : GradeFour(cv, dcv);
+        OutputLanes(ctx, pl, x0 + x, idx, n - x < 4 ? n - x : 4, z ? _mm_load_ps(z + x) : _mm_setzero_ps(),
+                    sv);
+    }
+}
+
+// The depths along up to four rows (from the first pixel at start), each row's one step of dz after
+// the one before as the pixels one at a time take them: every step depends on the one before, so
+// the rows are stepped side by side in vector lanes instead, and the depths stored row by row.
+void RowDepths(const float* start, int m, int len, float dz, float (*out)[kW + 8]) {
+    __m128 z = _mm_loadu_ps(start);
+    const __m128 d = _mm_set1_ps(dz);
+    // (on to a multiple of eight, as far as the widest lanes read)
+    for (int k = 0; k < len || k % 8; k += 4) {
+        __m128 a = z, b = _mm_add_ps(a, d), c = _mm_add_ps(b, d), e = _mm_add_ps(c, d);
+        z = _mm_add_ps(e, d);
+        _MM_TRANSPOSE4_PS(a, b, c, e);
+        _mm_store_ps(out[0] + k, a);
+        if (m > 1)
+            _mm_store_ps(out[1] + k, b);
+        if (m > 2)
+            _mm_store_ps(out[2] + k, c);
+        if (m > 3)
+            _mm_store_ps(out[3] + k, e);
+    }
+}
+
+#if defined(__x86_64__) && defined(__SSE2__)
+// The same pixel stage and rows of colours eight pixels at a time, on machines with the wider lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i LerpLanes8(__m256i d, __m256i s, __m256i f) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), f)),
+                         _mm256_mullo_epi16(s, f)),
+        8);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendAlphaLanes8(__m256i dv, __m256i sv) {
+    const __m256i opaque =
+        _mm256_cmpeq_epi32(_mm256_or_si256(sv, _mm256_set1_epi32(0xFFFFFF)), _mm256_set1_epi32(-1));
+    if (_mm256_movemask_epi8(opaque) == -1)
+        return sv;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_srli_epi32(sv, 24);
+    __m256i f = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+    f = _mm256_packs_epi32(f, f);
+    f = _mm256_unpacklo_epi16(f, f);  // in each half: f0 f0 f1 f1 f2 f2 f3 f3
+    const __m256i lo = LerpLanes8(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero),
+                                  _mm256_unpacklo_epi32(f, f));
+    const __m256i hi = LerpLanes8(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero),
+                                  _mm256_unpackhi_epi32(f, f));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i DepthLanes8(__m256 z) {
+    const __m256 top = _mm256_set1_ps(16777215.0f);
+    const __m256 d = _mm256_add_ps(_mm256_mul_ps(z, top), _mm256_set1_ps(0.5f));
+    const __m256i v = _mm256_and_si256(
+        _mm256_cvttps_epi32(d), _mm256_castps_si256(_mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GT_OQ)));
+    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(d, top, _CMP_GE_OQ));
+    return _mm256_blendv_epi8(v, _mm256_set1_epi32(0xFFFFFF), big);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i AlphaLanes8(int above, const bool* pass,
+                                                                          __m256i sv) {
+    if (above != kNotAbove)
+        return _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), _mm256_set1_epi32(above));
+    alignas(32) u32 s[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s), sv);
+    return _mm256_setr_epi32(-int(pass[s[0] >> 24]), -int(pass[s[1] >> 24]), -int(pass[s[2] >> 24]),
+                             -int(pass[s[3] >> 24]), -int(pass[s[4] >> 24]), -int(pass[s[5] >> 24]),
+                             -int(pass[s[6] >> 24]), -int(pass[s[7] >> 24]));
+}
+
+// BlendRow's whole steps of eight pixels; the pixels done
+__attribute__((target("avx2"))) int BlendRow8(const Context& ctx, u32* dst, const u32* src, int n) {
+    const __m256i writeMask = _mm256_set1_epi32(int(ctx.writeMask));
+    const bool blendAlpha = ctx.blend == kBlendAlpha;
+    const int above = ctx.alphaAbove;
+    const bool* pass = ctx.alphaPass;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i out = blendAlpha ? BlendAlphaLanes8(dv, sv) : sv;
+        const __m256i m = _mm256_and_si256(AlphaLanes8(above, pass, sv), writeMask);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(dv, out, m));
+    }
+    return i;
+}
+
+// OutputLanes for count (1 to 8) pixels; the masks are the draw state's, each in both halves
+struct PixelLanes8 {
+    __m256i zLess, zEqual, zGreater, writeMask;
+};
+
+__attribute__((target("avx2"), always_inline)) inline void OutputLanes8(const Context& ctx,
+                                                                        const PixelLanes& pl,
+                                                                        const PixelLanes8& pl8, int x,
+                                                                        int idx, int count, __m256 z,
+                                                                        __m256i sv) {
+    if (x + 8 > kW) {
+        alignas(32) float zs[8];
+        alignas(32) u32 src[8];
+        _mm256_store_ps(zs, z);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(src), sv);
+        for (int k = 0; k < count; ++k)
+            Output(ctx, idx + k, pl.zCompare ? DepthOf(zs[k]) : 0, src[k]);
+        return;
+    }
+    const __m256i lane =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i color = _mm256_and_si256(lane, AlphaLanes8(pl.alphaAbove, pl.alphaPass, sv));
+    if (pl.zCompare) {
+        u32* dp = depthBuffer + idx;
+        const __m256i zv = DepthLanes8(z);
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        const __m256i pass =
+            _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(dv, zv), pl8.zLess),
+                                            _mm256_and_si256(_mm256_cmpeq_epi32(dv, zv), pl8.zEqual)),
+                            _mm256_and_si256(_mm256_cmpgt_epi32(zv, dv), pl8.zGreater));
+        const __m256i depth = _mm256_and_si256(pass, pl.zEarly ? lane : color);
+        color = _mm256_and_si256(color, pass);
+        if (pl.zUpdate && _mm256_movemask_epi8(depth))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(dv, zv, depth));
+    }
+    if (!_mm256_movemask_epi8(color))
+        return;
+    u32* cp = colorBuffer + idx;
+    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp));
+    const __m256i out = pl.blendAlpha ? BlendAlphaLanes8(cv, sv) : sv;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp),
+                        _mm256_blendv_epi8(cv, out, _mm256_and_si256(color, pl8.writeMask)));
+}
+
+template <bool Flat>
+__attribute__((target("avx2"))) void ColorRow8(const Context& ctx, int idx, int n, const float* z, __m128i cv,
+                                               __m128i dcv) {
+    const PixelLanes pl(ctx);
+    const PixelLanes8 pl8 = {_mm256_broadcastsi128_si256(pl.zLess), _mm256_broadcastsi128_si256(pl.zEqual),
+                             _mm256_broadcastsi128_si256(pl.zGreater),
+                             _mm256_broadcastsi128_si256(pl.writeMask)};
+    const int x0 = idx % kW;
+    const __m256i flat = _mm256_set1_epi32(_mm_cvtsi128_si32(_mm_packus_epi16(cv, cv)));
+    for (int x = 0; x < n; x += 8, idx += 8) {
+        __m256i sv = flat;
+        if constexpr (!Flat) {
+            const __m128i lo = GradeFour(cv, dcv);
+            sv = _mm256_set_m128i(GradeFour(cv, dcv), lo);
+        }
+        OutputLanes8(ctx, pl, pl8, x0 + x, idx, n - x < 8 ? n - x : 8,
+                     z ? _mm256_loadu_ps(z + x) : _mm256_setzero_ps(), sv);
+    }
+}
+#endif
+#endif
+
+// fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
+inline int AddWrap(int a, int b) {
+    return int(u32(a) + u32(b));
+}
+
+#if defined(__SSE2__)
+// n bilinear samples between the texel rows row0 and row1 (weighed by fv down), the position u
+// stepping by du in 16.16, the texels across wrapped by mask (all ones when none is outside the
+// rows): four pixels a step in the same integer steps as BilerpLanes, times a flat colour's 16-bit
+// lanes as ModulateLanes takes them when modulated
+template <bool Modulated>
+void BilinearRow(u32* out, int n, const u32* row0, const u32* row1, int u, int du, int mask, u32 fv,
+                 __m128i color) {
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k255 = _mm_set1_epi32(255);
+    const __m128i wv = _mm_set1_epi16(short(fv)), wv1 = _mm_sub_epi16(k256, wv);
+    const __m128i f = _mm_unpacklo_epi64(_mm_add_epi16(color, _mm_srli_epi16(color, 7)),
+                                         _mm_add_epi16(color, _mm_srli_epi16(color, 7)));
+    auto down = [&](__m128i t, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, wv1), _mm_mullo_epi16(b, wv)), 8);
+    };
+    auto across = [&](__m128i l, __m128i r, __m128i w) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(l, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(r, w)), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const int u0 = u, u1 = AddWrap(u0, du), u2 = AddWrap(u1, du), u3 = AddWrap(u2, du);
+        u = AddWrap(u3, du);
+        const int x0 = (u0 >> 16) & mask, x1 = (u1 >> 16) & mask, x2 = (u2 >> 16) & mask,
+                  x3 = (u3 >> 16) & mask;
+        const int y0 = ((u0 >> 16) + 1) & mask, y1 = ((u1 >> 16) + 1) & mask, y2 = ((u2 >> 16) + 1) & mask,
+                  y3 = ((u3 >> 16) + 1) & mask;
+        const __m128i tl = _mm_setr_epi32(int(row0[x0]), int(row0[x1]), int(row0[x2]), int(row0[x3]));
+        const __m128i tr = _mm_setr_epi32(int(row0[y0]), int(row0[y1]), int(row0[y2]), int(row0[y3]));
+        const __m128i bl = _mm_setr_epi32(int(row1[x0]), int(row1[x1]), int(row1[x2]), int(row1[x3]));
+        const __m128i br = _mm_setr_epi32(int(row1[y0]), int(row1[y1]), int(row1[y2]), int(row1[y3]));
+        // the weights across, each pixel's repeated over its four channels
+        __m128i fu = _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(u0, u1, u2, u3), 8), k255);
+        fu = _mm_packs_epi32(fu, fu);
+        fu = _mm_unpacklo_epi16(fu, fu);
+        __m128i lo = across(down(_mm_unpacklo_epi8(tl, zero), _mm_unpacklo_epi8(bl, zero)),
+                            down(_mm_unpacklo_epi8(tr, zero), _mm_unpacklo_epi8(br, zero)),
+                            _mm_unpacklo_epi32(fu, fu));
+        __m128i hi = across(down(_mm_unpackhi_epi8(tl, zero), _mm_unpackhi_epi8(bl, zero)),
+                            down(_mm_unpackhi_epi8(tr, zero), _mm_unpackhi_epi8(br, zero)),
+                            _mm_unpackhi_epi32(fu, fu));
+        if constexpr (Modulated) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, f), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, f), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i, u = AddWrap(u, du)) {
+        const int x = (u >> 16) & mask, x1 = ((u >> 16) + 1) & mask;
+        const __m128i t = BilerpLanes(row0[x], row0[x1], row1[x], row1[x1], u32(u >> 8) & 255, fv);
+        out[i] = Modulated ? ModulateLanes(t, color) : u32(_mm_cvtsi128_si32(_mm_packus_epi16(t, t)));
+    }
+}
+#endif
+
+// the pixel stage of a row taken four pixels at a time
+struct InLanes {};
+
 // n texels with their alpha times alpha (as Mul8 does), four a step in vector lanes
 void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i f = _mm_set1_epi32(alpha + (alpha >> 7));
     const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
-    for (; i + 4 <= n; i += 4) {
+    for (; pixelLanes > 1 && i + 4 <= n; i += 4) {
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         // alpha * f stays below 65536, so the 16-bit product is exact
         __m128i a = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(t, 24), f), 8);
@@ -371,47 +771,26 @@ void WeighAlpha(u32* dst, const u32* src, int n, int alpha) {
         dst[i] = (src[i] & 0xFFFFFFu) | u32(Mul8(int(src[i] >> 24), alpha)) << 24;
 }
 
+// the alpha test, blending (none or by source alpha) and the colour write of a row of n pixels
+// without a depth test; four pixels a step in vector lanes, with the same integer steps as Lerp4
 void BlendRow(const Context& ctx, u32* dst, const u32* src, int n) {
     const bool* pass = ctx.alphaPass;
     const u32 mask = ctx.writeMask;
     const bool blendAlpha = ctx.blend == kBlendAlpha;
     int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+    if (pixelLanes == 8)
+        i = BlendRow8(ctx, dst, src, n);
+#endif
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k256 = _mm_set1_epi16(256);
     const __m128i writeMask = _mm_set1_epi32(int(mask));
     const int above = ctx.alphaAbove;
-    const __m128i aboveV = _mm_set1_epi32(above);
-    // two pixels' channels blended: (d * (256 - f) + s * f) >> 8, f repeated per pixel
-    auto lerp = [&](__m128i d, __m128i sv, __m128i f) {
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(sv, f)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
+    for (; pixelLanes > 1 && i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i keep = above != kNotAbove
-                           ? _mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), aboveV)
-                           : _mm_setr_epi32(-int(pass[src[i] >> 24]), -int(pass[src[i + 1] >> 24]),
-                                            -int(pass[src[i + 2] >> 24]), -int(pass[src[i + 3] >> 24]));
-        __m128i out = sv;
-        const __m128i opaque =
-            _mm_cmpeq_epi32(_mm_or_si128(sv, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(-1));
-        if (blendAlpha && _mm_movemask_epi8(opaque) != 0xFFFF) {
-            // the factor is alpha + alpha / 128: 256 for an opaque texel gives the source itself
-            __m128i a = _mm_srli_epi32(sv, 24);
-            __m128i f = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
-            f = _mm_packs_epi32(f, f);
-            f = _mm_unpacklo_epi16(f, f);  // f0 f0 f1 f1 f2 f2 f3 f3
-            __m128i lo =
-                lerp(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(f, f));
-            __m128i hi =
-                lerp(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(f, f));
-            out = _mm_packus_epi16(lo, hi);
-        }
-        __m128i m = _mm_and_si128(keep, writeMask);
-        out = _mm_or_si128(_mm_andnot_si128(m, dv), _mm_and_si128(out, m));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+        __m128i out = blendAlpha ? BlendAlphaLanes(dv, sv) : sv;
+        __m128i m = _mm_and_si128(AlphaLanes(above, pass, sv), writeMask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Select(m, out, dv));
     }
 #endif
     for (; i < n; ++i) {
@@ -574,11 +953,6 @@ struct Setup {
     const Context* ctx;
 };
 
-inline u32 DepthOf(float z) {
-    float d = z * 16777215.0f + 0.5f;
-    return !(d > 0) ? 0u : d >= 16777215.0f ? 0xFFFFFFu : u32(d);
-}
-
 // the texture LOD of one coordinate at a pixel, from the plane gradients
 float LodAt(const Setup& su, int t, float invW, const Sampler& sm, float s, float tc) {
     float w = invW != 0 ? 1.0f / invW : 0.0f;
@@ -668,11 +1042,6 @@ struct SpanRow {
 using RowsFn = void (*)(const Setup&, const SpanRow*, int);
 
 // the 2D spans: texel positions and colours stepped in 16.16 fixed point
-// fixed-point steps wrap (as C++20 defines it) past the span's last pixel instead of overflowing
-inline int AddWrap(int a, int b) {
-    return int(u32(a) + u32(b));
-}
-
 inline int StepOf(float f) {
     return !(f > -2.0e9f) ? -2000000000 : f > 2.0e9f ? 2000000000 : int(f);
 }
@@ -720,7 +1089,7 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         vf = !(vf > -lim) ? -lim : vf > lim ? lim : vf;
     };
     // the exact position at the start of a chunk of len pixels and the even step across it
-    auto chunk = [&](int len) {
+    auto chunk = [&](int len) __attribute__((always_inline)) {
         float inv0 = 1.0f / pw;
         if (len == 1) {
             // a span's last single pixel takes no step
@@ -748,6 +1117,10 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     auto inside = [](int i) { return i; };
     // the pixel stage: any state, one pixel at a time
     auto output = [&](int i, float zv, u32 src) { Output(ctx, i, ctx.zCompare ? DepthOf(zv) : 0, src); };
+#if defined(__SSE2__)
+    // the depths along rows of the vertices' colours, four rows at a time
+    alignas(16) float rowDepths[K == kPassColor ? 4 : 1][kW + 8];
+#endif
     // without a depth test (2D): the row's colours are gathered, then blended together
     u32 row[kW];
     auto output2D = [&](int i, float, u32 src) { row[i - first] = src; };
@@ -773,7 +1146,8 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             row1 = texels + wrapV((v >> 16) + 1) * tw;
             fv0 = u32(v >> 8) & 255;
         }
-        for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
+        // the colour at pixel x, the texel position and the colours stepped on after it
+        auto shade = [&](int x) __attribute__((always_inline)) {
             u32 src;
             if constexpr (K == kPassColor) {
                 src = Flat ? Pack(c[0], c[1], c[2], c[3])
@@ -822,8 +1196,6 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
 #endif
                 }
             }
-            out(idx, z, src);
-            z += su.dzdx;
             if constexpr (!Flat) {
 #if defined(__SSE2__)
                 // a texel is modulated by the colour's lanes alone
@@ -833,10 +1205,37 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
                     for (int i = 0; i < 4; ++i)
                         c[i] = AddWrap(c[i], dc[i]);
             }
+            return src;
+        };
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<decltype(out), InLanes>) {
+            // the pixel stage four pixels at a time, the depths stepped in lanes
+            const PixelLanes lanes(ctx);
+            __m128 zv = DepthSteps(z, su.dzdx);
+            const __m128 dzv = _mm_set1_ps(su.dzdx);
+            for (int x = xl, idx = first; x <= xr; x += 4, idx += 4) {
+                const int count = xr - x + 1 < 4 ? xr - x + 1 : 4;
+                alignas(16) u32 src[4] = {};
+                for (int k = 0; k < count; ++k)
+                    src[k] = shade(x + k);
+                OutputLanes(ctx, lanes, x, idx, count, zv,
+                            _mm_load_si128(reinterpret_cast<const __m128i*>(src)));
+                zv = StepFour(zv, dzv);
+            }
+            return;
+        }
+#endif
+        if constexpr (!std::is_same_v<decltype(out), InLanes>) {
+            for (int x = xl, idx = first; x <= xr; ++x, ++idx) {
+                out(idx, z, shade(x));
+                z += su.dzdx;
+            }
         }
     };
-    bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
-    bool plain = !ctx.zCompare && simpleBlend;
+    const bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
+    const bool plain = !ctx.zCompare && simpleBlend;
+    // the blends the vector lanes take
+    const bool inLanes = simpleBlend && pixelLanes > 1;
     const std::false_type rows;
     const std::true_type oneRow;
     for (const SpanRow* r = spans; r != spans + count; ++r) {
@@ -890,6 +1289,35 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
 #endif
         chunkEnd = xl;
+#if defined(__SSE2__)
+        if constexpr (K == kPassColor) {
+            if (inLanes) {
+                const int j = int(r - spans) % 4;
+                if (ctx.zCompare && j == 0) {
+                    // the depths of this row and the three after it, found together
+                    alignas(16) float starts[4] = {z, z, z, z};
+                    int len = n + 1;
+                    for (int k = 1; k < 4 && r + k != spans + count; ++k) {
+                        const SpanRow& next = r[k];
+                        starts[k] = su.z0 + su.dzdx * (float(next.xl) + 0.5f - su.x0) +
+                                    su.dzdy * (float(next.y) + 0.5f - su.y0);
+                        len = std::max(len, next.xr - next.xl + 1);
+                    }
+                    RowDepths(starts, int(std::min<ptrdiff_t>(4, spans + count - r)), len, su.dzdx,
+                              rowDepths);
+                }
+                const float* depths = ctx.zCompare ? rowDepths[j] : nullptr;
+#if defined(__x86_64__) && defined(__SSE2__)
+                if (pixelLanes == 8) {
+                    ColorRow8<Flat>(ctx, first, n + 1, depths, cv, dcv);
+                    continue;
+                }
+#endif
+                ColorRow<Flat>(ctx, first, n + 1, depths, cv, dcv);
+                continue;
+            }
+        }
+#endif
         // an affine span whose texels all lie inside the texture needs no wrapping
         bool inRange = false;
         if constexpr (K != kPassColor && !Persp) {
@@ -915,8 +1343,25 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         }
         // (perspective spans keep one loop: more copies of it cost them more than they save)
         const bool flatRow = K != kPassColor && dv == 0;
-        if (Persp) {
+#if defined(__SSE2__)
+        // a picture scaled on screen, its texels found four pixels at a time
+        bool bilinearRow = false;
+        if constexpr (!Persp && Bilinear && (K == kReplace || (K == kModulate && Flat)))
+            bilinearRow = inLanes && plain && flatRow && (inRange || maskS >= 0);
+#endif
+        // (rows of a few pixels, as of small triangles, go faster one pixel at a time)
+        const bool longRow = inLanes && n >= 7;
+        if (Persp && longRow) {
+            run(wrapS, wrapT, InLanes(), rows);
+        } else if (Persp) {
             run(wrapS, wrapT, output, rows);
+#if defined(__SSE2__)
+        } else if (bilinearRow) {
+            BilinearRow<K == kModulate>(row, n + 1, texels + wrapT(v >> 16) * tw,
+                                        texels + wrapT((v >> 16) + 1) * tw, u, du, inRange ? -1 : maskS,
+                                        u32(v >> 8) & 255, cv);
+            BlendRow(ctx, colorBuffer + first, row, n + 1);
+#endif
         } else if (plain && inRange && flatRow) {
             run(inside, inside, output2D, oneRow);
             BlendRow(ctx, colorBuffer + first, row, n + 1);
@@ -929,6 +1374,8 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         } else if (plain) {
             run(wrapS, wrapT, output2D, rows);
             BlendRow(ctx, colorBuffer + first, row, n + 1);
+        } else if (longRow) {
+            run(wrapS, wrapT, InLanes(), rows);
         } else {
             run(wrapS, wrapT, output, rows);
         }

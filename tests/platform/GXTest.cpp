@@ -721,6 +721,114 @@ TEST_F(GXTest, TheRealisticFrameIsTheSameWithAnyNumberOfThreads) {
     }
 }
 
+// the vector lanes of the pixel stage for one test, back to the widest after it
+class RenderLanes {
+public:
+    explicit RenderLanes(int lanes) { host::SetRenderLanes(lanes); }
+    ~RenderLanes() { host::SetRenderLanes(0); }
+};
+
+// A frame of many cases of the pixel stage: for each depth compare, with and without depth writes,
+// early and late, under two alpha tests, three blends, colour and alpha write masks, and each kind of
+// colour (the vertices' flat and graded, a texture replacing or modulating them, nearest and
+// bilinear), pairs of triangles of changing depth over each other, in rows of every length, some
+// ending at the screen's right edge (over the screen set-up).
+void DrawPixelCases() {
+    static uint8_t texels[8 * 8 * 4];
+    for (size_t i = 0; i < sizeof texels; ++i)
+        texels[i] = uint8_t(i * 37 + (i >> 5) * 11);
+    DCFlushRange(texels, sizeof texels);
+    GXTexObj tex;
+    GXInitTexObj(&tex, texels, 8, 8, GX_TF_RGBA8, GX_REPEAT, GX_MIRROR, GX_FALSE);
+    const struct {
+        GXCompare comp0;
+        u8 ref0;
+        GXAlphaOp op;
+        GXCompare comp1;
+        u8 ref1;
+    } alphaTests[] = {{GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0}, {GX_GEQUAL, 100, GX_AOP_AND, GX_LESS, 220}};
+    const struct {
+        GXBlendMode mode;
+        GXBlendFactor src, dst;
+    } blends[] = {{GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO},
+                  {GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+                  {GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE}};
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    int cell = 0;
+    for (int func = GX_NEVER; func <= GX_ALWAYS; ++func) {
+        for (int depthCase = 0; depthCase < 4; ++depthCase) {
+            for (const auto& a : alphaTests) {
+                for (const auto& b : blends) {
+                    for (int look = 0; look < 6; ++look, ++cell) {
+                        GXSetZMode(depthCase != 3, GXCompare(func), depthCase != 1);
+                        GXSetZCompLoc(depthCase == 2 ? GX_FALSE : GX_TRUE);
+                        GXSetAlphaCompare(a.comp0, a.ref0, a.op, a.comp1, a.ref1);
+                        GXSetBlendMode(b.mode, b.src, b.dst, GX_LO_COPY);
+                        GXSetColorUpdate(cell % 7 != 3 ? GX_TRUE : GX_FALSE);
+                        GXSetAlphaUpdate(cell % 3 == 0 ? GX_TRUE : GX_FALSE);
+                        const bool textured = look >= 2;
+                        if (textured) {
+                            GXInitTexObjLOD(&tex, look == 3 ? GX_NEAR : GX_LINEAR,
+                                            look == 3 ? GX_NEAR : GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE,
+                                            GX_ANISO_1);
+                            GXLoadTexObj(&tex, GX_TEXMAP0);
+                        }
+                        GXSetTevOp(GX_TEVSTAGE0, !textured   ? GX_PASSCLR
+                                                 : look == 4 ? GX_REPLACE
+                                                             : GX_MODULATE);
+                        // cells of up to 29 pixels across, those of the last column reaching past the
+                        // right edge
+                        const float x = float((cell * 29) % 638), y = float((cell * 29) / 638 * 13 % 500);
+                        const float w = float(1 + cell % 29), h = 12;
+                        for (int layer = 0; layer < 2; ++layer) {
+                            const float z0 = layer ? 40.0f : 20.0f + float(cell % 5),
+                                        z1 = 60.0f - float(layer * 50);
+                            const u8 flat = look == 0 ? 0 : 1;
+                            const float corners[4][3] = {
+                                {x, y, z0}, {x + w, y + 1, z1}, {x, y + h, z1}, {x + w + 3, y + h, z0}};
+                            GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
+                            for (int k = 0; k < 4; ++k) {
+                                GXPosition3f32(corners[k][0], corners[k][1], corners[k][2]);
+                                const u8 shade = u8(flat ? 200 - layer * 60 : 40 + k * 60 + layer * 9);
+                                GXColor4u8(shade, u8(255 - shade), u8(cell * 13),
+                                           u8(90 + 50 * k + layer * 30));
+                                GXTexCoord2f32(float(k & 1) * w / 5.0f - 0.3f, float(k >> 1) * 1.7f + 0.2f);
+                            }
+                            GXEnd();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    GXSetZCompLoc(GX_TRUE);
+}
+
+TEST_F(GXTest, ThePictureIsTheSameWithAnyWidthOfVectorLanes) {
+    fixtures::GXFrame frame;
+    auto draw = [&](int lanes) {
+        RenderLanes use(lanes);
+        GXInit(nullptr, 0);
+        GXSetCopyClear({30, 30, 40, 128}, 0x800000);
+        GXCopyDisp(nullptr, GX_TRUE);
+        frame.Background();
+        frame.Models();
+        frame.Icons();
+        Screen2D();
+        DrawPixelCases();
+        return Drawn();
+    };
+    const DrawnPicture one = draw(1);
+    for (int lanes : {4, 8}) {
+        SCOPED_TRACE(lanes);
+        EXPECT_EQ(FirstDifference(one, draw(lanes)), "") << "the picture differs from one pixel at a time's";
+    }
+}
+
 // the draws of a display list that the threads transform together stop at anything else in the
 // list, which is read in its place, and the picture and the messages are one thread's (with more
 // triangles than one set of bins takes, so that the threads draw one set while the next fills)
