@@ -378,21 +378,32 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesTwoGuestsOut) {
 
 }  // namespace
 
-TEST_F(ChapterRoad, ChapterEightBeginsAndItsBathroomGadgetIsBuilt) {
+TEST_F(ChapterRoad, ChapterEightBuildsItsBathroomGadgetAndSeesAGuestInAndOut) {
     programtest::SaveProfileAtSeventhChaptersEnd(dir / "nand");
     // field 1050: the second bathroom gadget on the bench, the screwdriver at work; field 1500: the
-    // hotel again, its floors back in view
-    constexpr int kScrewdriverAtWork = 1050, kHotelAfterTheBuild = 1500, kEnd = 1505;
-    EXPECT_EQ(Play("chapter-8.txt", kEnd, {kScrewdriverAtWork, kHotelAfterTheBuild}), 0) << debugOutput;
+    // hotel again, its floors back in view; field 8580: Nutmeg's check-in form; field 13000: her
+    // check-out form
+    constexpr int kScrewdriverAtWork = 1050, kHotelAfterTheBuild = 1500, kCheckInForm = 8580;
+    constexpr int kCheckOutForm = 13000, kEnd = 13095;
+    EXPECT_EQ(
+        Play("chapter-8.txt", kEnd, {kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm, kCheckOutForm}),
+        0)
+        << debugOutput;
     ExpectRanToTheEnd(kEnd);
-    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 8 begins",
-                                             "Gadget building: 'Bathroom Gadget Number 2' begins",
-                                             "Gadget building: 'Bathroom Gadget Number 2' complete"});
-    // the help was all met in the earlier chapters, and the chapter opens on no script
+    programtest::ExpectInOrder(
+        debugOutput, {"Load: the save file is loaded", "Game flow: chapter 8 begins",
+                      "Gadget building: 'Bathroom Gadget Number 2' begins",
+                      "Gadget building: 'Bathroom Gadget Number 2' complete",
+                      "Front desk: a customer comes to check a guest in", "Front desk: Nutmeg checks in",
+                      "Front desk: Nutmeg asks to check out",
+                      "Front desk: Nutmeg checks out, check-out 1 of the chapter"});
+    // the help was all met in the earlier chapters, the chapter opens on no script, and one check-out
+    // does not end it
     for (const char* absent : {"Game flow: the script", "Help: message", "is placed in the hotel",
-                               "cannot be placed", "Game flow: chapter 9"}) {
+                               "cannot be placed", "check-out 2", "Game flow: chapter 8 is finished"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    ExpectGolden(kScrewdriverAtWork);
-    ExpectGolden(kHotelAfterTheBuild);
+    for (const int field : {kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm, kCheckOutForm}) {
+        ExpectGolden(field);
+    }
 }
