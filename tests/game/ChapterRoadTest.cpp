@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -378,32 +379,33 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesTwoGuestsOut) {
 
 }  // namespace
 
-TEST_F(ChapterRoad, ChapterEightBuildsItsBathroomGadgetAndSeesAGuestInAndOut) {
+TEST_F(ChapterRoad, ChapterEightBuildsItsBathroomGadgetSeesAGuestOutAndSellsRufus) {
     programtest::SaveProfileAtSeventhChaptersEnd(dir / "nand");
     // field 1050: the second bathroom gadget on the bench, the screwdriver at work; field 1500: the
     // hotel again, its floors back in view; field 8580: Nutmeg's check-in form; field 13000: her
-    // check-out form
+    // check-out form; field 20300: the adoption form; field 20385: the hotel with Rufus gone
     constexpr int kScrewdriverAtWork = 1050, kHotelAfterTheBuild = 1500, kCheckInForm = 8580;
-    constexpr int kCheckOutForm = 13000, kEnd = 13095;
-    EXPECT_EQ(
-        Play("chapter-8.txt", kEnd, {kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm, kCheckOutForm}),
-        0)
-        << debugOutput;
+    constexpr int kCheckOutForm = 13000, kAdoptionForm = 20300, kRufusSold = 20385, kEnd = 20390;
+    const std::vector<int> shots = {kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm,
+                                    kCheckOutForm,      kAdoptionForm,       kRufusSold};
+    EXPECT_EQ(Play("chapter-8.txt", kEnd, shots), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
-        debugOutput, {"Load: the save file is loaded", "Game flow: chapter 8 begins",
-                      "Gadget building: 'Bathroom Gadget Number 2' begins",
-                      "Gadget building: 'Bathroom Gadget Number 2' complete",
-                      "Front desk: a customer comes to check a guest in", "Front desk: Nutmeg checks in",
-                      "Front desk: Nutmeg asks to check out",
-                      "Front desk: Nutmeg checks out, check-out 1 of the chapter"});
-    // the help was all met in the earlier chapters, the chapter opens on no script, and one check-out
-    // does not end it
-    for (const char* absent : {"Game flow: the script", "Help: message", "is placed in the hotel",
-                               "cannot be placed", "check-out 2", "Game flow: chapter 8 is finished"}) {
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 8 begins",
+         "Gadget building: 'Bathroom Gadget Number 2' begins",
+         "Gadget building: 'Bathroom Gadget Number 2' complete",
+         "Front desk: a customer comes to check a guest in", "Front desk: Nutmeg checks in",
+         "Front desk: Nutmeg asks to check out", "Front desk: Nutmeg checks out, check-out 1 of the chapter",
+         "Front desk: a customer comes to adopt", "Front desk: Rufus is adopted for 200"});
+    // the help was all met in the earlier chapters, the chapter opens on no script, no bell is wasted
+    // on nobody, and one check-out does not end it
+    for (const char* absent :
+         {"Game flow: the script", "Help: message", "is placed in the hotel", "cannot be placed",
+          "Front desk: nobody comes", "check-out 2", "Game flow: chapter 8 is finished"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    for (const int field : {kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm, kCheckOutForm}) {
+    for (const int field : shots) {
         ExpectGolden(field);
     }
 }
