@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -384,21 +385,41 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesTwoGuestsOut) {
 
 }  // namespace
 
-TEST_F(ChapterRoad, ChapterEightBeginsAndItsBathroomGadgetIsBuilt) {
+TEST_F(ChapterRoad, ChapterEightMeetsItsThreeGoalsSellingRufusAndSeeingTwoGuestsOut) {
     programtest::SaveProfileAtSeventhChaptersEnd(dir / "nand");
     // field 1050: the second bathroom gadget on the bench, the screwdriver at work; field 1500: the
-    // hotel again, its floors back in view
-    constexpr int kScrewdriverAtWork = 1050, kHotelAfterTheBuild = 1500, kEnd = 1505;
-    EXPECT_EQ(Play("chapter-8.txt", kEnd, {kScrewdriverAtWork, kHotelAfterTheBuild}), 0) << debugOutput;
+    // hotel again, its floors back in view; field 8580: Nutmeg's check-in form; field 13000: her
+    // check-out form; field 20335: the adoption form; field 20420: the hotel with Rufus gone; field
+    // 27600: Juniper's check-in form; field 31500: her check-out form; field 31590: the hotel with the
+    // three goals met and no dog happy
+    constexpr int kScrewdriverAtWork = 1050, kHotelAfterTheBuild = 1500, kCheckInForm = 8580;
+    constexpr int kCheckOutForm = 13000, kAdoptionForm = 20335, kRufusSold = 20420;
+    constexpr int kSecondCheckInForm = 27600, kSecondCheckOutForm = 31500, kGoalsMet = 31590, kEnd = 31595;
+    const std::vector<int> shots = {kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm,
+                                    kCheckOutForm,      kAdoptionForm,       kRufusSold,
+                                    kSecondCheckInForm, kSecondCheckOutForm, kGoalsMet};
+    EXPECT_EQ(Play("chapter-8.txt", kEnd, shots), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
-    programtest::ExpectInOrder(debugOutput, {"Load: the save file is loaded", "Game flow: chapter 8 begins",
-                                             "Gadget building: 'Bathroom Gadget Number 2' begins",
-                                             "Gadget building: 'Bathroom Gadget Number 2' complete"});
-    // the help was all met in the earlier chapters, and the chapter opens on no script
-    for (const char* absent : {"Game flow: the script", "Help: message", "is placed in the hotel",
-                               "cannot be placed", "Game flow: chapter 9"}) {
+    programtest::ExpectInOrder(
+        debugOutput,
+        {"Load: the save file is loaded", "Game flow: chapter 8 begins",
+         "Gadget building: 'Bathroom Gadget Number 2' begins",
+         "Gadget building: 'Bathroom Gadget Number 2' complete",
+         "Front desk: a customer comes to check a guest in", "Front desk: Nutmeg checks in",
+         "Front desk: Nutmeg asks to check out", "Front desk: Nutmeg checks out, check-out 1 of the chapter",
+         "Front desk: a customer comes to adopt", "Front desk: Rufus is adopted for 200",
+         "Front desk: a customer comes to check a guest in", "Front desk: Juniper checks in",
+         "Front desk: Juniper asks to check out",
+         "Front desk: Juniper checks out, check-out 2 of the chapter"});
+    // the help was all met in the earlier chapters, the chapter opens on no script, every bell brings
+    // the customer wanted, and with no dog happy the three goals met do not end the chapter
+    for (const char* absent :
+         {"Game flow: the script", "Help: message", "is placed in the hotel", "cannot be placed",
+          "Front desk: nobody comes", "Front desk: a customer brings", "check-out 3",
+          "Game flow: chapter 8 is finished"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    ExpectGolden(kScrewdriverAtWork);
-    ExpectGolden(kHotelAfterTheBuild);
+    for (const int field : shots) {
+        ExpectGolden(field);
+    }
 }
