@@ -347,16 +347,19 @@ TEST_F(ChapterRoad, ChapterNineBeginsItsDispenserIsBuiltAndTheFrontDeskServesIts
     ExpectGolden(kThirdCustomerGone);
 }
 
-TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStraySeesTwoGuestsOutAndAThirdGuestComes) {
+TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStraySeesTwoGuestsOutAndChecksAThirdIn) {
     programtest::SaveProfileAtNinthChaptersEnd(dir / "nand");
     // field 8500: the adoption form with the Puppy; field 8700: the hotel with four dogs left; field
     // 33080: the adoption form with Biscuit; field 33300: the hotel with three dogs left; field 43340:
-    // Juniper's check-out form; field 57250: the form of the buyer turned away; field 63450: the hotel
-    // with the customer who brings the third guest waiting
+    // Juniper's check-out form; field 57250: the form of the buyer turned away; field 63450: Tamsin's
+    // ring open, the customer who brings the third guest waiting; field 64460: Pippin's check-in form;
+    // field 64700: the hotel with Pippin in, one dog of four happy
     constexpr int kPuppyForm = 8500, kPuppySold = 8700, kBiscuitForm = 33080, kBiscuitSold = 33300;
-    constexpr int kSecondCheckOut = 43340, kBuyerForm = 57250, kThirdGuestWaits = 63450, kEnd = 63500;
-    const std::vector<int> shots = {kPuppyForm,      kPuppySold, kBiscuitForm,    kBiscuitSold,
-                                    kSecondCheckOut, kBuyerForm, kThirdGuestWaits};
+    constexpr int kSecondCheckOut = 43340, kBuyerForm = 57250, kThirdGuestWaits = 63450;
+    constexpr int kThirdCheckIn = 64460, kThirdGuestIn = 64700, kEnd = 64705;
+    const std::vector<int> shots = {kPuppyForm,       kPuppySold,      kBiscuitForm,
+                                    kBiscuitSold,     kSecondCheckOut, kBuyerForm,
+                                    kThirdGuestWaits, kThirdCheckIn,   kThirdGuestIn};
     EXPECT_EQ(Play("chapter-10.txt", kEnd, shots), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
@@ -367,7 +370,7 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStraySeesTwoGuestsOutAndAThirdGue
          "Front desk: Biscuit is adopted for 200", "Front desk: Juniper checks in",
          "Front desk: Juniper checks out, check-out 2 of the chapter",
          "Front desk: a customer brings a stray", "Front desk: a customer comes to adopt",
-         "Front desk: a customer comes to check a guest in"});
+         "Front desk: a customer comes to check a guest in", "Front desk: Pippin checks in"});
     // the strays brought in and the last buyer are declined; the last chapter offers the Puppy before
     // any stray, and only its end rolls the credits
     for (const char* absent :
