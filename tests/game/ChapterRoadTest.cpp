@@ -353,17 +353,22 @@ TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesAGuestInAndO
     }
 }
 
-TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesTwoGuestsOut) {
+TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesThreeGuestsOut) {
     programtest::SaveProfileAtNinthChaptersEnd(dir / "nand");
     // field 8500: the adoption form with the Puppy; field 8700: the hotel with four dogs left; field
     // 33080: the adoption form with Biscuit; field 33300: the hotel with three dogs left; field 43340:
-    // Juniper's check-out form
+    // Juniper's check-out form; field 57250: the form of the buyer turned away; field 63450: Tamsin's
+    // ring open, the customer who brings the third guest waiting; field 64460: Pippin's check-in form;
+    // field 64700: the hotel with Pippin in, one dog of four happy; field 68850: his check-out form;
+    // field 69095: the hotel after it
     constexpr int kPuppyForm = 8500, kPuppySold = 8700, kBiscuitForm = 33080, kBiscuitSold = 33300;
-    constexpr int kSecondCheckOut = 43340, kEnd = 43560;
-    EXPECT_EQ(
-        Play("chapter-10.txt", kEnd, {kPuppyForm, kPuppySold, kBiscuitForm, kBiscuitSold, kSecondCheckOut}),
-        0)
-        << debugOutput;
+    constexpr int kSecondCheckOut = 43340, kBuyerForm = 57250, kThirdGuestWaits = 63450;
+    constexpr int kThirdCheckIn = 64460, kThirdGuestIn = 64700;
+    constexpr int kThirdCheckOut = 68850, kThirdGuestOut = 69095, kEnd = 69100;
+    const std::vector<int> shots = {kPuppyForm,      kPuppySold,     kBiscuitForm,     kBiscuitSold,
+                                    kSecondCheckOut, kBuyerForm,     kThirdGuestWaits, kThirdCheckIn,
+                                    kThirdGuestIn,   kThirdCheckOut, kThirdGuestOut};
+    EXPECT_EQ(Play("chapter-10.txt", kEnd, shots), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
         debugOutput,
@@ -371,14 +376,18 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesTwoGuestsOut) {
          "Game flow: Puppy is placed in the hotel", "Front desk: Puppy is adopted for 200",
          "Front desk: Pippin checks in", "Front desk: Pippin checks out, check-out 1 of the chapter",
          "Front desk: Biscuit is adopted for 200", "Front desk: Juniper checks in",
-         "Front desk: Juniper checks out, check-out 2 of the chapter"});
-    // the stray brought in is declined; the last chapter offers the Puppy before any stray, and only
-    // its end rolls the credits
-    for (const char* absent : {"Front desk: Rufus", "Front desk: no dog", "cannot be placed",
-                               "Game flow: chapter 10 is finished", "Game flow: the credits"}) {
+         "Front desk: Juniper checks out, check-out 2 of the chapter",
+         "Front desk: a customer brings a stray", "Front desk: a customer comes to adopt",
+         "Front desk: a customer comes to check a guest in", "Front desk: Pippin checks in",
+         "Front desk: Pippin checks out, check-out 3 of the chapter"});
+    // the strays brought in and the last buyer are declined; the last chapter offers the Puppy before
+    // any stray, and only its end rolls the credits
+    for (const char* absent :
+         {"Front desk: Rufus", "Front desk: the stray", "Front desk: Scout", "Front desk: no dog",
+          "cannot be placed", "check-out 4", "Game flow: chapter 10 is finished", "Game flow: the credits"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    for (const int field : {kPuppyForm, kPuppySold, kBiscuitForm, kBiscuitSold, kSecondCheckOut}) {
+    for (const int field : shots) {
         ExpectGolden(field);
     }
 }
