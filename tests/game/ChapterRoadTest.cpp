@@ -394,19 +394,21 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesThreeGuestsOut) {
 
 }  // namespace
 
-TEST_F(ChapterRoad, ChapterEightMeetsItsThreeGoalsSellingRufusAndSeeingTwoGuestsOut) {
+TEST_F(ChapterRoad, ChapterEightPlaysToItsEnd) {
     programtest::SaveProfileAtSeventhChaptersEnd(dir / "nand");
     // field 1050: the second bathroom gadget on the bench, the screwdriver at work; field 1500: the
     // hotel again, its floors back in view; field 8580: Nutmeg's check-in form; field 13000: her
     // check-out form; field 20335: the adoption form; field 20420: the hotel with Rufus gone; field
     // 27600: Juniper's check-in form; field 31500: her check-out form; field 31590: the hotel with the
-    // three goals met and no dog happy
+    // three goals met and no dog happy; field 33400: the chapter-end question, three dogs of five
+    // happy; field 34400: chapter 9's hotel, the three still happy
     constexpr int kScrewdriverAtWork = 1050, kHotelAfterTheBuild = 1500, kCheckInForm = 8580;
     constexpr int kCheckOutForm = 13000, kAdoptionForm = 20335, kRufusSold = 20420;
-    constexpr int kSecondCheckInForm = 27600, kSecondCheckOutForm = 31500, kGoalsMet = 31590, kEnd = 31595;
-    const std::vector<int> shots = {kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm,
-                                    kCheckOutForm,      kAdoptionForm,       kRufusSold,
-                                    kSecondCheckInForm, kSecondCheckOutForm, kGoalsMet};
+    constexpr int kSecondCheckInForm = 27600, kSecondCheckOutForm = 31500, kGoalsMet = 31590;
+    constexpr int kQuestion = 33400, kChapterNine = 34400, kEnd = 34405;
+    const std::vector<int> shots = {
+        kScrewdriverAtWork, kHotelAfterTheBuild, kCheckInForm, kCheckOutForm, kAdoptionForm, kRufusSold,
+        kSecondCheckInForm, kSecondCheckOutForm, kGoalsMet,    kQuestion,     kChapterNine};
     EXPECT_EQ(Play("chapter-8.txt", kEnd, shots), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
@@ -419,15 +421,22 @@ TEST_F(ChapterRoad, ChapterEightMeetsItsThreeGoalsSellingRufusAndSeeingTwoGuests
          "Front desk: a customer comes to adopt", "Front desk: Rufus is adopted for 200",
          "Front desk: a customer comes to check a guest in", "Front desk: Juniper checks in",
          "Front desk: Juniper asks to check out",
-         "Front desk: Juniper checks out, check-out 2 of the chapter"});
-    // the help was all met in the earlier chapters, the chapter opens on no script, every bell brings
-    // the customer wanted, and with no dog happy the three goals met do not end the chapter
-    for (const char* absent :
-         {"Game flow: the script", "Help: message", "is placed in the hotel", "cannot be placed",
-          "Front desk: nobody comes", "Front desk: a customer brings", "check-out 3",
-          "Game flow: chapter 8 is finished"}) {
+         "Front desk: Juniper checks out, check-out 2 of the chapter", "Game flow: chapter 8 is finished",
+         "Save: the game is saved", "Game flow: the fade is over; chapter 9's movie comes",
+         "Game flow: chapter 9 begins"});
+    // the help was all met in the earlier chapters, the chapter opens on no script, and every bell
+    // brings the customer wanted
+    for (const char* absent : {"Game flow: the script", "Help: message", "is placed in the hotel",
+                               "cannot be placed", "Front desk: nobody comes",
+                               "Front desk: a customer brings", "check-out 3", "Game flow: chapter 10"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
+
+    // the chapter-end save: the eighth chapter over, its goals cleared and the ninth still to start
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 7));
+    const SavedDogs saved = CountSavedDogs();
+    EXPECT_EQ(saved.dogs, 5) << "Pebble, Tumble, Clover, Scout and Biscuit are saved, Rufus adopted";
+    EXPECT_GE(saved.happy * 100, 60 * saved.dogs) << "the chapter ends with at least 60 % of the dogs happy";
     for (const int field : shots) {
         ExpectGolden(field);
     }
