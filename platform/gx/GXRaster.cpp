@@ -1088,17 +1088,46 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         uf = !(uf > -lim) ? -lim : uf > lim ? lim : uf;
         vf = !(vf > -lim) ? -lim : vf > lim ? lim : vf;
     };
+#if defined(__SSE2__)
+    // the texture's size and the bilinear half-texel, for the chunk's two ends in lanes
+    const __m128 texSize = _mm_setr_ps(float(tw), float(th), float(tw), float(th));
+    const __m128 texBias = _mm_set1_ps(Bilinear ? 32768.0f : 0.0f);
+#endif
     // the exact position at the start of a chunk of len pixels and the even step across it
     auto chunk = [&](int len) __attribute__((always_inline)) {
-        float inv0 = 1.0f / pw;
         if (len == 1) {
             // a span's last single pixel takes no step
+            float inv0 = 1.0f / pw;
             float u0, v0;
             fixedAt(ps * inv0, pt * inv0, u0, v0);
             u = int(u0);
             v = int(v0);
             return;
         }
+#if defined(__SSE2__)
+        {
+            // both ends of the chunk at once: the same steps as below, lane by lane
+            const float fl = float(len);
+            const float ps1 = ps + su.dadx[4] * fl, pt1 = pt + su.dadx[5] * fl, we = pw + su.dwdx * fl;
+            const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), _mm_setr_ps(pw, pw, we, we));
+            __m128 f = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_setr_ps(ps, pt, ps1, pt1), inv), texSize),
+                                  _mm_set1_ps(65536.0f));
+            f = _mm_min_ps(_mm_max_ps(_mm_sub_ps(f, texBias), _mm_set1_ps(-lim)), _mm_set1_ps(lim));
+            const __m128i at = _mm_cvttps_epi32(f);
+            u = _mm_cvtsi128_si32(at);
+            v = _mm_cvtsi128_si32(_mm_srli_si128(at, 4));
+            __m128 step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(f, f), f), _mm_set1_ps(fl));
+            step = _mm_min_ps(_mm_max_ps(step, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
+            const __m128i steps = _mm_cvttps_epi32(step);
+            du = _mm_cvtsi128_si32(steps);
+            dv = _mm_cvtsi128_si32(_mm_srli_si128(steps, 4));
+            ps = ps1;
+            pt = pt1;
+            pw = we;
+            return;
+        }
+#endif
+        float inv0 = 1.0f / pw;
         float we = pw + su.dwdx * float(len);
         float inv1 = 1.0f / we;
         float u0, v0, u1, v1;
@@ -1232,6 +1261,19 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             }
         }
     };
+#if defined(__SSE2__)
+    // the planes each row starts from, in lanes: depth, the coordinates and 1/w; the colours
+    const __m128 startAt =
+        _mm_setr_ps(su.z0, K != kPassColor ? su.a0[4] : 0, K != kPassColor ? su.a0[5] : 0, su.w0);
+    const __m128 startDx =
+        _mm_setr_ps(su.dzdx, K != kPassColor ? su.dadx[4] : 0, K != kPassColor ? su.dadx[5] : 0, su.dwdx);
+    const __m128 startDy =
+        _mm_setr_ps(su.dzdy, K != kPassColor ? su.dady[4] : 0, K != kPassColor ? su.dady[5] : 0, su.dwdy);
+    const __m128 colorAt = _mm_loadu_ps(su.a0), colorDx = _mm_loadu_ps(su.dadx),
+                 colorDy = _mm_loadu_ps(su.dady);
+    // a colour's step along the row, in 16.16
+    const __m128 colorSteps = _mm_mul_ps(colorDx, _mm_set1_ps(65536.0f));
+#endif
     const bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
     const bool plain = !ctx.zCompare && simpleBlend;
     // the blends the vector lanes take
@@ -1245,16 +1287,28 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         first = y * kW + xl;
         n = xr - xl;
         const float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
+#if defined(__SSE2__)
+        const __m128 cxv = _mm_set1_ps(cx), cyv = _mm_set1_ps(cy);
+        alignas(16) float start[4];
+        _mm_store_ps(start,
+                     _mm_add_ps(_mm_add_ps(startAt, _mm_mul_ps(startDx, cxv)), _mm_mul_ps(startDy, cyv)));
+        z = start[0];
+        const float s0 = start[1], t0 = start[2], w0 = start[3];
+#else
         z = su.z0 + su.dzdx * cx + su.dzdy * cy;
+        const float s0 = K != kPassColor ? su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy : 0;
+        const float t0 = K != kPassColor ? su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy : 0;
+        const float w0 = su.w0 + su.dwdx * cx + su.dwdy * cy;
+#endif
         u = v = du = dv = 0;
         if constexpr (K != kPassColor) {
             if constexpr (Persp) {
-                ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
-                pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
-                pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
+                ps = s0;
+                pt = t0;
+                pw = w0;
             } else {
-                float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
-                float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+                float uf = s0 * float(tw) * 65536.0f;
+                float vf = t0 * float(th) * 65536.0f;
                 float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
                 if (Bilinear) {
                     uf -= 32768.0f;
@@ -1271,6 +1325,24 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
                 dv = n > 0 ? StepOf(dvf) : 0;
             }
         }
+#if defined(__SSE2__)
+        {
+            // the colours as below, lane by lane
+            __m128 a = _mm_add_ps(_mm_add_ps(colorAt, _mm_mul_ps(colorDx, cxv)), _mm_mul_ps(colorDy, cyv));
+            a = _mm_min_ps(_mm_max_ps(a, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+            const __m128i ci = _mm_cvttps_epi32(Flat ? a : _mm_mul_ps(a, _mm_set1_ps(65536.0f)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c), ci);
+            if constexpr (Flat) {
+                cv = _mm_packs_epi32(ci, _mm_setzero_si128());
+            } else {
+                const float limit = 16777216.0f / float(n + 1);
+                const __m128 d = _mm_min_ps(_mm_max_ps(colorSteps, _mm_set1_ps(-limit)), _mm_set1_ps(limit));
+                cv = ci;
+                dcv = _mm_cvttps_epi32(d);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dc), dcv);
+            }
+        }
+#else
         for (int i = 0; i < 4; ++i) {
             float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
             a = !(a > 0) ? 0 : a > 255 ? 255 : a;
@@ -1280,14 +1352,9 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             float d = su.dadx[i] * 65536.0f;
             dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
         }
+#endif
         // modulating by flat white leaves the colour as it is and only weighs the alpha
         white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
-#if defined(__SSE2__)
-        // the colour in vector lanes for modulating, stepped there too when it is not flat
-        cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
-                  : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
-        dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
-#endif
         chunkEnd = xl;
 #if defined(__SSE2__)
         if constexpr (K == kPassColor) {
