@@ -1615,12 +1615,58 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         ddx = (d1 * ey2 - d2 * ey1) * inv;
         ddy = (d2 * ex1 - d1 * ex2) * inv;
     };
+    su.attrs = kColorAttrs + 2 * ctx.numTex;
+    int planed = 0;  // the attributes whose planes are found
+#if defined(__SSE2__)
+    {
+        // the planes of the colours, then of depth, 1/w and the first coordinates, four in lanes: the
+        // same steps as plane's, lane by lane
+        const __m128 vey1 = _mm_set1_ps(ey1), vey2 = _mm_set1_ps(ey2), vex1 = _mm_set1_ps(ex1),
+                     vex2 = _mm_set1_ps(ex2), vinv = _mm_set1_ps(inv);
+        auto planes = [&](__m128 a0, __m128 a1, __m128 a2, __m128& ddx, __m128& ddy) {
+            const __m128 d1 = _mm_sub_ps(a1, a0), d2 = _mm_sub_ps(a2, a0);
+            ddx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, vey2), _mm_mul_ps(d2, vey1)), vinv);
+            ddy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, vex1), _mm_mul_ps(d1, vex2)), vinv);
+        };
+        __m128 ddx, ddy;
+        const __m128 c0 = _mm_loadu_ps(p[0]->a);
+        planes(c0, _mm_loadu_ps(p[1]->a), _mm_loadu_ps(p[2]->a), ddx, ddy);
+        _mm_storeu_ps(su.a0, c0);
+        _mm_storeu_ps(su.dadx, ddx);
+        _mm_storeu_ps(su.dady, ddy);
+        const bool tex = su.attrs >= kColorAttrs + 2;
+        auto rest = [&](const ScreenVertex* q) {
+            return tex ? _mm_setr_ps(q->z, q->invW, q->a[4], q->a[5]) : _mm_setr_ps(q->z, q->invW, 0, 0);
+        };
+        const __m128 r0 = rest(p[0]);
+        planes(r0, rest(p[1]), rest(p[2]), ddx, ddy);
+        alignas(16) float at[4], dx[4], dy[4];
+        _mm_store_ps(at, r0);
+        _mm_store_ps(dx, ddx);
+        _mm_store_ps(dy, ddy);
+        su.z0 = at[0];
+        su.dzdx = dx[0];
+        su.dzdy = dy[0];
+        su.w0 = at[1];
+        su.dwdx = dx[1];
+        su.dwdy = dy[1];
+        planed = kColorAttrs;
+        if (tex) {
+            for (int i = 0; i < 2; ++i) {
+                su.a0[kColorAttrs + i] = at[2 + i];
+                su.dadx[kColorAttrs + i] = dx[2 + i];
+                su.dady[kColorAttrs + i] = dy[2 + i];
+            }
+            planed = kColorAttrs + 2;
+        }
+    }
+#else
     su.z0 = p[0]->z;
     plane(p[0]->z, p[1]->z, p[2]->z, su.dzdx, su.dzdy);
     su.w0 = p[0]->invW;
     plane(p[0]->invW, p[1]->invW, p[2]->invW, su.dwdx, su.dwdy);
-    su.attrs = kColorAttrs + 2 * ctx.numTex;
-    for (int i = 0; i < su.attrs; ++i) {
+#endif
+    for (int i = planed; i < su.attrs; ++i) {
         su.a0[i] = p[0]->a[i];
         plane(p[0]->a[i], p[1]->a[i], p[2]->a[i], su.dadx[i], su.dady[i]);
     }
@@ -1641,7 +1687,6 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             bilinear = !TexelAligned(su, v);
         }
     }
-    SpanFn span = PickSpan(ctx.kind, persp, bilinear);
     RowsFn spans = nullptr;
     if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
         bool flat = true;
@@ -1659,6 +1704,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             spans = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
         }
     }
+    const SpanFn span = spans ? nullptr : PickSpan(ctx.kind, persp, bilinear);
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels: a pixel k
     // steps right of x0 on row y is inside an edge when C + B * (y - y0) + A * k >= 0
