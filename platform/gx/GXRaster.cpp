@@ -1273,6 +1273,14 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
                  colorDy = _mm_loadu_ps(su.dady);
     // a colour's step along the row, in 16.16
     const __m128 colorSteps = _mm_mul_ps(colorDx, _mm_set1_ps(65536.0f));
+    if constexpr (Flat) {
+        // a flat colour is every row's: its planes add nothing to it at any pixel
+        __m128 a = _mm_min_ps(_mm_max_ps(colorAt, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        const __m128i ci = _mm_cvttps_epi32(a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), ci);
+        cv = _mm_packs_epi32(ci, _mm_setzero_si128());
+        white = c[0] == 255 && c[1] == 255 && c[2] == 255;
+    }
 #endif
     const bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
     const bool plain = !ctx.zCompare && simpleBlend;
@@ -1326,21 +1334,16 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             }
         }
 #if defined(__SSE2__)
-        {
+        if constexpr (!Flat) {
             // the colours as below, lane by lane
             __m128 a = _mm_add_ps(_mm_add_ps(colorAt, _mm_mul_ps(colorDx, cxv)), _mm_mul_ps(colorDy, cyv));
             a = _mm_min_ps(_mm_max_ps(a, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-            const __m128i ci = _mm_cvttps_epi32(Flat ? a : _mm_mul_ps(a, _mm_set1_ps(65536.0f)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(c), ci);
-            if constexpr (Flat) {
-                cv = _mm_packs_epi32(ci, _mm_setzero_si128());
-            } else {
-                const float limit = 16777216.0f / float(n + 1);
-                const __m128 d = _mm_min_ps(_mm_max_ps(colorSteps, _mm_set1_ps(-limit)), _mm_set1_ps(limit));
-                cv = ci;
-                dcv = _mm_cvttps_epi32(d);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dc), dcv);
-            }
+            cv = _mm_cvttps_epi32(_mm_mul_ps(a, _mm_set1_ps(65536.0f)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c), cv);
+            const float limit = 16777216.0f / float(n + 1);
+            const __m128 d = _mm_min_ps(_mm_max_ps(colorSteps, _mm_set1_ps(-limit)), _mm_set1_ps(limit));
+            dcv = _mm_cvttps_epi32(d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dc), dcv);
         }
 #else
         for (int i = 0; i < 4; ++i) {
@@ -1353,8 +1356,10 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
         }
 #endif
+#if !defined(__SSE2__)
         // modulating by flat white leaves the colour as it is and only weighs the alpha
         white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
+#endif
         chunkEnd = xl;
 #if defined(__SSE2__)
         if constexpr (K == kPassColor) {
