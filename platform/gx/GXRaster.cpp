@@ -1092,9 +1092,47 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
     // the texture's size and the bilinear half-texel, for the chunk's two ends in lanes
     const __m128 texSize = _mm_setr_ps(float(tw), float(th), float(tw), float(th));
     const __m128 texBias = _mm_set1_ps(Bilinear ? 32768.0f : 0.0f);
+    // the planes each row starts from, in lanes: depth, the coordinates and 1/w; the colours
+    const __m128 startAt =
+        _mm_setr_ps(su.z0, K != kPassColor ? su.a0[4] : 0, K != kPassColor ? su.a0[5] : 0, su.w0);
+    const __m128 startDx =
+        _mm_setr_ps(su.dzdx, K != kPassColor ? su.dadx[4] : 0, K != kPassColor ? su.dadx[5] : 0, su.dwdx);
+    const __m128 startDy =
+        _mm_setr_ps(su.dzdy, K != kPassColor ? su.dady[4] : 0, K != kPassColor ? su.dady[5] : 0, su.dwdy);
+    const __m128 colorAt = _mm_loadu_ps(su.a0), colorDx = _mm_loadu_ps(su.dadx),
+                 colorDy = _mm_loadu_ps(su.dady);
+    // a colour's step along the row, in 16.16
+    const __m128 colorSteps = _mm_mul_ps(colorDx, _mm_set1_ps(65536.0f));
+    // the perspective lanes at the current pixel: depth (unused), s and t divided by w, 1/w
+    __m128 pv = _mm_setzero_ps();
 #endif
     // the exact position at the start of a chunk of len pixels and the even step across it
     auto chunk = [&](int len) __attribute__((always_inline)) {
+#if defined(__SSE2__)
+        {
+            // both ends of the chunk at once: the same steps as below, lane by lane
+            const float fl = float(len);
+            const __m128 ends = _mm_add_ps(pv, _mm_mul_ps(startDx, _mm_set1_ps(fl)));
+            const __m128 inv =
+                _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(pv, ends, _MM_SHUFFLE(3, 3, 3, 3)));
+            __m128 f = _mm_mul_ps(_mm_shuffle_ps(pv, ends, _MM_SHUFFLE(2, 1, 2, 1)), inv);
+            f = _mm_mul_ps(_mm_mul_ps(f, texSize), _mm_set1_ps(65536.0f));
+            f = _mm_min_ps(_mm_max_ps(_mm_sub_ps(f, texBias), _mm_set1_ps(-lim)), _mm_set1_ps(lim));
+            const __m128i at = _mm_cvttps_epi32(f);
+            u = _mm_cvtsi128_si32(at);
+            v = _mm_cvtsi128_si32(_mm_srli_si128(at, 4));
+            // a span's last single pixel takes no step
+            if (len == 1)
+                return;
+            __m128 step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(f, f), f), _mm_set1_ps(fl));
+            step = _mm_min_ps(_mm_max_ps(step, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
+            const __m128i steps = _mm_cvttps_epi32(step);
+            du = _mm_cvtsi128_si32(steps);
+            dv = _mm_cvtsi128_si32(_mm_srli_si128(steps, 4));
+            pv = ends;
+            return;
+        }
+#endif
         if (len == 1) {
             // a span's last single pixel takes no step
             float inv0 = 1.0f / pw;
@@ -1104,29 +1142,6 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             v = int(v0);
             return;
         }
-#if defined(__SSE2__)
-        {
-            // both ends of the chunk at once: the same steps as below, lane by lane
-            const float fl = float(len);
-            const float ps1 = ps + su.dadx[4] * fl, pt1 = pt + su.dadx[5] * fl, we = pw + su.dwdx * fl;
-            const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), _mm_setr_ps(pw, pw, we, we));
-            __m128 f = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_setr_ps(ps, pt, ps1, pt1), inv), texSize),
-                                  _mm_set1_ps(65536.0f));
-            f = _mm_min_ps(_mm_max_ps(_mm_sub_ps(f, texBias), _mm_set1_ps(-lim)), _mm_set1_ps(lim));
-            const __m128i at = _mm_cvttps_epi32(f);
-            u = _mm_cvtsi128_si32(at);
-            v = _mm_cvtsi128_si32(_mm_srli_si128(at, 4));
-            __m128 step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(f, f), f), _mm_set1_ps(fl));
-            step = _mm_min_ps(_mm_max_ps(step, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
-            const __m128i steps = _mm_cvttps_epi32(step);
-            du = _mm_cvtsi128_si32(steps);
-            dv = _mm_cvtsi128_si32(_mm_srli_si128(steps, 4));
-            ps = ps1;
-            pt = pt1;
-            pw = we;
-            return;
-        }
-#endif
         float inv0 = 1.0f / pw;
         float we = pw + su.dwdx * float(len);
         float inv1 = 1.0f / we;
@@ -1262,17 +1277,6 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         }
     };
 #if defined(__SSE2__)
-    // the planes each row starts from, in lanes: depth, the coordinates and 1/w; the colours
-    const __m128 startAt =
-        _mm_setr_ps(su.z0, K != kPassColor ? su.a0[4] : 0, K != kPassColor ? su.a0[5] : 0, su.w0);
-    const __m128 startDx =
-        _mm_setr_ps(su.dzdx, K != kPassColor ? su.dadx[4] : 0, K != kPassColor ? su.dadx[5] : 0, su.dwdx);
-    const __m128 startDy =
-        _mm_setr_ps(su.dzdy, K != kPassColor ? su.dady[4] : 0, K != kPassColor ? su.dady[5] : 0, su.dwdy);
-    const __m128 colorAt = _mm_loadu_ps(su.a0), colorDx = _mm_loadu_ps(su.dadx),
-                 colorDy = _mm_loadu_ps(su.dady);
-    // a colour's step along the row, in 16.16
-    const __m128 colorSteps = _mm_mul_ps(colorDx, _mm_set1_ps(65536.0f));
     if constexpr (Flat) {
         // a flat colour is every row's: its planes add nothing to it at any pixel
         __m128 a = _mm_min_ps(_mm_max_ps(colorAt, _mm_setzero_ps()), _mm_set1_ps(255.0f));
@@ -1298,8 +1302,8 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
 #if defined(__SSE2__)
         const __m128 cxv = _mm_set1_ps(cx), cyv = _mm_set1_ps(cy);
         alignas(16) float start[4];
-        _mm_store_ps(start,
-                     _mm_add_ps(_mm_add_ps(startAt, _mm_mul_ps(startDx, cxv)), _mm_mul_ps(startDy, cyv)));
+        pv = _mm_add_ps(_mm_add_ps(startAt, _mm_mul_ps(startDx, cxv)), _mm_mul_ps(startDy, cyv));
+        _mm_store_ps(start, pv);
         z = start[0];
         const float s0 = start[1], t0 = start[2], w0 = start[3];
 #else
