@@ -1540,12 +1540,11 @@ inline void FloorDivMod(long long n, long long a, double inv, long long& q, long
 struct EdgeStep {
     long long q, r, dq, dr, a;
     void Step() {
-        q += dq;
+        // without a branch: a sliver's edge carries at no steady rhythm
         r += dr;
-        if (r >= a) {
-            r -= a;
-            ++q;
-        }
+        const long long carry = r >= a;
+        q += dq + carry;
+        r -= a & -carry;
     }
 };
 // a triangle that is drawn: its corners turned clockwise, in sixteenths of a pixel, and the
