@@ -1121,9 +1121,8 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             const __m128i at = _mm_cvttps_epi32(f);
             u = _mm_cvtsi128_si32(at);
             v = _mm_cvtsi128_si32(_mm_srli_si128(at, 4));
-            // a span's last single pixel takes no step
-            if (len == 1)
-                return;
+            // (a span's last single pixel takes no step: what is found for it is left unused, sooner
+            // than branching for it)
             __m128 step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(f, f), f), _mm_set1_ps(fl));
             step = _mm_min_ps(_mm_max_ps(step, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
             const __m128i steps = _mm_cvttps_epi32(step);
@@ -1365,6 +1364,11 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
 #endif
         chunkEnd = xl;
+        if constexpr (Persp && K != kPassColor) {
+            // the first chunk is taken here, so that a short row's pixels ask for no other
+            chunk(n + 1 < kChunk ? n + 1 : kChunk);
+            chunkEnd = xl + kChunk;
+        }
 #if defined(__SSE2__)
         if constexpr (K == kPassColor) {
             if (inLanes) {
