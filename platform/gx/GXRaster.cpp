@@ -1628,7 +1628,8 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         ddy = (d2 * ex1 - d1 * ex2) * inv;
     };
     su.attrs = kColorAttrs + 2 * ctx.numTex;
-    int planed = 0;  // the attributes whose planes are found
+    int planed = 0;          // the attributes whose planes are found
+    bool flatColor = false;  // the colours have the same value at every pixel
 #if defined(__SSE2__)
     {
         // the planes of the colours, then of depth, 1/w and the first coordinates, four in lanes: the
@@ -1646,6 +1647,8 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         _mm_storeu_ps(su.a0, c0);
         _mm_storeu_ps(su.dadx, ddx);
         _mm_storeu_ps(su.dady, ddy);
+        const __m128 zero = _mm_setzero_ps();
+        flatColor = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(ddx, zero), _mm_cmpeq_ps(ddy, zero))) == 15;
         const bool tex = su.attrs >= kColorAttrs + 2;
         auto rest = [&](const ScreenVertex* q) {
             return tex ? _mm_setr_ps(q->z, q->invW, q->a[4], q->a[5]) : _mm_setr_ps(q->z, q->invW, 0, 0);
@@ -1682,6 +1685,11 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         su.a0[i] = p[0]->a[i];
         plane(p[0]->a[i], p[1]->a[i], p[2]->a[i], su.dadx[i], su.dady[i]);
     }
+#if !defined(__SSE2__)
+    flatColor = true;
+    for (int i = 0; i < kColorAttrs; ++i)
+        flatColor = flatColor && su.dadx[i] == 0 && su.dady[i] == 0;
+#endif
     bool persp = ctx.persp && !(su.dwdx == 0 && su.dwdy == 0);
     if (!persp && ctx.persp) {
         // a perspective triangle at one depth: its coordinates carry the same 1/w throughout
@@ -1701,9 +1709,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
     }
     RowsFn spans = nullptr;
     if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
-        bool flat = true;
-        for (int i = 0; i < kColorAttrs; ++i)
-            flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
+        const bool flat = flatColor;
         Kind k = ctx.kind;
         // modulating by flat white is the picture itself
         if (flat && k == kModulate && su.a0[0] >= 255 && su.a0[1] >= 255 && su.a0[2] >= 255 &&
