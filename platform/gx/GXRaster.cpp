@@ -1770,6 +1770,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
     constexpr int kBatchRows = 32;
     SpanRow batch[kBatchRows];
     int batched = 0;
+    u64 reached = 0;  // counted here, so that the count stays out of memory across the rows
     // a triangle has one edge on one side and one or two on the other (unless its corners, in
     // sixteenths, lie on one line)
     auto rows = [&](auto numLeft, auto numRight) {
@@ -1785,7 +1786,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             }
             if (lo > hi)
                 continue;
-            shaded += u64(hi - lo + 1);
+            reached += u64(hi - lo + 1);
             if (!spans) {
                 span(su, y, int(lo), int(hi));
                 continue;
@@ -1809,6 +1810,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         rows(lefts, rights);
     if (batched)
         spans(su, batch, batched);
+    shaded += reached;
 }
 
 void ToScreen(const ClipVertex& c, ScreenVertex& s) {
