@@ -1088,17 +1088,60 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         uf = !(uf > -lim) ? -lim : uf > lim ? lim : uf;
         vf = !(vf > -lim) ? -lim : vf > lim ? lim : vf;
     };
+#if defined(__SSE2__)
+    // the texture's size and the bilinear half-texel, for the chunk's two ends in lanes
+    const __m128 texSize = _mm_setr_ps(float(tw), float(th), float(tw), float(th));
+    const __m128 texBias = _mm_set1_ps(Bilinear ? 32768.0f : 0.0f);
+    // the planes each row starts from, in lanes: depth, the coordinates and 1/w; the colours
+    const __m128 startAt =
+        _mm_setr_ps(su.z0, K != kPassColor ? su.a0[4] : 0, K != kPassColor ? su.a0[5] : 0, su.w0);
+    const __m128 startDx =
+        _mm_setr_ps(su.dzdx, K != kPassColor ? su.dadx[4] : 0, K != kPassColor ? su.dadx[5] : 0, su.dwdx);
+    const __m128 startDy =
+        _mm_setr_ps(su.dzdy, K != kPassColor ? su.dady[4] : 0, K != kPassColor ? su.dady[5] : 0, su.dwdy);
+    const __m128 colorAt = _mm_loadu_ps(su.a0), colorDx = _mm_loadu_ps(su.dadx),
+                 colorDy = _mm_loadu_ps(su.dady);
+    // a colour's step along the row, in 16.16
+    const __m128 colorSteps = _mm_mul_ps(colorDx, _mm_set1_ps(65536.0f));
+    // the perspective lanes at the current pixel: depth (unused), s and t divided by w, 1/w
+    __m128 pv = _mm_setzero_ps();
+#endif
     // the exact position at the start of a chunk of len pixels and the even step across it
     auto chunk = [&](int len) __attribute__((always_inline)) {
-        float inv0 = 1.0f / pw;
+#if defined(__SSE2__)
+        {
+            // both ends of the chunk at once: the same steps as below, lane by lane
+            const float fl = float(len);
+            const __m128 ends = _mm_add_ps(pv, _mm_mul_ps(startDx, _mm_set1_ps(fl)));
+            const __m128 inv =
+                _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(pv, ends, _MM_SHUFFLE(3, 3, 3, 3)));
+            __m128 f = _mm_mul_ps(_mm_shuffle_ps(pv, ends, _MM_SHUFFLE(2, 1, 2, 1)), inv);
+            f = _mm_mul_ps(_mm_mul_ps(f, texSize), _mm_set1_ps(65536.0f));
+            f = _mm_min_ps(_mm_max_ps(_mm_sub_ps(f, texBias), _mm_set1_ps(-lim)), _mm_set1_ps(lim));
+            const __m128i at = _mm_cvttps_epi32(f);
+            u = _mm_cvtsi128_si32(at);
+            v = _mm_cvtsi128_si32(_mm_srli_si128(at, 4));
+            // (a span's last single pixel takes no step: what is found for it is left unused, sooner
+            // than branching for it)
+            __m128 step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(f, f), f), _mm_set1_ps(fl));
+            step = _mm_min_ps(_mm_max_ps(step, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
+            const __m128i steps = _mm_cvttps_epi32(step);
+            du = _mm_cvtsi128_si32(steps);
+            dv = _mm_cvtsi128_si32(_mm_srli_si128(steps, 4));
+            pv = ends;
+            return;
+        }
+#endif
         if (len == 1) {
             // a span's last single pixel takes no step
+            float inv0 = 1.0f / pw;
             float u0, v0;
             fixedAt(ps * inv0, pt * inv0, u0, v0);
             u = int(u0);
             v = int(v0);
             return;
         }
+        float inv0 = 1.0f / pw;
         float we = pw + su.dwdx * float(len);
         float inv1 = 1.0f / we;
         float u0, v0, u1, v1;
@@ -1232,6 +1275,16 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             }
         }
     };
+#if defined(__SSE2__)
+    if constexpr (Flat) {
+        // a flat colour is every row's: its planes add nothing to it at any pixel
+        __m128 a = _mm_min_ps(_mm_max_ps(colorAt, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        const __m128i ci = _mm_cvttps_epi32(a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), ci);
+        cv = _mm_packs_epi32(ci, _mm_setzero_si128());
+        white = c[0] == 255 && c[1] == 255 && c[2] == 255;
+    }
+#endif
     const bool simpleBlend = ctx.blend == kBlendNone || ctx.blend == kBlendAlpha;
     const bool plain = !ctx.zCompare && simpleBlend;
     // the blends the vector lanes take
@@ -1245,16 +1298,28 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
         first = y * kW + xl;
         n = xr - xl;
         const float cx = float(xl) + 0.5f - su.x0, cy = float(y) + 0.5f - su.y0;
+#if defined(__SSE2__)
+        const __m128 cxv = _mm_set1_ps(cx), cyv = _mm_set1_ps(cy);
+        alignas(16) float start[4];
+        pv = _mm_add_ps(_mm_add_ps(startAt, _mm_mul_ps(startDx, cxv)), _mm_mul_ps(startDy, cyv));
+        _mm_store_ps(start, pv);
+        z = start[0];
+        const float s0 = start[1], t0 = start[2], w0 = start[3];
+#else
         z = su.z0 + su.dzdx * cx + su.dzdy * cy;
+        const float s0 = K != kPassColor ? su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy : 0;
+        const float t0 = K != kPassColor ? su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy : 0;
+        const float w0 = su.w0 + su.dwdx * cx + su.dwdy * cy;
+#endif
         u = v = du = dv = 0;
         if constexpr (K != kPassColor) {
             if constexpr (Persp) {
-                ps = su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy;
-                pt = su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy;
-                pw = su.w0 + su.dwdx * cx + su.dwdy * cy;
+                ps = s0;
+                pt = t0;
+                pw = w0;
             } else {
-                float uf = (su.a0[4] + su.dadx[4] * cx + su.dady[4] * cy) * float(tw) * 65536.0f;
-                float vf = (su.a0[5] + su.dadx[5] * cx + su.dady[5] * cy) * float(th) * 65536.0f;
+                float uf = s0 * float(tw) * 65536.0f;
+                float vf = t0 * float(th) * 65536.0f;
                 float duf = su.dadx[4] * float(tw) * 65536.0f, dvf = su.dadx[5] * float(th) * 65536.0f;
                 if (Bilinear) {
                     uf -= 32768.0f;
@@ -1271,6 +1336,19 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
                 dv = n > 0 ? StepOf(dvf) : 0;
             }
         }
+#if defined(__SSE2__)
+        if constexpr (!Flat) {
+            // the colours as below, lane by lane
+            __m128 a = _mm_add_ps(_mm_add_ps(colorAt, _mm_mul_ps(colorDx, cxv)), _mm_mul_ps(colorDy, cyv));
+            a = _mm_min_ps(_mm_max_ps(a, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+            cv = _mm_cvttps_epi32(_mm_mul_ps(a, _mm_set1_ps(65536.0f)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c), cv);
+            const float limit = 16777216.0f / float(n + 1);
+            const __m128 d = _mm_min_ps(_mm_max_ps(colorSteps, _mm_set1_ps(-limit)), _mm_set1_ps(limit));
+            dcv = _mm_cvttps_epi32(d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dc), dcv);
+        }
+#else
         for (int i = 0; i < 4; ++i) {
             float a = su.a0[i] + su.dadx[i] * cx + su.dady[i] * cy;
             a = !(a > 0) ? 0 : a > 255 ? 255 : a;
@@ -1280,15 +1358,17 @@ void SpanAffine(const Setup& su, const SpanRow* spans, int count) {
             float d = su.dadx[i] * 65536.0f;
             dc[i] = Flat ? 0 : int(!(d > -limit) ? -limit : d > limit ? limit : d);
         }
+#endif
+#if !defined(__SSE2__)
         // modulating by flat white leaves the colour as it is and only weighs the alpha
         white = Flat && c[0] == 255 && c[1] == 255 && c[2] == 255;
-#if defined(__SSE2__)
-        // the colour in vector lanes for modulating, stepped there too when it is not flat
-        cv = Flat ? _mm_setr_epi16(short(c[0]), short(c[1]), short(c[2]), short(c[3]), 0, 0, 0, 0)
-                  : _mm_setr_epi32(c[0], c[1], c[2], c[3]);
-        dcv = _mm_setr_epi32(dc[0], dc[1], dc[2], dc[3]);
 #endif
         chunkEnd = xl;
+        if constexpr (Persp && K != kPassColor) {
+            // the first chunk is taken here, so that a short row's pixels ask for no other
+            chunk(n + 1 < kChunk ? n + 1 : kChunk);
+            chunkEnd = xl + kChunk;
+        }
 #if defined(__SSE2__)
         if constexpr (K == kPassColor) {
             if (inLanes) {
@@ -1464,12 +1544,11 @@ inline void FloorDivMod(long long n, long long a, double inv, long long& q, long
 struct EdgeStep {
     long long q, r, dq, dr, a;
     void Step() {
-        q += dq;
+        // without a branch: a sliver's edge carries at no steady rhythm
         r += dr;
-        if (r >= a) {
-            r -= a;
-            ++q;
-        }
+        const long long carry = r >= a;
+        q += dq + carry;
+        r -= a & -carry;
     }
 };
 // a triangle that is drawn: its corners turned clockwise, in sixteenths of a pixel, and the
@@ -1548,15 +1627,69 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         ddx = (d1 * ey2 - d2 * ey1) * inv;
         ddy = (d2 * ex1 - d1 * ex2) * inv;
     };
+    su.attrs = kColorAttrs + 2 * ctx.numTex;
+    int planed = 0;          // the attributes whose planes are found
+    bool flatColor = false;  // the colours have the same value at every pixel
+#if defined(__SSE2__)
+    {
+        // the planes of the colours, then of depth, 1/w and the first coordinates, four in lanes: the
+        // same steps as plane's, lane by lane
+        const __m128 vey1 = _mm_set1_ps(ey1), vey2 = _mm_set1_ps(ey2), vex1 = _mm_set1_ps(ex1),
+                     vex2 = _mm_set1_ps(ex2), vinv = _mm_set1_ps(inv);
+        auto planes = [&](__m128 a0, __m128 a1, __m128 a2, __m128& ddx, __m128& ddy) {
+            const __m128 d1 = _mm_sub_ps(a1, a0), d2 = _mm_sub_ps(a2, a0);
+            ddx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, vey2), _mm_mul_ps(d2, vey1)), vinv);
+            ddy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, vex1), _mm_mul_ps(d1, vex2)), vinv);
+        };
+        __m128 ddx, ddy;
+        const __m128 c0 = _mm_loadu_ps(p[0]->a);
+        planes(c0, _mm_loadu_ps(p[1]->a), _mm_loadu_ps(p[2]->a), ddx, ddy);
+        _mm_storeu_ps(su.a0, c0);
+        _mm_storeu_ps(su.dadx, ddx);
+        _mm_storeu_ps(su.dady, ddy);
+        const __m128 zero = _mm_setzero_ps();
+        flatColor = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(ddx, zero), _mm_cmpeq_ps(ddy, zero))) == 15;
+        const bool tex = su.attrs >= kColorAttrs + 2;
+        auto rest = [&](const ScreenVertex* q) {
+            return tex ? _mm_setr_ps(q->z, q->invW, q->a[4], q->a[5]) : _mm_setr_ps(q->z, q->invW, 0, 0);
+        };
+        const __m128 r0 = rest(p[0]);
+        planes(r0, rest(p[1]), rest(p[2]), ddx, ddy);
+        alignas(16) float at[4], dx[4], dy[4];
+        _mm_store_ps(at, r0);
+        _mm_store_ps(dx, ddx);
+        _mm_store_ps(dy, ddy);
+        su.z0 = at[0];
+        su.dzdx = dx[0];
+        su.dzdy = dy[0];
+        su.w0 = at[1];
+        su.dwdx = dx[1];
+        su.dwdy = dy[1];
+        planed = kColorAttrs;
+        if (tex) {
+            for (int i = 0; i < 2; ++i) {
+                su.a0[kColorAttrs + i] = at[2 + i];
+                su.dadx[kColorAttrs + i] = dx[2 + i];
+                su.dady[kColorAttrs + i] = dy[2 + i];
+            }
+            planed = kColorAttrs + 2;
+        }
+    }
+#else
     su.z0 = p[0]->z;
     plane(p[0]->z, p[1]->z, p[2]->z, su.dzdx, su.dzdy);
     su.w0 = p[0]->invW;
     plane(p[0]->invW, p[1]->invW, p[2]->invW, su.dwdx, su.dwdy);
-    su.attrs = kColorAttrs + 2 * ctx.numTex;
-    for (int i = 0; i < su.attrs; ++i) {
+#endif
+    for (int i = planed; i < su.attrs; ++i) {
         su.a0[i] = p[0]->a[i];
         plane(p[0]->a[i], p[1]->a[i], p[2]->a[i], su.dadx[i], su.dady[i]);
     }
+#if !defined(__SSE2__)
+    flatColor = true;
+    for (int i = 0; i < kColorAttrs; ++i)
+        flatColor = flatColor && su.dadx[i] == 0 && su.dady[i] == 0;
+#endif
     bool persp = ctx.persp && !(su.dwdx == 0 && su.dwdy == 0);
     if (!persp && ctx.persp) {
         // a perspective triangle at one depth: its coordinates carry the same 1/w throughout
@@ -1574,12 +1707,9 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             bilinear = !TexelAligned(su, v);
         }
     }
-    SpanFn span = PickSpan(ctx.kind, persp, bilinear);
     RowsFn spans = nullptr;
     if (ctx.kind == kModulate || ctx.kind == kReplace || ctx.kind == kPassColor) {
-        bool flat = true;
-        for (int i = 0; i < kColorAttrs; ++i)
-            flat = flat && su.dadx[i] == 0 && su.dady[i] == 0;
+        const bool flat = flatColor;
         Kind k = ctx.kind;
         // modulating by flat white is the picture itself
         if (flat && k == kModulate && su.a0[0] >= 255 && su.a0[1] >= 255 && su.a0[2] >= 255 &&
@@ -1592,6 +1722,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             spans = flat ? PickAffine<true, false>(k, bilinear) : PickAffine<false, false>(k, bilinear);
         }
     }
+    const SpanFn span = spans ? nullptr : PickSpan(ctx.kind, persp, bilinear);
 
     // edge functions at pixel centres, in sixteenths; top and left edges own their pixels: a pixel k
     // steps right of x0 on row y is inside an edge when C + B * (y - y0) + A * k >= 0
@@ -1639,6 +1770,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
     constexpr int kBatchRows = 32;
     SpanRow batch[kBatchRows];
     int batched = 0;
+    u64 reached = 0;  // counted here, so that the count stays out of memory across the rows
     // a triangle has one edge on one side and one or two on the other (unless its corners, in
     // sixteenths, lie on one line)
     auto rows = [&](auto numLeft, auto numRight) {
@@ -1654,7 +1786,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
             }
             if (lo > hi)
                 continue;
-            shaded += u64(hi - lo + 1);
+            reached += u64(hi - lo + 1);
             if (!spans) {
                 span(su, y, int(lo), int(hi));
                 continue;
@@ -1678,6 +1810,7 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         rows(lefts, rights);
     if (batched)
         spans(su, batch, batched);
+    shaded += reached;
 }
 
 void ToScreen(const ClipVertex& c, ScreenVertex& s) {
