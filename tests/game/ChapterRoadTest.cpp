@@ -327,12 +327,18 @@ TEST_F(ChapterRoad, ChapterSevenPlaysToItsEnd) {
     }
 }
 
-TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesAGuestInAndOut) {
+TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesThreeGuestsOut) {
     programtest::SaveProfileAtEighthChaptersEnd(dir / "nand");
     // field 7280: the front desk's first customer, an adoption, on the form; field 14510: Juniper's
-    // check-in form; field 18900: the hotel after her check-out
-    constexpr int kAdoptionForm = 7280, kCheckInForm = 14510, kCheckedOut = 18900, kEnd = 18905;
-    EXPECT_EQ(Play("chapter-9.txt", kEnd, {kAdoptionForm, kCheckInForm, kCheckedOut}), 0) << debugOutput;
+    // check-in form; field 18900: the hotel after her check-out; field 26095: her second check-in
+    // form; field 29670: her second check-out form; field 36800: her third check-in form; field
+    // 40600: her third check-out form; field 40770: the hotel with the three goals met and no dog happy
+    constexpr int kAdoptionForm = 7280, kCheckInForm = 14510, kCheckedOut = 18900;
+    constexpr int kSecondCheckIn = 26095, kSecondCheckOut = 29670, kThirdCheckIn = 36800;
+    constexpr int kThirdCheckOut = 40600, kGoalsMet = 40770, kEnd = 40775;
+    const std::vector<int> shots = {kAdoptionForm,   kCheckInForm,  kCheckedOut,    kSecondCheckIn,
+                                    kSecondCheckOut, kThirdCheckIn, kThirdCheckOut, kGoalsMet};
+    EXPECT_EQ(Play("chapter-9.txt", kEnd, shots), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
         debugOutput,
@@ -341,14 +347,21 @@ TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesAGuestInAndO
          "Front desk: a customer comes to adopt", "Front desk: Biscuit is adopted for 200",
          "Front desk: a customer comes to check a guest in", "Front desk: Juniper checks in",
          "Front desk: Juniper asks to check out",
-         "Front desk: Juniper checks out, check-out 1 of the chapter"});
-    // the chapter opens on no script and no help, and no stray is brought in
-    for (const char* absent :
-         {"Game flow: the script", "Help: message", "Front desk: the stray",
-          "Front desk: a customer brings a stray", "cannot be placed", "Game flow: chapter 10"}) {
+         "Front desk: Juniper checks out, check-out 1 of the chapter",
+         "Front desk: a customer comes to check a guest in", "Front desk: Juniper checks in",
+         "Front desk: Juniper asks to check out",
+         "Front desk: Juniper checks out, check-out 2 of the chapter",
+         "Front desk: a customer comes to check a guest in", "Front desk: Juniper checks in",
+         "Front desk: Juniper asks to check out",
+         "Front desk: Juniper checks out, check-out 3 of the chapter"});
+    // the chapter opens on no script and no help, no stray is brought in, and with no dog happy the
+    // three goals do not end it
+    for (const char* absent : {"Game flow: the script", "Help: message", "Front desk: the stray",
+                               "Front desk: a customer brings a stray", "cannot be placed", "check-out 4",
+                               "Game flow: chapter 9 is finished", "Game flow: chapter 10"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
-    for (const int field : {kAdoptionForm, kCheckInForm, kCheckedOut}) {
+    for (const int field : shots) {
         ExpectGolden(field);
     }
 }
