@@ -171,48 +171,54 @@ struct LightMemo {
     LightMemo() { std::fill_n(&len2[0][0], 16, -1.0f); }
 };
 
-void LightChannel(const ChannelLighting& cl, LightMemo& memo, const float vc[4], const float viewPos[3],
-                  const float n[3], float out[4]) {
-    // colour part then alpha part of the channel pair
-    for (int part = 0; part < 2; ++part) {
-        const ChannelLighting::Part& c = cl.part[part];
-        int first = part == 0 ? 0 : 3, last = part == 0 ? 3 : 4;
-        const float* m = c.matVtx ? vc : cl.mat;
-        if (!c.enable) {
-            for (int i = first; i < last; ++i)
-                out[i] = m[i];
-            continue;
-        }
-        const float* a = c.ambVtx ? vc : cl.amb;
-        float sum[4] = {a[0], a[1], a[2], a[3]};
-        for (int k = 0; k < c.lights; ++k) {
-            const LightData& l = *c.light[k];
-            float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
-            float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            float inv;
-            if (len2 == memo.len2[part][k]) {
-                inv = memo.inv[part][k];
-            } else {
-                inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
-                memo.len2[part][k] = len2;
-                memo.inv[part][k] = inv;
-            }
-            float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
-            if (c.diffuse == GX_DF_CLAMP && dot < 0)
-                dot = 0;
-            if (c.diffuse == GX_DF_NONE)
-                dot = 1;
-            const float* lc = c.color[k];
-            for (int i = first; i < last; ++i)
-                sum[i] += lc[i] * dot;
-        }
-        for (int i = first; i < last; ++i)
-            out[i] = m[i] * Clamp255(sum[i]) * (1.0f / 255.0f);
+// one part of a channel pair, its channels First to Last (unrolled: the loops over them are most of
+// a lit vertex's work)
+template <int First, int Last>
+void LightPart(const ChannelLighting& cl, const ChannelLighting::Part& c, float* memoLen2, float* memoInv,
+               const float vc[4], const float viewPos[3], const float n[3], float out[4]) {
+    const float* m = c.matVtx ? vc : cl.mat;
+    if (!c.enable) {
+        for (int i = First; i < Last; ++i)
+            out[i] = m[i];
+        return;
     }
+    const float* a = c.ambVtx ? vc : cl.amb;
+    float sum[4] = {a[0], a[1], a[2], a[3]};
+    for (int k = 0; k < c.lights; ++k) {
+        const LightData& l = *c.light[k];
+        float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
+        float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        float inv;
+        if (len2 == memoLen2[k]) {
+            inv = memoInv[k];
+        } else {
+            inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+            memoLen2[k] = len2;
+            memoInv[k] = inv;
+        }
+        float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
+        if (c.diffuse == GX_DF_CLAMP && dot < 0)
+            dot = 0;
+        if (c.diffuse == GX_DF_NONE)
+            dot = 1;
+        const float* lc = c.color[k];
+        for (int i = First; i < Last; ++i)
+            sum[i] += lc[i] * dot;
+    }
+    for (int i = First; i < Last; ++i)
+        out[i] = m[i] * Clamp255(sum[i]) * (1.0f / 255.0f);
 }
 
-void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo& memo, const RawVertex& v,
-                     ClipVertex& out) {
+// the colour part then the alpha part of the channel pair
+void LightChannel(const ChannelLighting& cl, LightMemo& memo, const float vc[4], const float viewPos[3],
+                  const float n[3], float out[4]) {
+    LightPart<0, 3>(cl, cl.part[0], memo.len2[0], memo.inv[0], vc, viewPos, n, out);
+    LightPart<3, 4>(cl, cl.part[1], memo.len2[1], memo.inv[1], vc, viewPos, n, out);
+}
+
+// (normal: a channel lights the vertex, so its normal is transformed)
+void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo& memo, bool normal,
+                     const RawVertex& v, ClipVertex& out) {
     const float(*m)[4] = s.posMtx + v.posMtx;
     float p[3];
     for (int r = 0; r < 3; ++r) {
@@ -230,9 +236,7 @@ void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo&
     }
     out.clip[2] = pr[4] * p[2] + pr[5];
     float n[3] = {0, 0, 0};
-    bool needNormal = (s.numChans > 0 && (s.chans[0].enable || s.chans[1].enable)) ||
-                      (s.numChans > 1 && (s.chans[2].enable || s.chans[3].enable));
-    if (needNormal) {
+    if (normal) {
         const float(*nm)[3] = s.nrmMtx[v.posMtx / 3 < 10 ? v.posMtx / 3 : 0];
         for (int r = 0; r < 3; ++r) {
             n[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
@@ -367,6 +371,22 @@ void TakeLayout(const State& s, VertexLayout& layout) {
         TakeLighting(s, 0, layout.lighting);
 }
 
+// how an attribute is read: three or two big-endian floats (as the models' positions, normals and
+// texture coordinates are), or any format component by component
+enum Read : u8 { kReadAny, kReadFloat3, kReadFloat2 };
+
+// the attribute a of v back to what a vertex without it has
+void TakeDefault(int a, const RawVertex& defaults, RawVertex& v) {
+    if (a == GX_VA_POS)
+        std::copy_n(defaults.pos, 3, v.pos);
+    else if (a == GX_VA_NRM)
+        std::copy_n(defaults.nrm, 3, v.nrm);
+    else if (a == GX_VA_CLR0 || a == GX_VA_CLR1)
+        std::copy_n(defaults.color[a - GX_VA_CLR0], 4, v.color[a - GX_VA_CLR0]);
+    else
+        std::copy_n(defaults.tex[a - GX_VA_TEX0], 2, v.tex[a - GX_VA_TEX0]);
+}
+
 // the count vertices whose data starts at data, decoded and transformed into out
 void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 count, const u8* data,
                        ClipVertex* out) {
@@ -376,23 +396,32 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
     // each attribute's fixed-point scale and direct size, found once for all the vertices
     float scales[GX_VA_TEX7 - GX_VA_POS + 1];
     int sizes[GX_VA_TEX7 - GX_VA_POS + 1];
+    Read reads[GX_VA_TEX7 - GX_VA_POS + 1];
     for (int k = 0; k < layout.numPresent; ++k) {
-        const VtxAttrFmt& f = af[layout.present[k].attr];
+        const int a = layout.present[k].attr;
+        const VtxAttrFmt& f = af[a];
         scales[k] = f.type == GX_F32 ? 1.0f : 1.0f / float(1u << (f.frac & 31));
-        sizes[k] = AttrBytes(layout.present[k].attr, f);
+        sizes[k] = AttrBytes(a, f);
+        reads[k] = f.type != GX_F32                                              ? kReadAny
+                   : (a == GX_VA_POS && f.count == GX_POS_XYZ) || a == GX_VA_NRM ? kReadFloat3
+                   : a >= GX_VA_TEX0 && f.count == GX_TEX_ST                     ? kReadFloat2
+                                                                                 : kReadAny;
     }
+    // what every vertex needs of the state, found once
+    const bool pnMtx = s.vtxDesc[GX_VA_PNMTXIDX] != GX_NONE;
+    const bool normal = (s.numChans > 0 && (s.chans[0].enable || s.chans[1].enable)) ||
+                        (s.numChans > 1 && (s.chans[2].enable || s.chans[3].enable));
+    // the attributes a vertex leaves out keep these
+    RawVertex defaults;
+    defaults.posMtx = s.currentMtx;
+    std::fill_n(defaults.pos, 3, 0.0f);
+    std::fill_n(defaults.nrm, 3, 0.0f);
+    std::fill_n(&defaults.color[0][0], 8, 255.0f);
+    std::fill_n(&defaults.tex[0][0], 16, 0.0f);
+    RawVertex v = defaults;
     for (u32 i = 0; i < count; ++i) {
-        RawVertex v;
-        v.pos[0] = v.pos[1] = v.pos[2] = 0;
-        v.nrm[0] = v.nrm[1] = v.nrm[2] = 0;
-        for (auto& t : v.tex)
-            t[0] = t[1] = 0;
-        v.posMtx = s.currentMtx;
-        v.color[0][0] = v.color[0][1] = v.color[0][2] = v.color[0][3] = 255;
-        v.color[1][0] = v.color[1][1] = v.color[1][2] = v.color[1][3] = 255;
-        if (s.vtxDesc[GX_VA_PNMTXIDX] != GX_NONE) {
+        if (pnMtx)
             v.posMtx = *p++ < 30 ? p[-1] : 0;
-        }
         p += layout.texMtxBytes;
         for (int k = 0; k < layout.numPresent; ++k) {
             int a = layout.present[k].attr;
@@ -406,9 +435,24 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
                 p += type == GX_INDEX8 ? 1 : 2;
                 if (!s.arrayBase[a]) {
                     ReportOnce(11, "indexed attribute without an array");
+                    TakeDefault(a, defaults, v);
                     continue;
                 }
                 src = s.arrayBase[a] + size_t(index) * s.arrayStride[a];
+            }
+            // the models' floats read straight
+            switch (reads[k]) {
+                case kReadFloat3:
+                    (a == GX_VA_POS ? v.pos : v.nrm)[0] = BeF(src);
+                    (a == GX_VA_POS ? v.pos : v.nrm)[1] = BeF(src + 4);
+                    (a == GX_VA_POS ? v.pos : v.nrm)[2] = BeF(src + 8);
+                    continue;
+                case kReadFloat2:
+                    v.tex[a - GX_VA_TEX0][0] = BeF(src);
+                    v.tex[a - GX_VA_TEX0][1] = BeF(src + 4);
+                    continue;
+                default:
+                    break;
             }
             const VtxAttrFmt& f = af[a];
             const float scale = scales[k];
@@ -432,7 +476,7 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
                 v.tex[t][1] = f.count == GX_TEX_S ? 0.0f : ReadComp(src + cb, f.type, scale);
             }
         }
-        TransformVertex(s, layout.lighting, memo, v, out[i]);
+        TransformVertex(s, layout.lighting, memo, normal, v, out[i]);
     }
 }
 
