@@ -1851,13 +1851,14 @@ class Workers {
 public:
     ~Workers() { Stop(); }
 
-    int Threads() const { return int(threads_.size()) + 1; }
+    int Threads() const { return threads_.load(); }
 
     void Start(int threads) {
         Stop();
         stop_ = false;
+        threads_.store(threads);
         for (int i = 1; i < threads; ++i)
-            threads_.emplace_back([this, seen = generation_] { Serve(seen); });
+            serving_.emplace_back([this, seen = generation_, i] { Serve(seen, i); });
     }
 
     void Stop() {
@@ -1867,9 +1868,10 @@ public:
             stop_ = true;
         }
         go_.notify_all();
-        for (std::thread& t : threads_)
+        for (std::thread& t : serving_)
             t.join();
-        threads_.clear();
+        serving_.clear();
+        threads_.store(1);
     }
 
     // the workers start on every band of set; the set is theirs until Join
@@ -1889,7 +1891,7 @@ public:
         if (!busy_)
             return nullptr;
         if (take)
-            Take(pass_, generation_);
+            Take(pass_, generation_, 0);
         SpinFor([&] { return left_.load() == 0; });
         std::unique_lock<std::mutex> lk(mutex_);
         done_.wait(lk, [&] { return left_.load() == 0; });
@@ -1920,27 +1922,59 @@ private:
 
     // indices of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
     // never an index of the next one), so the game's thread waits for indices, not for threads
-    void Take(const Pass& work, u64 pass) {
+    // (self: the thread's number, the game's thread 0)
+    void Take(const Pass& work, u64 pass, int self) {
+        if (work.count <= kOwnedIndices) {
+            TakeOwned(work, pass, self);
+            return;
+        }
         for (;;) {
             u64 c = claim_.load();
             do {
                 if (c >> 32 != pass || u32(c) >= u32(work.count))
                     return;
             } while (!claim_.compare_exchange_weak(c, c + 1));
-            const int i = int(u32(c));
-            if (work.job)
-                work.job(work.arg, i);
-            else if (!work.set->band[i].empty() || work.set->copyTo || work.set->clear)
-                DrawBand(*work.set, i);
-            if (left_.fetch_sub(1) == 1) {
-                std::lock_guard<std::mutex> lk(mutex_);
-                done_.notify_one();
-            }
+            Do(work, int(u32(c)));
+        }
+    }
+
+    // A pass of a few indices (the bands, the rows of a copy) is claimed index by index: each thread
+    // takes its own first (every Threads()-th from its number on), then any left, so that a band's
+    // rows are mostly drawn, cleared and copied in the cache of the thread that had them before.
+    static constexpr int kOwnedIndices = 64;
+    static_assert(kBands <= kOwnedIndices);
+
+    // index i taken for pass (the last pass that took it is kept: passes only count up)
+    bool Claim(int i, u64 pass) {
+        u64 last = owner_[i].load();
+        return last < pass && owner_[i].compare_exchange_strong(last, pass);
+    }
+
+    void TakeOwned(const Pass& work, u64 pass, int self) {
+        const int n = Threads();
+        for (int i = self; i < work.count; i += n) {
+            if (Claim(i, pass))
+                Do(work, i);
+        }
+        for (int i = 0; i < work.count; ++i) {
+            if (Claim(i, pass))
+                Do(work, i);
+        }
+    }
+
+    void Do(const Pass& work, int i) {
+        if (work.job)
+            work.job(work.arg, i);
+        else if (!work.set->band[i].empty() || work.set->copyTo || work.set->clear)
+            DrawBand(*work.set, i);
+        if (left_.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> lk(mutex_);
+            done_.notify_one();
         }
     }
 
     // seen: the pass before the thread started; it takes part from the next one on
-    void Serve(u64 seen) {
+    void Serve(u64 seen, int self) {
         std::unique_lock<std::mutex> lk(mutex_);
         for (;;) {
             if (!stop_ && generation_ == seen) {
@@ -1954,12 +1988,13 @@ private:
             seen = generation_;
             const Pass work = pass_;
             lk.unlock();
-            Take(work, seen);
+            Take(work, seen, self);
             lk.lock();
         }
     }
 
-    std::vector<std::thread> threads_;
+    std::vector<std::thread> serving_;
+    std::atomic<int> threads_{1};  // the workers and the game's thread
     std::mutex mutex_;
     std::condition_variable go_, done_;
     Pass pass_ = {};      // what is being worked on
@@ -1968,6 +2003,7 @@ private:
     bool stop_ = false;
     std::atomic<u64> claim_{0};  // the pass in the high half, its next index in the low
     std::atomic<int> left_{0};   // the pass's indices not yet done
+    std::atomic<u64> owner_[kOwnedIndices] = {};
 } workers;
 
 bool Binning() {
