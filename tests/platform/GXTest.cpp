@@ -946,3 +946,118 @@ TEST_F(GXTest, WorkersDrawEverythingBeforeTheFrameOrATextureChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// a channel part's setting in the lighting test below
+struct PartLight {
+    bool enable;
+    uint32_t lights;  // GX_LIGHT0 | ...
+    GXDiffuseFn diffuse;
+    GXColorSrc mat, amb;
+};
+
+const float kLightPos[2][3] = {{6e9f, 8e9f, 3e9f}, {-1e10f, 2e9f, -4e9f}};
+const GXColor kLightColor[2] = {{230, 210, 190, 120}, {40, 60, 120, 200}};
+const GXColor kMat = {250, 200, 150, 210}, kAmb = {30, 50, 70, 60}, kVertex = {180, 220, 90, 170};
+
+// what a part gives channel ch of a vertex at the origin facing n, with the renderer's float steps:
+// the ambient and each light's colour times its diffuse term, clamped, times the material
+int LitChannel(const PartLight& p, int ch, const float (&n)[3]) {
+    auto byte = [ch](GXColor c) { return float(ch == 0 ? c.r : ch == 1 ? c.g : ch == 2 ? c.b : c.a); };
+    const float mat = byte(p.mat == GX_SRC_VTX ? kVertex : kMat);
+    if (!p.enable)
+        return int(mat);
+    float sum = byte(p.amb == GX_SRC_VTX ? kVertex : kAmb);
+    for (int k = 0; k < 2; ++k) {
+        if (!(p.lights & (1u << k)))
+            continue;
+        const float* d = kLightPos[k];
+        const float inv = 1.0f / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
+        if (p.diffuse == GX_DF_CLAMP && dot < 0)
+            dot = 0;
+        if (p.diffuse == GX_DF_NONE)
+            dot = 1;
+        sum += byte(kLightColor[k]) * dot;
+    }
+    const float lit = mat * (sum < 0 ? 0 : sum > 255 ? 255 : sum) * (1.0f / 255.0f);
+    return lit > 0 ? int(lit) : 0;
+}
+
+}  // namespace
+
+// the colour and alpha parts of a channel lit together or apart, by the same lights or others, with
+// each diffuse term and the material and ambient from the registers or the vertex
+TEST_F(GXTest, EachPartOfAChannelIsLitAsItsLightsAndSourcesSay) {
+    const PartLight colorClamp = {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_SRC_REG, GX_SRC_REG};
+    const PartLight off = {false, 0, GX_DF_NONE, GX_SRC_REG, GX_SRC_REG};
+    const struct {
+        const char* what;
+        PartLight color, alpha;
+    } cases[] = {
+        {"the alpha unlit", colorClamp, off},
+        {"the alpha lit as the colour", colorClamp, colorClamp},
+        {"the alpha by another light", colorClamp, {true, GX_LIGHT1, GX_DF_CLAMP, GX_SRC_REG, GX_SRC_REG}},
+        {"the alpha by another diffuse term",
+         colorClamp,
+         {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_SIGN, GX_SRC_REG, GX_SRC_REG}},
+        {"signed, from the vertex",
+         {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_SIGN, GX_SRC_VTX, GX_SRC_VTX},
+         {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_SIGN, GX_SRC_VTX, GX_SRC_VTX}},
+        {"no diffuse term",
+         {true, GX_LIGHT1, GX_DF_NONE, GX_SRC_REG, GX_SRC_VTX},
+         {true, GX_LIGHT1, GX_DF_NONE, GX_SRC_VTX, GX_SRC_REG}},
+        {"the colour unlit", off, colorClamp},
+    };
+    // facing the first light, facing away from both, and between
+    const float normals[3][3] = {{0.6f, 0.8f, 0.0f}, {0.48f, -0.6f, 0.64f}, {0.0f, 0.0f, -1.0f}};
+    Screen2D();
+    Mtx id;
+    C_MTXIdentity(id);
+    GXLoadNrmMtxImm(id, GX_PNMTX0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetNumTexGens(0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetChanMatColor(GX_COLOR0A0, kMat);
+    GXSetChanAmbColor(GX_COLOR0A0, kAmb);
+    for (int k = 0; k < 2; ++k) {
+        GXLightObj l;
+        GXInitLightPos(&l, kLightPos[k][0], kLightPos[k][1], kLightPos[k][2]);
+        GXInitLightColor(&l, kLightColor[k]);
+        GXLoadLightObjImm(&l, k == 0 ? GX_LIGHT0 : GX_LIGHT1);
+    }
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GXSetChanCtrl(GX_COLOR0, c.color.enable, c.color.amb, c.color.mat, c.color.lights, c.color.diffuse,
+                      GX_AF_NONE);
+        GXSetChanCtrl(GX_ALPHA0, c.alpha.enable, c.alpha.amb, c.alpha.mat, c.alpha.lights, c.alpha.diffuse,
+                      GX_AF_NONE);
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            // a small quad near the origin: the far lights are at the same distance from its corners
+            const float x = float(10 + 20 * f);
+            GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
+            for (int k = 0; k < 4; ++k) {
+                GXPosition3f32(x + float(k & 1) * 16, float(10 + (k >> 1) * 16), 0);
+                GXNormal3f32(normals[f][0], normals[f][1], normals[f][2]);
+                GXColor4u8(kVertex.r, kVertex.g, kVertex.b, kVertex.a);
+            }
+            GXEnd();
+            const uint32_t got = host::DrawnFrame()[18 * kW + int(x) + 8];
+            for (int ch = 0; ch < 4; ++ch) {
+                const int want = LitChannel(ch < 3 ? c.color : c.alpha, ch, normals[f]);
+                EXPECT_EQ(int((got >> (8 * ch)) & 255), want) << "channel " << ch;
+            }
+        }
+    }
+}
