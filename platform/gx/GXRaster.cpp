@@ -1917,7 +1917,9 @@ private:
             left_.store(pass.count);
             claim_.store(generation_ << 32);
         }
-        go_.notify_all();
+        // one sleeping worker woken here, the others by the workers (see Serve): each wake costs
+        // the waker more than a small pass's own work
+        go_.notify_one();
     }
 
     // indices of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
@@ -1988,6 +1990,8 @@ private:
             seen = generation_;
             const Pass work = pass_;
             lk.unlock();
+            go_.notify_one();
+            go_.notify_one();
             Take(work, seen, self);
             lk.lock();
         }
