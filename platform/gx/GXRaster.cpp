@@ -668,6 +668,41 @@ __attribute__((target("avx2"), always_inline)) inline void OutputLanes8(const Co
                         _mm256_blendv_epi8(cv, out, _mm256_and_si256(color, pl8.writeMask)));
 }
 
+// A depth-tested row of one opaque (or unblended) colour, as the walls are, in the whole steps of eight
+// that lie in the frame's row (from column x0): OutputLanes8 with what a flat colour makes of it found
+// once (the alpha test passes or fails the whole row, the blend gives the colour itself), and the usual
+// depth compares in fewer steps. The pixels done.
+template <u8 Func>
+__attribute__((target("avx2"), always_inline)) inline int FlatDepthRow8(const PixelLanes& pl,
+                                                                        const PixelLanes8& pl8,
+                                                                        bool alphaPasses, int x0, int idx,
+                                                                        int n, const float* z, __m256i sv) {
+    const bool depthWritten = pl.zUpdate && (alphaPasses || pl.zEarly);
+    if (!alphaPasses && !depthWritten)
+        return n;
+    int x = 0;
+    for (; x + 8 <= n && x0 + x + 8 <= kW; x += 8) {
+        u32* dp = depthBuffer + idx + x;
+        const __m256i zv = DepthLanes8(_mm256_loadu_ps(z + x));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        // depths keep to 24 bits, so the signed compares order them
+        const __m256i pass = Func == GX_LESS
+                                 ? _mm256_cmpgt_epi32(dv, zv)
+                                 : _mm256_andnot_si256(_mm256_cmpgt_epi32(zv, dv), _mm256_set1_epi32(-1));
+        if (!_mm256_movemask_epi8(pass))
+            continue;
+        if (depthWritten)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(dv, zv, pass));
+        if (alphaPasses) {
+            u32* cp = colorBuffer + idx + x;
+            const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp),
+                                _mm256_blendv_epi8(cv, sv, _mm256_and_si256(pass, pl8.writeMask)));
+        }
+    }
+    return x;
+}
+
 template <bool Flat>
 __attribute__((target("avx2"))) void ColorRow8(const Context& ctx, int idx, int n, const float* z, __m128i cv,
                                                __m128i dcv) {
@@ -676,14 +711,23 @@ __attribute__((target("avx2"))) void ColorRow8(const Context& ctx, int idx, int 
                              _mm256_broadcastsi128_si256(pl.zGreater),
                              _mm256_broadcastsi128_si256(pl.writeMask)};
     const int x0 = idx % kW;
-    const __m256i flat = _mm256_set1_epi32(_mm_cvtsi128_si32(_mm_packus_epi16(cv, cv)));
-    for (int x = 0; x < n; x += 8, idx += 8) {
+    const u32 color = u32(_mm_cvtsi128_si32(_mm_packus_epi16(cv, cv)));
+    const __m256i flat = _mm256_set1_epi32(int(color));
+    int x = 0;
+    if (Flat && z && (!pl.blendAlpha || color >= 0xFF000000u)) {
+        const bool alphaPasses = pl.alphaPass[color >> 24];
+        if (ctx.zFunc == GX_LEQUAL)
+            x = FlatDepthRow8<GX_LEQUAL>(pl, pl8, alphaPasses, x0, idx, n, z, flat);
+        else if (ctx.zFunc == GX_LESS)
+            x = FlatDepthRow8<GX_LESS>(pl, pl8, alphaPasses, x0, idx, n, z, flat);
+    }
+    for (; x < n; x += 8) {
         __m256i sv = flat;
         if constexpr (!Flat) {
             const __m128i lo = GradeFour(cv, dcv);
             sv = _mm256_set_m128i(GradeFour(cv, dcv), lo);
         }
-        OutputLanes8(ctx, pl, pl8, x0 + x, idx, n - x < 8 ? n - x : 8,
+        OutputLanes8(ctx, pl, pl8, x0 + x, idx + x, n - x < 8 ? n - x : 8,
                      z ? _mm256_loadu_ps(z + x) : _mm256_setzero_ps(), sv);
     }
 }

@@ -731,8 +731,8 @@ public:
 // A frame of many cases of the pixel stage: for each depth compare, with and without depth writes,
 // early and late, under two alpha tests, three blends, colour and alpha write masks, and each kind of
 // colour (the vertices' flat and graded, a texture replacing or modulating them, nearest and
-// bilinear), pairs of triangles of changing depth over each other, in rows of every length, some
-// ending at the screen's right edge (over the screen set-up).
+// bilinear, one colour in every channel), pairs of triangles of changing depth over each other, in rows of
+// every length, some ending at the screen's right edge (over the screen set-up).
 void DrawPixelCases() {
     static uint8_t texels[8 * 8 * 4];
     for (size_t i = 0; i < sizeof texels; ++i)
@@ -760,14 +760,14 @@ void DrawPixelCases() {
         for (int depthCase = 0; depthCase < 4; ++depthCase) {
             for (const auto& a : alphaTests) {
                 for (const auto& b : blends) {
-                    for (int look = 0; look < 6; ++look, ++cell) {
+                    for (int look = 0; look < 7; ++look, ++cell) {
                         GXSetZMode(depthCase != 3, GXCompare(func), depthCase != 1);
                         GXSetZCompLoc(depthCase == 2 ? GX_FALSE : GX_TRUE);
                         GXSetAlphaCompare(a.comp0, a.ref0, a.op, a.comp1, a.ref1);
                         GXSetBlendMode(b.mode, b.src, b.dst, GX_LO_COPY);
                         GXSetColorUpdate(cell % 7 != 3 ? GX_TRUE : GX_FALSE);
                         GXSetAlphaUpdate(cell % 3 == 0 ? GX_TRUE : GX_FALSE);
-                        const bool textured = look >= 2;
+                        const bool textured = look >= 2 && look < 6;
                         if (textured) {
                             GXInitTexObjLOD(&tex, look == 3 ? GX_NEAR : GX_LINEAR,
                                             look == 3 ? GX_NEAR : GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE,
@@ -782,8 +782,10 @@ void DrawPixelCases() {
                         const float x = float((cell * 29) % 638), y = float((cell * 29) / 638 * 13 % 500);
                         const float w = float(1 + cell % 29), h = 12;
                         for (int layer = 0; layer < 2; ++layer) {
-                            const float z0 = layer ? 40.0f : 20.0f + float(cell % 5),
-                                        z1 = 60.0f - float(layer * 50);
+                            // (every other cell of the last look drawn twice at the same depths)
+                            const int upper = look == 6 && cell % 2 == 0 ? 0 : layer;
+                            const float z0 = upper ? 40.0f : 20.0f + float(cell % 5),
+                                        z1 = 60.0f - float(upper * 50);
                             const u8 flat = look == 0 ? 0 : 1;
                             const float corners[4][3] = {
                                 {x, y, z0}, {x + w, y + 1, z1}, {x, y + h, z1}, {x + w + 3, y + h, z0}};
@@ -791,8 +793,9 @@ void DrawPixelCases() {
                             for (int k = 0; k < 4; ++k) {
                                 GXPosition3f32(corners[k][0], corners[k][1], corners[k][2]);
                                 const u8 shade = u8(flat ? 200 - layer * 60 : 40 + k * 60 + layer * 9);
+                                // the last look flat in every channel, opaque below and not above
                                 GXColor4u8(shade, u8(255 - shade), u8(cell * 13),
-                                           u8(90 + 50 * k + layer * 30));
+                                           look == 6 ? u8(layer ? 170 : 255) : u8(90 + 50 * k + layer * 30));
                                 GXTexCoord2f32(float(k & 1) * w / 5.0f - 0.3f, float(k >> 1) * 1.7f + 0.2f);
                             }
                             GXEnd();
