@@ -1724,20 +1724,30 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
         spans(su, batch, batched);
 }
 
-void ToScreen(const ClipVertex& c, ScreenVertex& s) {
-    const Context& ctx = prepared;
-    const float* vp = St().viewport;
+// the viewport's scales and offsets and what the prepared state takes of a vertex, found once in
+// PrepareRaster for the primitive's vertices
+struct ScreenMap {
+    float x0, halfWidth, y0, halfHeight, z0, depth;
+    bool persp;
+    int numTex;
+} screenMap;
+
+void ToScreen(const ScreenMap& m, const ClipVertex& c, ScreenVertex& s) {
     float invW = 1.0f / c.clip[3];
-    s.x = vp[0] + vp[2] * 0.5f * (1.0f + c.clip[0] * invW);
-    s.y = vp[1] + vp[3] * 0.5f * (1.0f - c.clip[1] * invW);
-    s.z = vp[4] + (vp[5] - vp[4]) * (1.0f + c.clip[2] * invW);
-    s.invW = ctx.persp ? invW : 1.0f;
+    s.x = m.x0 + m.halfWidth * (1.0f + c.clip[0] * invW);
+    s.y = m.y0 + m.halfHeight * (1.0f - c.clip[1] * invW);
+    s.z = m.z0 + m.depth * (1.0f + c.clip[2] * invW);
+    s.invW = m.persp ? invW : 1.0f;
     for (int i = 0; i < 4; ++i)
         s.a[i] = c.color[i];
-    for (int t = 0; t < ctx.numTex; ++t) {
+    for (int t = 0; t < m.numTex; ++t) {
         s.a[kColorAttrs + 2 * t] = c.tex[t][0] * s.invW;
         s.a[kColorAttrs + 2 * t + 1] = c.tex[t][1] * s.invW;
     }
+}
+
+void ToScreen(const ClipVertex& c, ScreenVertex& s) {
+    ToScreen(screenMap, c, s);
 }
 
 // plane distances: near, far, left, right, bottom, top, tiny w
@@ -2351,6 +2361,8 @@ void PrepareRaster() {
     fill->contextTaken = false;
     ctx.persp = !s.ortho;
     ctx.numTex = s.numTexGens < kMaxTexCoords ? s.numTexGens : kMaxTexCoords;
+    const float* vp = s.viewport;
+    screenMap = {vp[0], vp[2] * 0.5f, vp[1], vp[3] * 0.5f, vp[4], vp[5] - vp[4], ctx.persp, ctx.numTex};
     ctx.clip[0] = s.scissor[0];
     ctx.clip[1] = s.scissor[1];
     ctx.clip[2] = s.scissor[2];
@@ -2466,10 +2478,11 @@ void BeginTriangles(const ClipVertex* v, u32 count) {
     fill->vertices.resize(fill->vertices.size() + count);
     cache.inside.resize(count);
     ScreenVertex* screen = fill->vertices.data() + cache.first;
+    const ScreenMap m = screenMap;
     for (u32 i = 0; i < count; ++i) {
         cache.inside[i] = Finite(v[i]) && Inside(v[i]);
         if (cache.inside[i])
-            ToScreen(v[i], screen[i]);
+            ToScreen(m, v[i], screen[i]);
     }
 }
 
@@ -2487,10 +2500,11 @@ void BeginTriangleRun(u32 vertices) {
 void ScreenRun(const ClipVertex* v, u32 count, u32 first) {
     ScreenVertex* screen = fill->vertices.data() + run.base + first;
     u8* inside = run.inside.data() + first;
+    const ScreenMap m = screenMap;
     for (u32 i = 0; i < count; ++i) {
         inside[i] = Finite(v[i]) && Inside(v[i]);
         if (inside[i])
-            ToScreen(v[i], screen[i]);
+            ToScreen(m, v[i], screen[i]);
     }
 }
 
