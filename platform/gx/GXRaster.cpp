@@ -668,6 +668,41 @@ __attribute__((target("avx2"), always_inline)) inline void OutputLanes8(const Co
                         _mm256_blendv_epi8(cv, out, _mm256_and_si256(color, pl8.writeMask)));
 }
 
+// A depth-tested row of one opaque (or unblended) colour, as the walls are, in the whole steps of eight
+// that lie in the frame's row (from column x0): OutputLanes8 with what a flat colour makes of it found
+// once (the alpha test passes or fails the whole row, the blend gives the colour itself), and the usual
+// depth compares in fewer steps. The pixels done.
+template <u8 Func>
+__attribute__((target("avx2"), always_inline)) inline int FlatDepthRow8(const PixelLanes& pl,
+                                                                        const PixelLanes8& pl8,
+                                                                        bool alphaPasses, int x0, int idx,
+                                                                        int n, const float* z, __m256i sv) {
+    const bool depthWritten = pl.zUpdate && (alphaPasses || pl.zEarly);
+    if (!alphaPasses && !depthWritten)
+        return n;
+    int x = 0;
+    for (; x + 8 <= n && x0 + x + 8 <= kW; x += 8) {
+        u32* dp = depthBuffer + idx + x;
+        const __m256i zv = DepthLanes8(_mm256_loadu_ps(z + x));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        // depths keep to 24 bits, so the signed compares order them
+        const __m256i pass = Func == GX_LESS
+                                 ? _mm256_cmpgt_epi32(dv, zv)
+                                 : _mm256_andnot_si256(_mm256_cmpgt_epi32(zv, dv), _mm256_set1_epi32(-1));
+        if (!_mm256_movemask_epi8(pass))
+            continue;
+        if (depthWritten)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(dv, zv, pass));
+        if (alphaPasses) {
+            u32* cp = colorBuffer + idx + x;
+            const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp),
+                                _mm256_blendv_epi8(cv, sv, _mm256_and_si256(pass, pl8.writeMask)));
+        }
+    }
+    return x;
+}
+
 template <bool Flat>
 __attribute__((target("avx2"))) void ColorRow8(const Context& ctx, int idx, int n, const float* z, __m128i cv,
                                                __m128i dcv) {
@@ -676,14 +711,23 @@ __attribute__((target("avx2"))) void ColorRow8(const Context& ctx, int idx, int 
                              _mm256_broadcastsi128_si256(pl.zGreater),
                              _mm256_broadcastsi128_si256(pl.writeMask)};
     const int x0 = idx % kW;
-    const __m256i flat = _mm256_set1_epi32(_mm_cvtsi128_si32(_mm_packus_epi16(cv, cv)));
-    for (int x = 0; x < n; x += 8, idx += 8) {
+    const u32 color = u32(_mm_cvtsi128_si32(_mm_packus_epi16(cv, cv)));
+    const __m256i flat = _mm256_set1_epi32(int(color));
+    int x = 0;
+    if (Flat && z && (!pl.blendAlpha || color >= 0xFF000000u)) {
+        const bool alphaPasses = pl.alphaPass[color >> 24];
+        if (ctx.zFunc == GX_LEQUAL)
+            x = FlatDepthRow8<GX_LEQUAL>(pl, pl8, alphaPasses, x0, idx, n, z, flat);
+        else if (ctx.zFunc == GX_LESS)
+            x = FlatDepthRow8<GX_LESS>(pl, pl8, alphaPasses, x0, idx, n, z, flat);
+    }
+    for (; x < n; x += 8) {
         __m256i sv = flat;
         if constexpr (!Flat) {
             const __m128i lo = GradeFour(cv, dcv);
             sv = _mm256_set_m128i(GradeFour(cv, dcv), lo);
         }
-        OutputLanes8(ctx, pl, pl8, x0 + x, idx, n - x < 8 ? n - x : 8,
+        OutputLanes8(ctx, pl, pl8, x0 + x, idx + x, n - x < 8 ? n - x : 8,
                      z ? _mm256_loadu_ps(z + x) : _mm256_setzero_ps(), sv);
     }
 }
@@ -1813,20 +1857,30 @@ void RasterTriangle(const Context& ctx, const ScreenVertex& va, const ScreenVert
     shaded += reached;
 }
 
-void ToScreen(const ClipVertex& c, ScreenVertex& s) {
-    const Context& ctx = prepared;
-    const float* vp = St().viewport;
+// the viewport's scales and offsets and what the prepared state takes of a vertex, found once in
+// PrepareRaster for the primitive's vertices
+struct ScreenMap {
+    float x0, halfWidth, y0, halfHeight, z0, depth;
+    bool persp;
+    int numTex;
+} screenMap;
+
+void ToScreen(const ScreenMap& m, const ClipVertex& c, ScreenVertex& s) {
     float invW = 1.0f / c.clip[3];
-    s.x = vp[0] + vp[2] * 0.5f * (1.0f + c.clip[0] * invW);
-    s.y = vp[1] + vp[3] * 0.5f * (1.0f - c.clip[1] * invW);
-    s.z = vp[4] + (vp[5] - vp[4]) * (1.0f + c.clip[2] * invW);
-    s.invW = ctx.persp ? invW : 1.0f;
+    s.x = m.x0 + m.halfWidth * (1.0f + c.clip[0] * invW);
+    s.y = m.y0 + m.halfHeight * (1.0f - c.clip[1] * invW);
+    s.z = m.z0 + m.depth * (1.0f + c.clip[2] * invW);
+    s.invW = m.persp ? invW : 1.0f;
     for (int i = 0; i < 4; ++i)
         s.a[i] = c.color[i];
-    for (int t = 0; t < ctx.numTex; ++t) {
+    for (int t = 0; t < m.numTex; ++t) {
         s.a[kColorAttrs + 2 * t] = c.tex[t][0] * s.invW;
         s.a[kColorAttrs + 2 * t + 1] = c.tex[t][1] * s.invW;
     }
+}
+
+void ToScreen(const ClipVertex& c, ScreenVertex& s) {
+    ToScreen(screenMap, c, s);
 }
 
 // plane distances: near, far, left, right, bottom, top, tiny w
@@ -1984,13 +2038,14 @@ class Workers {
 public:
     ~Workers() { Stop(); }
 
-    int Threads() const { return int(threads_.size()) + 1; }
+    int Threads() const { return threads_.load(); }
 
     void Start(int threads) {
         Stop();
         stop_ = false;
+        threads_.store(threads);
         for (int i = 1; i < threads; ++i)
-            threads_.emplace_back([this, seen = generation_] { Serve(seen); });
+            serving_.emplace_back([this, seen = generation_, i] { Serve(seen, i); });
     }
 
     void Stop() {
@@ -2000,9 +2055,10 @@ public:
             stop_ = true;
         }
         go_.notify_all();
-        for (std::thread& t : threads_)
+        for (std::thread& t : serving_)
             t.join();
-        threads_.clear();
+        serving_.clear();
+        threads_.store(1);
     }
 
     // the workers start on every band of set; the set is theirs until Join
@@ -2022,7 +2078,7 @@ public:
         if (!busy_)
             return nullptr;
         if (take)
-            Take(pass_, generation_);
+            Take(pass_, generation_, 0);
         SpinFor([&] { return left_.load() == 0; });
         std::unique_lock<std::mutex> lk(mutex_);
         done_.wait(lk, [&] { return left_.load() == 0; });
@@ -2048,32 +2104,66 @@ private:
             left_.store(pass.count);
             claim_.store(generation_ << 32);
         }
-        go_.notify_all();
+        // one sleeping worker woken here, the others by the workers (see Serve): each wake costs
+        // the waker more than a small pass's own work
+        go_.notify_one();
     }
 
     // indices of pass claimed one at a time; a thread late for a pass finds nothing left of it (and
     // never an index of the next one), so the game's thread waits for indices, not for threads
-    void Take(const Pass& work, u64 pass) {
+    // (self: the thread's number, the game's thread 0)
+    void Take(const Pass& work, u64 pass, int self) {
+        if (work.count <= kOwnedIndices) {
+            TakeOwned(work, pass, self);
+            return;
+        }
         for (;;) {
             u64 c = claim_.load();
             do {
                 if (c >> 32 != pass || u32(c) >= u32(work.count))
                     return;
             } while (!claim_.compare_exchange_weak(c, c + 1));
-            const int i = int(u32(c));
-            if (work.job)
-                work.job(work.arg, i);
-            else if (!work.set->band[i].empty() || work.set->copyTo || work.set->clear)
-                DrawBand(*work.set, i);
-            if (left_.fetch_sub(1) == 1) {
-                std::lock_guard<std::mutex> lk(mutex_);
-                done_.notify_one();
-            }
+            Do(work, int(u32(c)));
+        }
+    }
+
+    // A pass of a few indices (the bands, the rows of a copy) is claimed index by index: each thread
+    // takes its own first (every Threads()-th from its number on), then any left, so that a band's
+    // rows are mostly drawn, cleared and copied in the cache of the thread that had them before.
+    static constexpr int kOwnedIndices = 64;
+    static_assert(kBands <= kOwnedIndices);
+
+    // index i taken for pass (the last pass that took it is kept: passes only count up)
+    bool Claim(int i, u64 pass) {
+        u64 last = owner_[i].load();
+        return last < pass && owner_[i].compare_exchange_strong(last, pass);
+    }
+
+    void TakeOwned(const Pass& work, u64 pass, int self) {
+        const int n = Threads();
+        for (int i = self; i < work.count; i += n) {
+            if (Claim(i, pass))
+                Do(work, i);
+        }
+        for (int i = 0; i < work.count; ++i) {
+            if (Claim(i, pass))
+                Do(work, i);
+        }
+    }
+
+    void Do(const Pass& work, int i) {
+        if (work.job)
+            work.job(work.arg, i);
+        else if (!work.set->band[i].empty() || work.set->copyTo || work.set->clear)
+            DrawBand(*work.set, i);
+        if (left_.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> lk(mutex_);
+            done_.notify_one();
         }
     }
 
     // seen: the pass before the thread started; it takes part from the next one on
-    void Serve(u64 seen) {
+    void Serve(u64 seen, int self) {
         std::unique_lock<std::mutex> lk(mutex_);
         for (;;) {
             if (!stop_ && generation_ == seen) {
@@ -2087,12 +2177,15 @@ private:
             seen = generation_;
             const Pass work = pass_;
             lk.unlock();
-            Take(work, seen);
+            go_.notify_one();
+            go_.notify_one();
+            Take(work, seen, self);
             lk.lock();
         }
     }
 
-    std::vector<std::thread> threads_;
+    std::vector<std::thread> serving_;
+    std::atomic<int> threads_{1};  // the workers and the game's thread
     std::mutex mutex_;
     std::condition_variable go_, done_;
     Pass pass_ = {};      // what is being worked on
@@ -2101,6 +2194,7 @@ private:
     bool stop_ = false;
     std::atomic<u64> claim_{0};  // the pass in the high half, its next index in the low
     std::atomic<int> left_{0};   // the pass's indices not yet done
+    std::atomic<u64> owner_[kOwnedIndices] = {};
 } workers;
 
 bool Binning() {
@@ -2400,6 +2494,8 @@ void PrepareRaster() {
     fill->contextTaken = false;
     ctx.persp = !s.ortho;
     ctx.numTex = s.numTexGens < kMaxTexCoords ? s.numTexGens : kMaxTexCoords;
+    const float* vp = s.viewport;
+    screenMap = {vp[0], vp[2] * 0.5f, vp[1], vp[3] * 0.5f, vp[4], vp[5] - vp[4], ctx.persp, ctx.numTex};
     ctx.clip[0] = s.scissor[0];
     ctx.clip[1] = s.scissor[1];
     ctx.clip[2] = s.scissor[2];
@@ -2515,10 +2611,11 @@ void BeginTriangles(const ClipVertex* v, u32 count) {
     fill->vertices.resize(fill->vertices.size() + count);
     cache.inside.resize(count);
     ScreenVertex* screen = fill->vertices.data() + cache.first;
+    const ScreenMap m = screenMap;
     for (u32 i = 0; i < count; ++i) {
         cache.inside[i] = Finite(v[i]) && Inside(v[i]);
         if (cache.inside[i])
-            ToScreen(v[i], screen[i]);
+            ToScreen(m, v[i], screen[i]);
     }
 }
 
@@ -2536,10 +2633,11 @@ void BeginTriangleRun(u32 vertices) {
 void ScreenRun(const ClipVertex* v, u32 count, u32 first) {
     ScreenVertex* screen = fill->vertices.data() + run.base + first;
     u8* inside = run.inside.data() + first;
+    const ScreenMap m = screenMap;
     for (u32 i = 0; i < count; ++i) {
         inside[i] = Finite(v[i]) && Inside(v[i]);
         if (inside[i])
-            ToScreen(v[i], screen[i]);
+            ToScreen(m, v[i], screen[i]);
     }
 }
 

@@ -1,5 +1,8 @@
 // platform/gx/GXVertex.cpp: vertex formats, immediate vertex data, display lists, transform, lighting
 // and primitive assembly.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -135,6 +138,7 @@ struct ChannelLighting {
         float color[8][4] = {};
     } part[2];  // colour, alpha
     float mat[4] = {}, amb[4] = {};
+    bool inLanes = false;  // the colour part lit, the alpha part unlit or lit as the colour is
 };
 
 void TakeLighting(const State& s, int chan, ChannelLighting& out) {
@@ -162,6 +166,9 @@ void TakeLighting(const State& s, int chan, ChannelLighting& out) {
             ++p.lights;
         }
     }
+    const ChannelLighting::Part &c = out.part[0], &a = out.part[1];
+    out.inLanes = c.enable && (!a.enable || (a.diffuse == c.diffuse && a.lights == c.lights &&
+                                             std::equal(c.light, c.light + c.lights, a.light)));
 }
 
 // the last distance squared to each light and its inverse root: a far light (the game's directional
@@ -171,53 +178,160 @@ struct LightMemo {
     LightMemo() { std::fill_n(&len2[0][0], 16, -1.0f); }
 };
 
-void LightChannel(const ChannelLighting& cl, LightMemo& memo, const float vc[4], const float viewPos[3],
-                  const float n[3], float out[4]) {
-    // colour part then alpha part of the channel pair
-    for (int part = 0; part < 2; ++part) {
-        const ChannelLighting::Part& c = cl.part[part];
-        int first = part == 0 ? 0 : 3, last = part == 0 ? 3 : 4;
-        const float* m = c.matVtx ? vc : cl.mat;
-        if (!c.enable) {
-            for (int i = first; i < last; ++i)
-                out[i] = m[i];
-            continue;
-        }
-        const float* a = c.ambVtx ? vc : cl.amb;
-        float sum[4] = {a[0], a[1], a[2], a[3]};
-        for (int k = 0; k < c.lights; ++k) {
-            const LightData& l = *c.light[k];
-            float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
-            float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            float inv;
-            if (len2 == memo.len2[part][k]) {
-                inv = memo.inv[part][k];
-            } else {
-                inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
-                memo.len2[part][k] = len2;
-                memo.inv[part][k] = inv;
-            }
-            float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
-            if (c.diffuse == GX_DF_CLAMP && dot < 0)
-                dot = 0;
-            if (c.diffuse == GX_DF_NONE)
-                dot = 1;
-            const float* lc = c.color[k];
-            for (int i = first; i < last; ++i)
-                sum[i] += lc[i] * dot;
-        }
-        for (int i = first; i < last; ++i)
-            out[i] = m[i] * Clamp255(sum[i]) * (1.0f / 255.0f);
+// one part of a channel pair, its channels First to Last (unrolled: the loops over them are most of
+// a lit vertex's work)
+template <int First, int Last>
+void LightPart(const ChannelLighting& cl, const ChannelLighting::Part& c, float* memoLen2, float* memoInv,
+               const float vc[4], const float viewPos[3], const float n[3], float out[4]) {
+    const float* m = c.matVtx ? vc : cl.mat;
+    if (!c.enable) {
+        for (int i = First; i < Last; ++i)
+            out[i] = m[i];
+        return;
     }
+    const float* a = c.ambVtx ? vc : cl.amb;
+    float sum[4] = {a[0], a[1], a[2], a[3]};
+    for (int k = 0; k < c.lights; ++k) {
+        const LightData& l = *c.light[k];
+        float d[3] = {l.pos[0] - viewPos[0], l.pos[1] - viewPos[1], l.pos[2] - viewPos[2]};
+        float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        float inv;
+        if (len2 == memoLen2[k]) {
+            inv = memoInv[k];
+        } else {
+            inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+            memoLen2[k] = len2;
+            memoInv[k] = inv;
+        }
+        float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
+        if (c.diffuse == GX_DF_CLAMP && dot < 0)
+            dot = 0;
+        if (c.diffuse == GX_DF_NONE)
+            dot = 1;
+        const float* lc = c.color[k];
+        for (int i = First; i < Last; ++i)
+            sum[i] += lc[i] * dot;
+    }
+    for (int i = First; i < Last; ++i)
+        out[i] = m[i] * Clamp255(sum[i]) * (1.0f / 255.0f);
 }
 
-void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo& memo, const RawVertex& v,
-                     ClipVertex& out) {
+#if defined(__SSE2__)
+// The colour part lit in vector lanes, the alpha part beside it in the fourth lane when it is lit by
+// the same lights the same way (as it mostly is): each lane in the same steps as LightPart, and the
+// sums across a vector in the same order as there.
+inline float SumOfThree(__m128 v) {
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(v, _mm_shuffle_ps(v, v, 1)), _mm_shuffle_ps(v, v, 2)));
+}
+
+void LightLanes(const ChannelLighting& cl, LightMemo& memo, const float vc[4], const float viewPos[3],
+                const float n[3], float out[4]) {
+    const ChannelLighting::Part& c = cl.part[0];
+    const ChannelLighting::Part& alpha = cl.part[1];
+    const float* m = c.matVtx ? vc : cl.mat;
+    const float* a = c.ambVtx ? vc : cl.amb;
+    const float* am = alpha.matVtx ? vc : cl.mat;
+    const float* aa = alpha.ambVtx ? vc : cl.amb;
+    const __m128 vp = _mm_setr_ps(viewPos[0], viewPos[1], viewPos[2], 0.0f);
+    const __m128 nv = _mm_setr_ps(n[0], n[1], n[2], 0.0f);
+    __m128 sum = _mm_setr_ps(a[0], a[1], a[2], aa[3]);
+    for (int k = 0; k < c.lights; ++k) {
+        const LightData& l = *c.light[k];
+        const __m128 d = _mm_sub_ps(_mm_setr_ps(l.pos[0], l.pos[1], l.pos[2], 0.0f), vp);
+        const float len2 = SumOfThree(_mm_mul_ps(d, d));
+        float inv;
+        if (len2 == memo.len2[0][k]) {
+            inv = memo.inv[0][k];
+        } else {
+            inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+            memo.len2[0][k] = len2;
+            memo.inv[0][k] = inv;
+        }
+        float dot = SumOfThree(_mm_mul_ps(d, nv)) * inv;
+        if (c.diffuse == GX_DF_CLAMP && dot < 0)
+            dot = 0;
+        if (c.diffuse == GX_DF_NONE)
+            dot = 1;
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(c.color[k]), _mm_set1_ps(dot)));
+    }
+    const __m128 clamped = _mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), sum));
+    alignas(16) float lit[4];
+    _mm_store_ps(lit, _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(m[0], m[1], m[2], am[3]), clamped),
+                                 _mm_set1_ps(1.0f / 255.0f)));
+    out[0] = lit[0];
+    out[1] = lit[1];
+    out[2] = lit[2];
+    out[3] = alpha.enable ? lit[3] : am[3];
+}
+#endif
+
+// the colour part then the alpha part of the channel pair
+void LightChannel(const ChannelLighting& cl, LightMemo& memo, const float vc[4], const float viewPos[3],
+                  const float n[3], float out[4]) {
+#if defined(__SSE2__)
+    if (cl.inLanes) {
+        LightLanes(cl, memo, vc, viewPos, n, out);
+        return;
+    }
+#endif
+    LightPart<0, 3>(cl, cl.part[0], memo.len2[0], memo.inv[0], vc, viewPos, n, out);
+    LightPart<3, 4>(cl, cl.part[1], memo.len2[1], memo.inv[1], vc, viewPos, n, out);
+}
+
+// A position matrix and its normal matrix by columns, a row of each in a lane, found once for the
+// vertices that use them: a vertex's rows are then worked out side by side in the same steps as one
+// row at a time.
+struct MatrixLanes {
+    u32 id = ~0u;
+#if defined(__SSE2__)
+    __m128 pos[4], nrm[3];
+#endif
+};
+
+// the vertex's position in view space, and its normal there when normal
+void ToView(const State& s, MatrixLanes& ml, bool normal, const RawVertex& v, float p[3], float n[3]) {
+#if defined(__SSE2__)
+    if (ml.id != v.posMtx) {
+        ml.id = v.posMtx;
+        const float(*m)[4] = s.posMtx + v.posMtx;
+        const float(*nm)[3] = s.nrmMtx[v.posMtx / 3 < 10 ? v.posMtx / 3 : 0];
+        for (int c = 0; c < 4; ++c)
+            ml.pos[c] = _mm_setr_ps(m[0][c], m[1][c], m[2][c], 0.0f);
+        for (int c = 0; c < 3; ++c)
+            ml.nrm[c] = _mm_setr_ps(nm[0][c], nm[1][c], nm[2][c], 0.0f);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(ml.pos[0], _mm_set1_ps(v.pos[0])),
+                                                         _mm_mul_ps(ml.pos[1], _mm_set1_ps(v.pos[1]))),
+                                              _mm_mul_ps(ml.pos[2], _mm_set1_ps(v.pos[2]))),
+                                   ml.pos[3]));
+    std::copy_n(lanes, 3, p);
+    if (normal) {
+        _mm_store_ps(lanes, _mm_add_ps(_mm_add_ps(_mm_mul_ps(ml.nrm[0], _mm_set1_ps(v.nrm[0])),
+                                                  _mm_mul_ps(ml.nrm[1], _mm_set1_ps(v.nrm[1]))),
+                                       _mm_mul_ps(ml.nrm[2], _mm_set1_ps(v.nrm[2]))));
+        std::copy_n(lanes, 3, n);
+    }
+#else
+    (void)ml;
     const float(*m)[4] = s.posMtx + v.posMtx;
-    float p[3];
     for (int r = 0; r < 3; ++r) {
         p[r] = m[r][0] * v.pos[0] + m[r][1] * v.pos[1] + m[r][2] * v.pos[2] + m[r][3];
     }
+    if (normal) {
+        const float(*nm)[3] = s.nrmMtx[v.posMtx / 3 < 10 ? v.posMtx / 3 : 0];
+        for (int r = 0; r < 3; ++r) {
+            n[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
+        }
+    }
+#endif
+}
+
+// (normal: a channel lights the vertex, so its normal is transformed)
+void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo& memo, MatrixLanes& ml,
+                     bool normal, const RawVertex& v, ClipVertex& out) {
+    float p[3], n[3] = {0, 0, 0};
+    ToView(s, ml, normal, v, p, n);
     const float* pr = s.proj;
     if (s.ortho) {
         out.clip[0] = pr[0] * p[0] + pr[1];
@@ -229,15 +343,6 @@ void TransformVertex(const State& s, const ChannelLighting& lighting, LightMemo&
         out.clip[3] = -p[2];
     }
     out.clip[2] = pr[4] * p[2] + pr[5];
-    float n[3] = {0, 0, 0};
-    bool needNormal = (s.numChans > 0 && (s.chans[0].enable || s.chans[1].enable)) ||
-                      (s.numChans > 1 && (s.chans[2].enable || s.chans[3].enable));
-    if (needNormal) {
-        const float(*nm)[3] = s.nrmMtx[v.posMtx / 3 < 10 ? v.posMtx / 3 : 0];
-        for (int r = 0; r < 3; ++r) {
-            n[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
-        }
-    }
     if (s.numChans > 0) {
         LightChannel(lighting, memo, v.color[0], p, n, out.color);
     } else {
@@ -367,32 +472,58 @@ void TakeLayout(const State& s, VertexLayout& layout) {
         TakeLighting(s, 0, layout.lighting);
 }
 
+// how an attribute is read: three or two big-endian floats (as the models' positions, normals and
+// texture coordinates are), or any format component by component
+enum Read : u8 { kReadAny, kReadFloat3, kReadFloat2 };
+
+// the attribute a of v back to what a vertex without it has
+void TakeDefault(int a, const RawVertex& defaults, RawVertex& v) {
+    if (a == GX_VA_POS)
+        std::copy_n(defaults.pos, 3, v.pos);
+    else if (a == GX_VA_NRM)
+        std::copy_n(defaults.nrm, 3, v.nrm);
+    else if (a == GX_VA_CLR0 || a == GX_VA_CLR1)
+        std::copy_n(defaults.color[a - GX_VA_CLR0], 4, v.color[a - GX_VA_CLR0]);
+    else
+        std::copy_n(defaults.tex[a - GX_VA_TEX0], 2, v.tex[a - GX_VA_TEX0]);
+}
+
 // the count vertices whose data starts at data, decoded and transformed into out
 void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 count, const u8* data,
                        ClipVertex* out) {
     const VtxAttrFmt* af = s.attrFmt[fmt];
     const u8* p = data;
     LightMemo memo;
+    MatrixLanes matrix;
     // each attribute's fixed-point scale and direct size, found once for all the vertices
     float scales[GX_VA_TEX7 - GX_VA_POS + 1];
     int sizes[GX_VA_TEX7 - GX_VA_POS + 1];
+    Read reads[GX_VA_TEX7 - GX_VA_POS + 1];
     for (int k = 0; k < layout.numPresent; ++k) {
-        const VtxAttrFmt& f = af[layout.present[k].attr];
+        const int a = layout.present[k].attr;
+        const VtxAttrFmt& f = af[a];
         scales[k] = f.type == GX_F32 ? 1.0f : 1.0f / float(1u << (f.frac & 31));
-        sizes[k] = AttrBytes(layout.present[k].attr, f);
+        sizes[k] = AttrBytes(a, f);
+        reads[k] = f.type != GX_F32                                              ? kReadAny
+                   : (a == GX_VA_POS && f.count == GX_POS_XYZ) || a == GX_VA_NRM ? kReadFloat3
+                   : a >= GX_VA_TEX0 && f.count == GX_TEX_ST                     ? kReadFloat2
+                                                                                 : kReadAny;
     }
+    // what every vertex needs of the state, found once
+    const bool pnMtx = s.vtxDesc[GX_VA_PNMTXIDX] != GX_NONE;
+    const bool normal = (s.numChans > 0 && (s.chans[0].enable || s.chans[1].enable)) ||
+                        (s.numChans > 1 && (s.chans[2].enable || s.chans[3].enable));
+    // the attributes a vertex leaves out keep these
+    RawVertex defaults;
+    defaults.posMtx = s.currentMtx;
+    std::fill_n(defaults.pos, 3, 0.0f);
+    std::fill_n(defaults.nrm, 3, 0.0f);
+    std::fill_n(&defaults.color[0][0], 8, 255.0f);
+    std::fill_n(&defaults.tex[0][0], 16, 0.0f);
+    RawVertex v = defaults;
     for (u32 i = 0; i < count; ++i) {
-        RawVertex v;
-        v.pos[0] = v.pos[1] = v.pos[2] = 0;
-        v.nrm[0] = v.nrm[1] = v.nrm[2] = 0;
-        for (auto& t : v.tex)
-            t[0] = t[1] = 0;
-        v.posMtx = s.currentMtx;
-        v.color[0][0] = v.color[0][1] = v.color[0][2] = v.color[0][3] = 255;
-        v.color[1][0] = v.color[1][1] = v.color[1][2] = v.color[1][3] = 255;
-        if (s.vtxDesc[GX_VA_PNMTXIDX] != GX_NONE) {
+        if (pnMtx)
             v.posMtx = *p++ < 30 ? p[-1] : 0;
-        }
         p += layout.texMtxBytes;
         for (int k = 0; k < layout.numPresent; ++k) {
             int a = layout.present[k].attr;
@@ -406,9 +537,24 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
                 p += type == GX_INDEX8 ? 1 : 2;
                 if (!s.arrayBase[a]) {
                     ReportOnce(11, "indexed attribute without an array");
+                    TakeDefault(a, defaults, v);
                     continue;
                 }
                 src = s.arrayBase[a] + size_t(index) * s.arrayStride[a];
+            }
+            // the models' floats read straight
+            switch (reads[k]) {
+                case kReadFloat3:
+                    (a == GX_VA_POS ? v.pos : v.nrm)[0] = BeF(src);
+                    (a == GX_VA_POS ? v.pos : v.nrm)[1] = BeF(src + 4);
+                    (a == GX_VA_POS ? v.pos : v.nrm)[2] = BeF(src + 8);
+                    continue;
+                case kReadFloat2:
+                    v.tex[a - GX_VA_TEX0][0] = BeF(src);
+                    v.tex[a - GX_VA_TEX0][1] = BeF(src + 4);
+                    continue;
+                default:
+                    break;
             }
             const VtxAttrFmt& f = af[a];
             const float scale = scales[k];
@@ -432,7 +578,7 @@ void TransformVertices(const State& s, const VertexLayout& layout, u8 fmt, u32 c
                 v.tex[t][1] = f.count == GX_TEX_S ? 0.0f : ReadComp(src + cb, f.type, scale);
             }
         }
-        TransformVertex(s, layout.lighting, memo, v, out[i]);
+        TransformVertex(s, layout.lighting, memo, matrix, normal, v, out[i]);
     }
 }
 

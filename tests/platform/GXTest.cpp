@@ -731,8 +731,8 @@ public:
 // A frame of many cases of the pixel stage: for each depth compare, with and without depth writes,
 // early and late, under two alpha tests, three blends, colour and alpha write masks, and each kind of
 // colour (the vertices' flat and graded, a texture replacing or modulating them, nearest and
-// bilinear), pairs of triangles of changing depth over each other, in rows of every length, some
-// ending at the screen's right edge (over the screen set-up).
+// bilinear, one colour in every channel), pairs of triangles of changing depth over each other, in rows of
+// every length, some ending at the screen's right edge (over the screen set-up).
 void DrawPixelCases() {
     static uint8_t texels[8 * 8 * 4];
     for (size_t i = 0; i < sizeof texels; ++i)
@@ -760,14 +760,14 @@ void DrawPixelCases() {
         for (int depthCase = 0; depthCase < 4; ++depthCase) {
             for (const auto& a : alphaTests) {
                 for (const auto& b : blends) {
-                    for (int look = 0; look < 6; ++look, ++cell) {
+                    for (int look = 0; look < 7; ++look, ++cell) {
                         GXSetZMode(depthCase != 3, GXCompare(func), depthCase != 1);
                         GXSetZCompLoc(depthCase == 2 ? GX_FALSE : GX_TRUE);
                         GXSetAlphaCompare(a.comp0, a.ref0, a.op, a.comp1, a.ref1);
                         GXSetBlendMode(b.mode, b.src, b.dst, GX_LO_COPY);
                         GXSetColorUpdate(cell % 7 != 3 ? GX_TRUE : GX_FALSE);
                         GXSetAlphaUpdate(cell % 3 == 0 ? GX_TRUE : GX_FALSE);
-                        const bool textured = look >= 2;
+                        const bool textured = look >= 2 && look < 6;
                         if (textured) {
                             GXInitTexObjLOD(&tex, look == 3 ? GX_NEAR : GX_LINEAR,
                                             look == 3 ? GX_NEAR : GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE,
@@ -782,8 +782,10 @@ void DrawPixelCases() {
                         const float x = float((cell * 29) % 638), y = float((cell * 29) / 638 * 13 % 500);
                         const float w = float(1 + cell % 29), h = 12;
                         for (int layer = 0; layer < 2; ++layer) {
-                            const float z0 = layer ? 40.0f : 20.0f + float(cell % 5),
-                                        z1 = 60.0f - float(layer * 50);
+                            // (every other cell of the last look drawn twice at the same depths)
+                            const int upper = look == 6 && cell % 2 == 0 ? 0 : layer;
+                            const float z0 = upper ? 40.0f : 20.0f + float(cell % 5),
+                                        z1 = 60.0f - float(upper * 50);
                             const u8 flat = look == 0 ? 0 : 1;
                             const float corners[4][3] = {
                                 {x, y, z0}, {x + w, y + 1, z1}, {x, y + h, z1}, {x + w + 3, y + h, z0}};
@@ -791,8 +793,9 @@ void DrawPixelCases() {
                             for (int k = 0; k < 4; ++k) {
                                 GXPosition3f32(corners[k][0], corners[k][1], corners[k][2]);
                                 const u8 shade = u8(flat ? 200 - layer * 60 : 40 + k * 60 + layer * 9);
+                                // the last look flat in every channel, opaque below and not above
                                 GXColor4u8(shade, u8(255 - shade), u8(cell * 13),
-                                           u8(90 + 50 * k + layer * 30));
+                                           look == 6 ? u8(layer ? 170 : 255) : u8(90 + 50 * k + layer * 30));
                                 GXTexCoord2f32(float(k & 1) * w / 5.0f - 0.3f, float(k >> 1) * 1.7f + 0.2f);
                             }
                             GXEnd();
@@ -946,3 +949,118 @@ TEST_F(GXTest, WorkersDrawEverythingBeforeTheFrameOrATextureChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// a channel part's setting in the lighting test below
+struct PartLight {
+    bool enable;
+    uint32_t lights;  // GX_LIGHT0 | ...
+    GXDiffuseFn diffuse;
+    GXColorSrc mat, amb;
+};
+
+const float kLightPos[2][3] = {{6e9f, 8e9f, 3e9f}, {-1e10f, 2e9f, -4e9f}};
+const GXColor kLightColor[2] = {{230, 210, 190, 120}, {40, 60, 120, 200}};
+const GXColor kMat = {250, 200, 150, 210}, kAmb = {30, 50, 70, 60}, kVertex = {180, 220, 90, 170};
+
+// what a part gives channel ch of a vertex at the origin facing n, with the renderer's float steps:
+// the ambient and each light's colour times its diffuse term, clamped, times the material
+int LitChannel(const PartLight& p, int ch, const float (&n)[3]) {
+    auto byte = [ch](GXColor c) { return float(ch == 0 ? c.r : ch == 1 ? c.g : ch == 2 ? c.b : c.a); };
+    const float mat = byte(p.mat == GX_SRC_VTX ? kVertex : kMat);
+    if (!p.enable)
+        return int(mat);
+    float sum = byte(p.amb == GX_SRC_VTX ? kVertex : kAmb);
+    for (int k = 0; k < 2; ++k) {
+        if (!(p.lights & (1u << k)))
+            continue;
+        const float* d = kLightPos[k];
+        const float inv = 1.0f / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        float dot = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) * inv;
+        if (p.diffuse == GX_DF_CLAMP && dot < 0)
+            dot = 0;
+        if (p.diffuse == GX_DF_NONE)
+            dot = 1;
+        sum += byte(kLightColor[k]) * dot;
+    }
+    const float lit = mat * (sum < 0 ? 0 : sum > 255 ? 255 : sum) * (1.0f / 255.0f);
+    return lit > 0 ? int(lit) : 0;
+}
+
+}  // namespace
+
+// the colour and alpha parts of a channel lit together or apart, by the same lights or others, with
+// each diffuse term and the material and ambient from the registers or the vertex
+TEST_F(GXTest, EachPartOfAChannelIsLitAsItsLightsAndSourcesSay) {
+    const PartLight colorClamp = {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_SRC_REG, GX_SRC_REG};
+    const PartLight off = {false, 0, GX_DF_NONE, GX_SRC_REG, GX_SRC_REG};
+    const struct {
+        const char* what;
+        PartLight color, alpha;
+    } cases[] = {
+        {"the alpha unlit", colorClamp, off},
+        {"the alpha lit as the colour", colorClamp, colorClamp},
+        {"the alpha by another light", colorClamp, {true, GX_LIGHT1, GX_DF_CLAMP, GX_SRC_REG, GX_SRC_REG}},
+        {"the alpha by another diffuse term",
+         colorClamp,
+         {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_SIGN, GX_SRC_REG, GX_SRC_REG}},
+        {"signed, from the vertex",
+         {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_SIGN, GX_SRC_VTX, GX_SRC_VTX},
+         {true, GX_LIGHT0 | GX_LIGHT1, GX_DF_SIGN, GX_SRC_VTX, GX_SRC_VTX}},
+        {"no diffuse term",
+         {true, GX_LIGHT1, GX_DF_NONE, GX_SRC_REG, GX_SRC_VTX},
+         {true, GX_LIGHT1, GX_DF_NONE, GX_SRC_VTX, GX_SRC_REG}},
+        {"the colour unlit", off, colorClamp},
+    };
+    // facing the first light, facing away from both, and between
+    const float normals[3][3] = {{0.6f, 0.8f, 0.0f}, {0.48f, -0.6f, 0.64f}, {0.0f, 0.0f, -1.0f}};
+    Screen2D();
+    Mtx id;
+    C_MTXIdentity(id);
+    GXLoadNrmMtxImm(id, GX_PNMTX0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetNumTexGens(0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetChanMatColor(GX_COLOR0A0, kMat);
+    GXSetChanAmbColor(GX_COLOR0A0, kAmb);
+    for (int k = 0; k < 2; ++k) {
+        GXLightObj l;
+        GXInitLightPos(&l, kLightPos[k][0], kLightPos[k][1], kLightPos[k][2]);
+        GXInitLightColor(&l, kLightColor[k]);
+        GXLoadLightObjImm(&l, k == 0 ? GX_LIGHT0 : GX_LIGHT1);
+    }
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GXSetChanCtrl(GX_COLOR0, c.color.enable, c.color.amb, c.color.mat, c.color.lights, c.color.diffuse,
+                      GX_AF_NONE);
+        GXSetChanCtrl(GX_ALPHA0, c.alpha.enable, c.alpha.amb, c.alpha.mat, c.alpha.lights, c.alpha.diffuse,
+                      GX_AF_NONE);
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            // a small quad near the origin: the far lights are at the same distance from its corners
+            const float x = float(10 + 20 * f);
+            GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
+            for (int k = 0; k < 4; ++k) {
+                GXPosition3f32(x + float(k & 1) * 16, float(10 + (k >> 1) * 16), 0);
+                GXNormal3f32(normals[f][0], normals[f][1], normals[f][2]);
+                GXColor4u8(kVertex.r, kVertex.g, kVertex.b, kVertex.a);
+            }
+            GXEnd();
+            const uint32_t got = host::DrawnFrame()[18 * kW + int(x) + 8];
+            for (int ch = 0; ch < 4; ++ch) {
+                const int want = LitChannel(ch < 3 ? c.color : c.alpha, ch, normals[f]);
+                EXPECT_EQ(int((got >> (8 * ch)) & 255), want) << "channel " << ch;
+            }
+        }
+    }
+}
