@@ -366,21 +366,25 @@ TEST_F(ChapterRoad, ChapterNineBuildsItsDispenserSellsBiscuitAndSeesThreeGuestsO
     }
 }
 
-TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesThreeGuestsOut) {
+TEST_F(ChapterRoad, ChapterTenSeesAFourthGuestOutAndMeetsItsThreeGoals) {
     programtest::SaveProfileAtNinthChaptersEnd(dir / "nand");
     // field 8500: the adoption form with the Puppy; field 8700: the hotel with four dogs left; field
     // 33080: the adoption form with Biscuit; field 33300: the hotel with three dogs left; field 43340:
     // Juniper's check-out form; field 57250: the form of the buyer turned away; field 63450: Tamsin's
     // ring open, the customer who brings the third guest waiting; field 64460: Pippin's check-in form;
     // field 64700: the hotel with Pippin in, one dog of four happy; field 68850: his check-out form;
-    // field 69095: the hotel after it
+    // field 69095: the hotel after it; field 76120: Pippin's fourth check-in form; field 80380: his
+    // check-out form; field 80650: the three floors zoomed out, the three goals met and no dog of the
+    // three happy
     constexpr int kPuppyForm = 8500, kPuppySold = 8700, kBiscuitForm = 33080, kBiscuitSold = 33300;
     constexpr int kSecondCheckOut = 43340, kBuyerForm = 57250, kThirdGuestWaits = 63450;
     constexpr int kThirdCheckIn = 64460, kThirdGuestIn = 64700;
-    constexpr int kThirdCheckOut = 68850, kThirdGuestOut = 69095, kEnd = 69100;
+    constexpr int kThirdCheckOut = 68850, kThirdGuestOut = 69095, kFourthCheckIn = 76120;
+    constexpr int kFourthCheckOut = 80380, kGoalsMet = 80650, kEnd = 80700;
     const std::vector<int> shots = {kPuppyForm,      kPuppySold,     kBiscuitForm,     kBiscuitSold,
                                     kSecondCheckOut, kBuyerForm,     kThirdGuestWaits, kThirdCheckIn,
-                                    kThirdGuestIn,   kThirdCheckOut, kThirdGuestOut};
+                                    kThirdGuestIn,   kThirdCheckOut, kThirdGuestOut,   kFourthCheckIn,
+                                    kFourthCheckOut, kGoalsMet};
     EXPECT_EQ(Play("chapter-10.txt", kEnd, shots), 0) << debugOutput;
     ExpectRanToTheEnd(kEnd);
     programtest::ExpectInOrder(
@@ -392,14 +396,20 @@ TEST_F(ChapterRoad, ChapterTenSellsThePuppyAndAStrayAndSeesThreeGuestsOut) {
          "Front desk: Juniper checks out, check-out 2 of the chapter",
          "Front desk: a customer brings a stray", "Front desk: a customer comes to adopt",
          "Front desk: a customer comes to check a guest in", "Front desk: Pippin checks in",
-         "Front desk: Pippin checks out, check-out 3 of the chapter"});
+         "Front desk: Pippin checks out, check-out 3 of the chapter",
+         "Front desk: a customer comes to check a guest in", "Front desk: Pippin checks in",
+         "Front desk: Pippin asks to check out",
+         "Front desk: Pippin checks out, check-out 4 of the chapter"});
     // the strays brought in and the last buyer are declined; the last chapter offers the Puppy before
-    // any stray, and only its end rolls the credits
+    // any stray; with its goals met it still waits for happy dogs, writes no save and rolls no credits
     for (const char* absent :
          {"Front desk: Rufus", "Front desk: the stray", "Front desk: Scout", "Front desk: no dog",
-          "cannot be placed", "check-out 4", "Game flow: chapter 10 is finished", "Game flow: the credits"}) {
+          "cannot be placed", "check-out 5", "Save: the game is saved", "Game flow: chapter 10 is finished",
+          "Game flow: the credits"}) {
         EXPECT_EQ(debugOutput.find(absent), std::string::npos) << debugOutput;
     }
+    // the ninth chapter's save is still what the disc keeps
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedAtChaptersEnd(dir / "nand", 8));
     for (const int field : shots) {
         ExpectGolden(field);
     }
